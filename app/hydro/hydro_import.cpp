@@ -10,19 +10,18 @@
 #include "common/number_format.h"
 #include "workspace/keltora_home_state.h"
 
+#include "hydro/pdf_text/pdf_text_entry.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QThread>
+#include <QLibrary>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <poppler-qt6.h>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <memory>
-#include <thread>
 
 namespace keltora {
 
@@ -63,55 +62,39 @@ DecodeOutcome readAndDecode(HydroFileKind kind, const QString& path)
     return outcome;
 }
 
-// The page's words laid out line by line as they stand on the page: words of one line are joined by
-// one space where they are a word space apart and by a tab where a wider gap separates them, so
-// table columns stay apart however the extractor spaces them.
-QString pageLayoutText(const Poppler::Page& page)
+// The reader of PDF text in data/pdf_text.so beside the program, loaded the first time a PDF is
+// read (the programs do not link Poppler, so a run that reads none never maps it) and kept loaded
+// until the end. Throws OperationError when the module cannot be loaded or lacks its entry.
+KeltoraPdfPageTexts pdfPageTextsEntry()
 {
-    std::vector<std::unique_ptr<Poppler::TextBox>> boxes = page.textList();
-    if (boxes.empty())
-        return QString();
-    std::stable_sort(boxes.begin(), boxes.end(),
-        [](const auto& a, const auto& b) { return a->boundingBox().top() < b->boundingBox().top(); });
-    struct Line
+    const QString cannotLoad = QStringLiteral("The PDF reader of Keltora (data/pdf_text.so) could not be loaded: ");
+    // Without the application object there is no program folder to find it in (not kept: the
+    // object may come later).
+    if (!QCoreApplication::instance())
+        throw OperationError(cannotLoad + QStringLiteral("the program has no application object."));
+    struct Loaded
     {
-        double top;
-        double bottom;
-        std::vector<const Poppler::TextBox*> words;
+        KeltoraPdfPageTexts entry = nullptr;
+        QString failure;
     };
-    std::vector<Line> lines;
-    for (const auto& box : boxes) {
-        const QRectF r = box->boundingBox();
-        const double middle = r.center().y();
-        if (!lines.empty() && middle >= lines.back().top && middle <= lines.back().bottom) {
-            lines.back().words.push_back(box.get());
-            lines.back().bottom = std::max(lines.back().bottom, r.bottom());
-        } else {
-            lines.push_back({r.top(), r.bottom(), {box.get()}});
+    static const Loaded loaded = [] {
+        Loaded result;
+        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/data/pdf_text.so");
+        // Never unloaded (QLibrary leaves it loaded when the object goes): any thread may read a
+        // document with it until the program ends.
+        QLibrary library(path);
+        if (!library.load()) {
+            result.failure = library.errorString();
+            return result;
         }
-    }
-    QString text;
-    for (Line& line : lines) {
-        std::stable_sort(line.words.begin(), line.words.end(),
-            [](const auto* a, const auto* b) { return a->boundingBox().left() < b->boundingBox().left(); });
-        const Poppler::TextBox* previous = nullptr;
-        for (const Poppler::TextBox* word : line.words) {
-            if (previous) {
-                const QRectF before = previous->boundingBox();
-                const QRectF after = word->boundingBox();
-                const double gap = after.left() - before.right();
-                const double height = std::max(before.height(), after.height());
-                if (gap > 0.8 * height)
-                    text += QLatin1Char('\t');
-                else if (gap > 0.1 * height || previous->hasSpaceAfter())
-                    text += QLatin1Char(' ');
-            }
-            text += word->text();
-            previous = word;
-        }
-        text += QLatin1Char('\n');
-    }
-    return text;
+        result.entry = reinterpret_cast<KeltoraPdfPageTexts>(library.resolve(KELTORA_PDF_TEXT_ENTRY_SYMBOL));
+        if (!result.entry)
+            result.failure = QStringLiteral("it does not export " KELTORA_PDF_TEXT_ENTRY_SYMBOL);
+        return result;
+    }();
+    if (!loaded.entry)
+        throw OperationError(cannotLoad + loaded.failure + QLatin1Char('.'));
+    return loaded.entry;
 }
 
 } // namespace
@@ -133,70 +116,12 @@ std::optional<HydroFileKind> hydroFileKindOf(const QString& path)
 
 QStringList extractPdfPageTexts(const QByteArray& bytes)
 {
-    // Poppler reports every repair of a damaged file on the debug output; the import says what
-    // matters in its own message.
-    static const bool quiet = [] {
-        Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
-        return true;
-    }();
-    Q_UNUSED(quiet);
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
-    if (!document)
-        throw OperationError(QStringLiteral("The file is not a readable PDF document."));
-    if (document->isLocked())
-        throw OperationError(QStringLiteral("The PDF document is encrypted."));
-    const int pages = document->numPages();
-
-    // The texts of pages [first, last) of a document, in page order.
-    const auto readPages = [](Poppler::Document& source, int first, int last) {
-        QStringList texts;
-        for (int index = first; index < last; ++index) {
-            std::unique_ptr<Poppler::Page> page = source.page(index);
-            if (!page)
-                continue;
-            QString text = pageLayoutText(*page);
-            if (!text.trimmed().isEmpty())
-                texts.append(std::move(text));
-        }
-        return texts;
-    };
-
-    // A long document is read in runs of pages on a few threads, each with its own copy of the
-    // document (one Poppler document is not shared between threads).
-    const int threads = std::clamp(std::min(pages / 8, QThread::idealThreadCount()), 1, 4);
-    if (threads == 1)
-        return readPages(*document, 0, pages);
-    std::vector<QStringList> parts(static_cast<std::size_t>(threads));
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
-    std::vector<std::thread> workers;
-    const int perThread = (pages + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t) {
-        workers.emplace_back([&, t]() {
-            try {
-                std::unique_ptr<Poppler::Document> copy = Poppler::Document::loadFromData(bytes);
-                if (!copy)
-                    throw OperationError(QStringLiteral("The file is not a readable PDF document."));
-                parts[static_cast<std::size_t>(t)]
-                    = readPages(*copy, t * perThread, std::min(pages, (t + 1) * perThread));
-            } catch (...) {
-                failures[static_cast<std::size_t>(t)] = std::current_exception();
-            }
-        });
-    }
-    try {
-        parts[0] = readPages(*document, 0, std::min(pages, perThread));
-    } catch (...) {
-        failures[0] = std::current_exception();
-    }
-    for (std::thread& worker : workers)
-        worker.join();
-    QStringList texts;
-    for (int t = 0; t < threads; ++t) {
-        if (failures[static_cast<std::size_t>(t)])
-            std::rethrow_exception(failures[static_cast<std::size_t>(t)]);
-        texts += parts[static_cast<std::size_t>(t)];
-    }
-    return texts;
+    const KeltoraPdfPageTexts entry = pdfPageTextsEntry();
+    QStringList pages;
+    QString failure;
+    if (entry(&bytes, &pages, &failure) != 0)
+        throw OperationError(failure);
+    return pages;
 }
 
 HydroSheets hydroSheetsFromPdfPages(const QStringList& pageTexts)
@@ -224,18 +149,8 @@ HydroSheets hydroSheetsFromXlsx(const QByteArray& bytes)
     }
     HydroSheets sheets;
     for (XlsxSheet& source : workbook) {
-        if (source.rows.empty())
-            continue;
-        HydroSheet sheet {source.name, {}};
-        sheet.rows.reserve(source.rows.size());
-        for (const auto& cells : source.rows) {
-            QStringList row;
-            row.reserve(static_cast<qsizetype>(cells.size()));
-            for (const XlsxCell& cell : cells)
-                row.append(cell.text); // numbers already carry the marker
-            sheet.rows.push_back(std::move(row));
-        }
-        sheets.push_back(std::move(sheet));
+        if (!source.rows.empty())
+            sheets.push_back({std::move(source.name), std::move(source.rows), std::move(source.storage)});
     }
     return sheets;
 }

@@ -40,6 +40,18 @@ HydroDatum chooseDatum(HydroField field, const QString& heading, QStringList& wa
     return assumed;
 }
 
+// Whether the row has the four texts a heading row needs at least; numbers and empty cells name
+// no column, so a row of numbers is told from a repeated heading without reading its words.
+bool mayBeHeading(const QStringList& row)
+{
+    int texts = 0;
+    for (const QString& cell : row) {
+        if (!cell.isEmpty() && !cell.startsWith(hydroNumericMarker) && ++texts == 4)
+            return true;
+    }
+    return false;
+}
+
 bool isBlankRow(const QStringList& row)
 {
     for (const QString& cell : row) {
@@ -250,7 +262,7 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
         const QStringList& row = sheet.rows[r];
         if (isBlankRow(row))
             continue;
-        if (hydroMapHasRequired(hydroSuggest(row)))
+        if (mayBeHeading(row) && hydroMapHasRequired(hydroSuggest(row)))
             continue;
         HydroRow values;
         for (const ColumnPlan& column : columns) {
@@ -288,11 +300,15 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
     }
 
     // 7. Ascending draught, strictly increasing draught and displacement.
-    std::stable_sort(accepted.begin(), accepted.end(),
-        [](const HydroRow& a, const HydroRow& b) { return a.at(HydroField::draft) < b.at(HydroField::draft); });
+    std::vector<std::pair<double, std::size_t>> byDraft;
+    byDraft.reserve(accepted.size());
+    for (std::size_t i = 0; i < accepted.size(); ++i)
+        byDraft.emplace_back(accepted[i].at(HydroField::draft), i);
+    std::stable_sort(byDraft.begin(), byDraft.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<HydroRow> kept;
     int dropped = 0;
-    for (HydroRow& row : accepted) {
+    for (const auto& entry : byDraft) {
+        HydroRow& row = accepted[entry.second];
         if (kept.empty()
             || (row.at(HydroField::draft) > kept.back().at(HydroField::draft)
                 && row.at(HydroField::displacement) > kept.back().at(HydroField::displacement)))

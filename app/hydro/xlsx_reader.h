@@ -2,23 +2,24 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace keltora {
 
-// One cell of a worksheet as the workbook stores it.
-struct XlsxCell
-{
-    enum class Kind { empty, number, text };
-    Kind kind = Kind::empty;
-    QString text; // a number in plain notation with a point; dates, booleans and errors as text
-};
-
+// One worksheet: the texts of its cells, rows and cells placed by their references; a missing
+// cell is an empty text. A number is in plain notation with a point and, when the limits name a
+// number prefix, begins with it; dates, booleans and errors are texts. No text begins with the
+// prefix: it is a control character, which XML text cannot hold.
 struct XlsxSheet
 {
     QString name;
-    std::vector<std::vector<XlsxCell>> rows; // rows placed by their references; missing cells are empty
+    std::vector<QStringList> rows;
+    // The texts of the number cells point into this (QString::fromRawData): read them while the
+    // sheet lives, copy what must outlive it.
+    std::shared_ptr<const void> storage;
 };
 
 struct XlsxLimits
@@ -26,7 +27,7 @@ struct XlsxLimits
     int maxRows = 5000; // rows holding a value; more raises XlsxLimitError::rows
     int maxColumns = 256; // cells of one row; more raises XlsxLimitError::columns
     qint64 maxPartBytes = 128 << 20; // inflated size of any part of the package
-    QChar numberPrefix; // when set, the text of every number cell begins with it
+    QChar numberPrefix; // when set, the text of every number cell begins with it (a control character)
 };
 
 // A sheet over one of the limits; reading stops as soon as it is seen.

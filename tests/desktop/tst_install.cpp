@@ -3,6 +3,8 @@
 // tree with its dependencies. Needs the whole build (keltora, keltora-cli, app, the icons).
 #include "support/test_registry.h"
 
+#include "hydro/hydro_fixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void iconsInTheHicolorSizes();
     void installedCliCalculatesTheSample();
     void installedCliFindsItsAssets();
+    void installedCliReadsAPdf();
     void installedHostStarts();
     void desktopEntryValidates();
     void metainfoValidates();
@@ -95,12 +98,13 @@ void InstallTest::initTestCase()
 void InstallTest::layout_data()
 {
     QTest::addColumn<QString>("path");
-    for (const char* path : {"lib/keltora/keltora", "lib/keltora/keltora-cli", "lib/keltora/data/app.so",
-             "lib/keltora/data/assets/logo/keltora_logo.png.PNG", "lib/keltora/data/assets/legal/eula_en.txt",
-             "lib/keltora/data/assets/fonts/Inter-Regular.otf", "lib/keltora/data/assets/pdf_fonts/roboto-regular.ttf",
-             "lib/keltora/data/assets/models/bulk-carrier-ship.obj",
-             "lib/keltora/data/assets/models/bulk-carrier-ship.mtl", "share/applications/keltora.desktop",
-             "share/mime/packages/keltora.xml", "share/metainfo/com.corvanta.Keltora.metainfo.xml"})
+    for (const char* path :
+        {"lib/keltora/keltora", "lib/keltora/keltora-cli", "lib/keltora/data/app.so", "lib/keltora/data/pdf_text.so",
+            "lib/keltora/data/assets/logo/keltora_logo.png.PNG", "lib/keltora/data/assets/legal/eula_en.txt",
+            "lib/keltora/data/assets/fonts/Inter-Regular.otf", "lib/keltora/data/assets/pdf_fonts/roboto-regular.ttf",
+            "lib/keltora/data/assets/models/bulk-carrier-ship.obj",
+            "lib/keltora/data/assets/models/bulk-carrier-ship.mtl", "share/applications/keltora.desktop",
+            "share/mime/packages/keltora.xml", "share/metainfo/com.corvanta.Keltora.metainfo.xml"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }
 
@@ -157,6 +161,16 @@ void InstallTest::installedCliFindsItsAssets()
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
+}
+
+void InstallTest::installedCliReadsAPdf()
+{
+    // The PDF reader is data/pdf_text.so beside the real executable, loaded when a PDF is read.
+    const QString pdf = keltora::test::hydroFixture("layout.pdf");
+    QVERIFY2(QFileInfo(pdf).isFile(), "the fixture generator failed");
+    const Run import = run(QDir(m_prefix).filePath("bin/keltora-cli"), {"import-hydro", pdf});
+    QVERIFY2(import.finished && import.exitCode == 0, import.err.constData());
+    QVERIFY2(import.out.split('\n').contains("10 rows"), import.out.constData());
 }
 
 void InstallTest::installedHostStarts()
@@ -251,6 +265,7 @@ void InstallTest::debianPackage()
     QVERIFY2(unpack.exitCode == 0, unpack.err.constData());
     QVERIFY(QFileInfo(root + "/usr/bin/keltora").isSymLink());
     QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/app.so").isFile());
+    QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/pdf_text.so").isFile());
     QVERIFY(QFileInfo(root + "/usr/share/applications/keltora.desktop").isFile());
     QVERIFY(QFileInfo(root + "/usr/share/icons/hicolor/256x256/apps/keltora.png").isFile());
     const Run calculate = run(root + "/usr/bin/keltora-cli", {"calculate", workedExample});

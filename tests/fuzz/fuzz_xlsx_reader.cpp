@@ -48,36 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HydroSheets sheets;
     for (const XlsxSheet& source : workbook) {
         int valued = 0;
-        for (const auto& cells : source.rows) {
-            check(cells.size() <= std::size_t(bounds.maxColumns), "a row within the column limit");
+        for (const QStringList& cells : source.rows) {
+            check(cells.size() <= bounds.maxColumns, "a row within the column limit");
             bool hasValue = false;
-            for (const XlsxCell& cell : cells) {
-                if (cell.kind == XlsxCell::Kind::empty) {
-                    check(cell.text.isEmpty(), "an empty cell has no text");
-                    continue;
-                }
-                hasValue = true;
-                if (cell.kind == XlsxCell::Kind::number) {
-                    check(cell.text.startsWith(hydroNumericMarker), "a number cell begins with the marker", cell.text);
-                    check(parseFiniteDecimal(cell.text.mid(1)).has_value(), "a number cell holds a finite decimal",
-                        cell.text.mid(1));
-                    check(hydroNumber(cell.text, false) == hydroNumber(cell.text, true),
-                        "a number cell reads the same in both conventions", cell.text.mid(1));
+            for (const QString& cell : cells) {
+                hasValue = hasValue || !cell.isEmpty();
+                if (cell.startsWith(hydroNumericMarker)) {
+                    check(parseFiniteDecimal(cell.mid(1)).has_value(), "a number cell holds a finite decimal",
+                        cell.mid(1));
+                    check(hydroNumber(cell, false) == hydroNumber(cell, true),
+                        "a number cell reads the same in both conventions", cell.mid(1));
                 }
             }
             valued += hasValue ? 1 : 0;
         }
         check(valued <= bounds.maxRows, "a sheet within the row limit");
-        if (source.rows.empty())
-            continue;
-        HydroSheet sheet {source.name, {}};
-        for (const auto& cells : source.rows) {
-            QStringList row;
-            for (const XlsxCell& cell : cells)
-                row.append(cell.text);
-            sheet.rows.push_back(std::move(row));
-        }
-        sheets.push_back(std::move(sheet));
+        if (!source.rows.empty())
+            sheets.push_back({source.name, source.rows, source.storage});
     }
     checkHydroImport(sheets);
     return 0;

@@ -148,6 +148,48 @@ private Q_SLOTS:
         QCOMPARE(raw[0].rows[4], (QStringList {"#N/A", "", "FALSE"}));
     }
 
+    void xlsxCellForms()
+    {
+        // Quotes of either kind, attributes in any order, prefixed elements, cells without a
+        // reference, comments and CDATA inside a value, spaces around a number; then a megabyte
+        // of plain cells read in pieces that cut through them.
+        const HydroSheets sheets = sheetsOf("cell_forms.xlsx");
+        QCOMPARE(sheets.size(), std::size_t(1));
+        const std::vector<QStringList>& rows = sheets[0].rows;
+        QCOMPARE(rows.size(), std::size_t(4001));
+        QCOMPARE(rows[0],
+            (QStringList {"\u00013", "\u00014.5", "\u0001-1e3", "\u00017", "\u00018", "\u00019", "\u000112", "\u000134",
+                "", "1.5.5", "x>y", "\u00016"}));
+        int wrong = 0;
+        for (int r = 2; r <= 4001; ++r) {
+            const QStringList& cells = rows[std::size_t(r - 1)];
+            for (int c = 0; c < 10; ++c) {
+                if (cells.size() != 10 || cells[c] != QChar(0x0001) + QString::number(r * 10 + c))
+                    ++wrong;
+            }
+        }
+        QCOMPARE(wrong, 0);
+    }
+
+    void damagedDeflateStreamIsRefused()
+    {
+        // The damage is met while the sheet inflates beside the reading of what came before it.
+        QStringList messages;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            try {
+                sheetsOf("damaged_deflate.xlsx");
+                QFAIL("a damaged sheet was read");
+            } catch (const OperationError& error) {
+                messages.append(error.message());
+            }
+        }
+        messages.removeDuplicates();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(
+                     QStringLiteral("The workbook part xl/worksheets/sheet1.xml could not be inflated: ")),
+            qPrintable(messages[0]));
+    }
+
     void longPdfKeepsPageOrder()
     {
         // 90 pages are read on several threads; the lines must come back in page order.
@@ -289,6 +331,13 @@ private Q_SLOTS:
             << "external_entity.xlsx" << xlsx
             << "Excel import failed: The workbook part xl/worksheets/sheet1.xml declares a document type, which is "
                "not accepted.";
+        QTest::newRow("control character by reference")
+            << "control_reference.xlsx" << xlsx
+            << "Excel import failed: The workbook part xl/worksheets/sheet1.xml is damaged: Invalid character "
+               "reference.";
+        QTest::newRow("raw control character")
+            << "control_raw.xlsx" << xlsx
+            << "Excel import failed: The workbook part xl/worksheets/sheet1.xml is damaged: Invalid XML character.";
         QTest::newRow("truncated XML")
             << "truncated_xml.xlsx" << xlsx
             << "Excel import failed: The workbook part xl/worksheets/sheet1.xml is damaged: Premature end of document.";

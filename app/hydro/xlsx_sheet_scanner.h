@@ -1,0 +1,115 @@
+#pragma once
+
+#include "hydro/xlsx_reader.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keltora {
+
+// One cell as the workbook stores it.
+struct XlsxCell
+{
+    enum class Kind { empty, number, text };
+    Kind kind = Kind::empty;
+    QString text;
+};
+
+// What the cells of every worksheet need from the rest of the package.
+struct XlsxWorkbookContext
+{
+    std::vector<QString> sharedStrings;
+    std::vector<bool> dateStyles; // for each cell style index, whether it shows a date or time
+    bool date1904 = false;
+    XlsxLimits limits;
+};
+
+// The texts of a sheet's number cells, in blocks that never move once written, so that each
+// number is a QString over its own stretch (QString::fromRawData) instead of an allocation.
+class XlsxNumberTexts
+{
+public:
+    // The prefix and the ASCII text as one QString pointing into the blocks.
+    QString add(QChar prefix, std::string_view ascii);
+
+private:
+    static constexpr std::size_t blockSize = 1 << 15;
+    std::vector<std::unique_ptr<QChar[]>> m_blocks;
+    std::size_t m_used = blockSize; // in the last block
+};
+
+// The raw values of a cell's attributes r (reference), s (style) and t (type).
+struct XlsxCellAttributes
+{
+    std::string_view r;
+    std::string_view s;
+    std::string_view t;
+    bool haveR = false;
+    bool haveS = false;
+    bool haveT = false;
+
+    // Keeps the value of a one-letter attribute the first time the name is met.
+    void keep(char name, std::string_view value);
+};
+
+// Reads one worksheet part. Worksheets are the bulk of a workbook, so their XML is scanned by a
+// small reader of our own that knows only what a sheet's cells need (elements, attributes, text,
+// the five predefined entities and character references); like the rest of the package it
+// refuses document type declarations and undeclared entities. The part is fed as it inflates and
+// only an unfinished item is kept between two pieces.
+class XlsxSheetScanner
+{
+public:
+    XlsxSheetScanner(const QString& partName, const XlsxWorkbookContext& context, XlsxSheet& sheet);
+
+    // Scans every complete item of the piece; keeps an unfinished one for the next piece.
+    void feed(const char* data, std::size_t size);
+
+    // Throws when the part ended before its root element did.
+    void finish() const;
+
+private:
+    [[noreturn]] void damaged(const QString& reason) const;
+    std::size_t scan(const char* data, std::size_t size);
+    std::size_t item(const char* data, std::size_t size, std::size_t position);
+    std::size_t plainCell(const char* data, std::size_t size, std::size_t position);
+    void tag(std::string_view inside);
+    void startElement(std::string_view name, std::string_view inside);
+    void endElement(std::string_view name);
+    void startCell(const XlsxCellAttributes& attributes);
+    void text(std::string_view raw);
+    void appendDecoded(std::string_view raw);
+    void placeCell();
+    bool isDateStyle(int style) const;
+
+    QString m_partName;
+    const XlsxWorkbookContext& m_context;
+    XlsxSheet& m_sheet;
+    std::shared_ptr<XlsxNumberTexts> m_numberTexts;
+    std::string m_carry; // an unfinished item from the end of the last piece
+    std::string m_rootName;
+    int m_depth = 0;
+    bool m_ended = false;
+    bool m_inSheetData = false;
+    int m_row = -1;
+    int m_column = -1;
+    qsizetype m_rowWidth = 0; // cells of the last row that held any, to size the next one
+    bool m_inCell = false;
+    bool m_inInline = false;
+    int m_phonetic = 0;
+    bool m_collect = false;
+    bool m_numberValue = false;
+    bool m_checkedNumber = false; // the value is exactly one plain number, already behind the prefix
+    QString m_text;
+    int m_cellColumn = 0;
+    int m_cellStyle = -1;
+    std::string m_cellType;
+    QString m_cellValue;
+    QString m_cellInline;
+};
+
+} // namespace keltora

@@ -1,0 +1,134 @@
+// The PDF reader lives in data/pdf_text.so, loaded only when a PDF is read: keltora-cli does not
+// link Poppler, and a program without a usable reader beside it says so behind the import's prefix.
+#include "support/test_registry.h"
+
+#include "hydro_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Run result;
+    result.finished = process.waitForFinished(60000);
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+} // namespace
+
+class TestPdfTextModule : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void popplerOnlyInTheReader_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("linksPoppler");
+        QTest::newRow("keltora-cli") << QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli") << false;
+        QTest::newRow("data/pdf_text.so") << QStringLiteral(KELTORA_BUILD_DIR "/data/pdf_text.so") << true;
+    }
+
+    void popplerOnlyInTheReader()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, linksPoppler);
+        const QString ldd = QStandardPaths::findExecutable(QStringLiteral("ldd"));
+        if (ldd.isEmpty())
+            QSKIP("ldd is not on the PATH");
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        const Run listing = run(ldd, {file});
+        QVERIFY2(listing.finished && listing.exitCode == 0, listing.err.constData());
+        const QStringList lines = QString::fromLocal8Bit(listing.out).split(QLatin1Char('\n'));
+        // The listing is the real one: both link Qt's core library.
+        QVERIFY2(listing.out.contains("libQt6Core.so"), listing.out.constData());
+        QStringList poppler;
+        for (const QString& line : lines) {
+            if (line.contains(QLatin1String("poppler"), Qt::CaseInsensitive))
+                poppler.append(line.trimmed());
+        }
+        QVERIFY2(poppler.isEmpty() != linksPoppler, qPrintable(poppler.join(QLatin1Char('\n'))));
+        if (linksPoppler)
+            QVERIFY2(poppler.join(QLatin1Char('\n')).contains(QLatin1String("libpoppler-qt6.so")),
+                qPrintable(poppler.join(QLatin1Char('\n'))));
+    }
+
+    void readerMissingOrBroken_data()
+    {
+        // What lies at data/pdf_text.so beside the program: nothing (no data folder at all), a file
+        // that is not a library, or a library without the reader's entry.
+        QTest::addColumn<QString>("library");
+        // The reason's end when it is ours; empty where it is the loader's own words.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no data folder") << QString() << QString();
+        QTest::newRow("not a library") << QStringLiteral("text") << QString();
+        QTest::newRow("library without the entry")
+            << QStringLiteral(KELTORA_BUILD_DIR "/tests/host_probe/no_entry/app.so")
+            << QStringLiteral("it does not export keltora_pdf_page_texts.");
+    }
+
+    void readerMissingOrBroken()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, reason);
+        const QString pdf = keltora::test::hydroFixture("layout.pdf");
+        QVERIFY2(QFileInfo(pdf).isFile(), "the fixture generator failed");
+
+        // A copy of keltora-cli in a folder of its own, with only what the row puts beside it.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QDir home(QFileInfo(folder.path()).canonicalFilePath());
+        const QString cli = home.filePath(QStringLiteral("keltora-cli"));
+        QVERIFY(QFile::copy(QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli"), cli));
+        const QString readerPath = home.filePath(QStringLiteral("data/pdf_text.so"));
+        if (library == QLatin1String("text")) {
+            QVERIFY(home.mkpath(QStringLiteral("data")));
+            QFile text(readerPath);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("not a shared library\n");
+        } else if (!library.isEmpty()) {
+            QVERIFY2(QFileInfo(library).isFile(), qPrintable(library));
+            QVERIFY(home.mkpath(QStringLiteral("data")));
+            QVERIFY(QFile::copy(library, readerPath));
+        }
+
+        const Run import = run(cli, {QStringLiteral("import-hydro"), pdf});
+        QVERIFY(import.finished);
+        QCOMPARE(import.exitCode, 2);
+        QCOMPARE(import.out, QByteArray());
+        const QString err = QString::fromUtf8(import.err);
+        const QString start
+            = QStringLiteral("PDF import failed: The PDF reader of Keltora (data/pdf_text.so) could not be loaded: ");
+        if (!reason.isEmpty()) {
+            QCOMPARE(err, start + reason + QLatin1Char('\n'));
+        } else {
+            QVERIFY2(err.startsWith(start), qPrintable(err));
+            // The loader's words name the file it looked for, beside the program's real path.
+            QVERIFY2(err.contains(readerPath), qPrintable(err));
+            QVERIFY2(err.endsWith(QLatin1String(".\n")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
+        }
+    }
+};
+
+KELTORA_TEST(TestPdfTextModule)
+#include "tst_pdf_text_module.moc"
