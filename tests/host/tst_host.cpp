@@ -204,7 +204,7 @@ private Q_SLOTS:
 
         QVERIFY2(run.finished, "keltora did not end after its window was closed");
         QCOMPARE(run.status, QProcess::NormalExit);
-        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.standardError.right(3000)));
 
         const QJsonObject record = folder.record();
         QVERIFY2(!record.isEmpty(), "the application entry was not called");

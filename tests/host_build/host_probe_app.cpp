@@ -97,7 +97,9 @@ extern "C" __attribute__((visibility("default"))) int keltora_app_entry(
         auto* extra = new QWidget(nullptr, Qt::Window);
         extra->setWindowTitle(QStringLiteral("Probe helper"));
         extra->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(window, &QObject::destroyed, extra, &QObject::deleteLater);
+        // Deleted at once: the host deletes its window after the event loop has ended, when a
+        // deferred delete would never run and the helper would leak.
+        QObject::connect(window, &QObject::destroyed, extra, [extra] { delete extra; });
         probe->setExtraWindow(extra);
     }
 
