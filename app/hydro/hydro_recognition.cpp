@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -147,6 +148,36 @@ std::optional<double> keptPosition(const ColumnPlan& column, double value, doubl
     }
 }
 
+// The values of one data row while the table is sorted and checked; rows become HydroRow only
+// when they are kept, so a long table that is refused costs no map per row.
+class RowValues
+{
+public:
+    bool has(HydroField field) const { return m_present & bit(field); }
+    double at(HydroField field) const { return m_values[static_cast<std::size_t>(field)]; }
+    void set(HydroField field, double value)
+    {
+        m_values[static_cast<std::size_t>(field)] = value;
+        m_present |= bit(field);
+    }
+
+    HydroRow toRow() const
+    {
+        HydroRow row;
+        for (HydroField field : allHydroFields) {
+            if (has(field))
+                row.emplace(field, at(field));
+        }
+        return row;
+    }
+
+private:
+    static unsigned bit(HydroField field) { return 1u << static_cast<unsigned>(field); }
+
+    std::array<double, hydroFieldCount> m_values {};
+    unsigned m_present = 0;
+};
+
 } // namespace
 
 bool hasUnit(HydroField field, const QString& heading)
@@ -256,7 +287,7 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
     const double densityFactor = referenceDensity / density;
 
     // 6. Data rows.
-    std::vector<HydroRow> accepted;
+    std::vector<RowValues> accepted;
     int skipped = 0;
     for (std::size_t r = static_cast<std::size_t>(bestRow) + 1; r < sheet.rows.size(); ++r) {
         const QStringList& row = sheet.rows[r];
@@ -264,7 +295,7 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
             continue;
         if (mayBeHeading(row) && hydroMapHasRequired(hydroSuggest(row)))
             continue;
-        HydroRow values;
+        RowValues values;
         for (const ColumnPlan& column : columns) {
             if (column.position >= row.size())
                 continue;
@@ -288,31 +319,27 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
                 break;
             }
             if (kept && std::isfinite(*kept))
-                values[column.field] = *kept;
+                values.set(column.field, *kept);
         }
-        const bool complete = values.count(HydroField::draft) && values.count(HydroField::displacement)
-            && values.count(HydroField::tpc) && values.count(HydroField::mtc);
-        if (complete && values[HydroField::draft] >= 0.0 && values[HydroField::displacement] > 0.0
-            && values[HydroField::tpc] > 0.0 && values[HydroField::mtc] > 0.0)
-            accepted.push_back(std::move(values));
+        const bool complete = values.has(HydroField::draft) && values.has(HydroField::displacement)
+            && values.has(HydroField::tpc) && values.has(HydroField::mtc);
+        if (complete && values.at(HydroField::draft) >= 0.0 && values.at(HydroField::displacement) > 0.0
+            && values.at(HydroField::tpc) > 0.0 && values.at(HydroField::mtc) > 0.0)
+            accepted.push_back(values);
         else
             ++skipped;
     }
 
     // 7. Ascending draught, strictly increasing draught and displacement.
-    std::vector<std::pair<double, std::size_t>> byDraft;
-    byDraft.reserve(accepted.size());
-    for (std::size_t i = 0; i < accepted.size(); ++i)
-        byDraft.emplace_back(accepted[i].at(HydroField::draft), i);
-    std::stable_sort(byDraft.begin(), byDraft.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<HydroRow> kept;
+    std::stable_sort(accepted.begin(), accepted.end(),
+        [](const RowValues& a, const RowValues& b) { return a.at(HydroField::draft) < b.at(HydroField::draft); });
+    std::vector<RowValues> kept;
     int dropped = 0;
-    for (const auto& entry : byDraft) {
-        HydroRow& row = accepted[entry.second];
+    for (const RowValues& row : accepted) {
         if (kept.empty()
             || (row.at(HydroField::draft) > kept.back().at(HydroField::draft)
                 && row.at(HydroField::displacement) > kept.back().at(HydroField::displacement)))
-            kept.push_back(std::move(row));
+            kept.push_back(row);
         else
             ++dropped;
     }
@@ -337,20 +364,20 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
     // 9. Missing LCF, from LCA or from the buoyancy moment between neighbouring rows.
     const bool haveLbp = lbpGiven(lbp);
     const bool everyRowHasLcb
-        = std::all_of(kept.begin(), kept.end(), [](const HydroRow& row) { return row.count(HydroField::lcb) > 0; });
+        = std::all_of(kept.begin(), kept.end(), [](const RowValues& row) { return row.has(HydroField::lcb); });
     bool estimated = false;
     int withoutLcf = 0;
     const std::size_t n = kept.size();
     std::vector<std::optional<double>> filled(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const HydroRow& row = kept[i];
-        if (row.count(HydroField::lcf))
+        const RowValues& row = kept[i];
+        if (row.has(HydroField::lcf))
             continue;
-        if (haveLbp && row.count(HydroField::lca)) {
+        if (haveLbp && row.has(HydroField::lca)) {
             filled[i] = lbp / 2.0 - row.at(HydroField::lca);
         } else if (haveLbp && everyRowHasLcb) {
-            const HydroRow& a = kept[i == 0 ? i : i - 1];
-            const HydroRow& b = kept[i + 1 == n ? i : i + 1];
+            const RowValues& a = kept[i == 0 ? i : i - 1];
+            const RowValues& b = kept[i + 1 == n ? i : i + 1];
             const double da = a.at(HydroField::displacement);
             const double db = b.at(HydroField::displacement);
             filled[i] = lbp / 2.0 - (db * b.at(HydroField::lcb) - da * a.at(HydroField::lcb)) / (db - da);
@@ -361,7 +388,7 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
     }
     for (std::size_t i = 0; i < n; ++i) {
         if (filled[i])
-            kept[i][HydroField::lcf] = *filled[i];
+            kept[i].set(HydroField::lcf, *filled[i]);
     }
     if (estimated)
         warnings.append(QStringLiteral(
@@ -369,7 +396,9 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
     if (withoutLcf > 0)
         warnings.append(QString::number(withoutLcf)
             + QStringLiteral(" rows have no LCF. Enter LBP or supply LCF before calculating."));
-    result.rows = std::move(kept);
+    result.rows.reserve(kept.size());
+    for (const RowValues& row : kept)
+        result.rows.push_back(row.toRow());
     return finish();
 }
 
