@@ -1,7 +1,7 @@
 // keltora-cli: the survey logic without a window, for scripts, checks and benchmarks.
 #include "calculate_command.h"
 #include "import_hydro_command.h"
-#include "report_command.h"
+#include "report_module.h"
 #include "trim_bench_command.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ const char usage[]
 int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "report") == 0)
-        return keltora::cli::runReport(argc, argv);
+        return keltora::cli::runReportFromModule(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();

@@ -3,6 +3,7 @@
 #   <prefix>/lib/keltora/keltora, keltora-cli        the programs, beside their data/
 #   <prefix>/lib/keltora/data/app.so, data/assets/    what the host loads and the assets
 #   <prefix>/lib/keltora/data/pdf_text.so             the PDF reader both programs load when they read a PDF
+#   <prefix>/lib/keltora/data/cli_report.so           keltora-cli's report command, loaded when it runs
 #   <prefix>/bin/keltora, bin/keltora-cli             relative symbolic links onto the PATH (both
 #                                                     programs find data/ beside their real path)
 #   <prefix>/share/applications, icons/hicolor, mime/packages, metainfo   the desktop integration
@@ -16,7 +17,7 @@ set(KELTORA_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(KELTORA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS keltora keltora-cli RUNTIME DESTINATION ${KELTORA_INSTALL_DIR} COMPONENT keltora)
-install(TARGETS app pdf_text LIBRARY DESTINATION ${KELTORA_INSTALL_DIR}/data COMPONENT keltora)
+install(TARGETS app pdf_text cli_report LIBRARY DESTINATION ${KELTORA_INSTALL_DIR}/data COMPONENT keltora)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${KELTORA_INSTALL_DIR}/data/assets COMPONENT keltora)
 
 # The links are made in the build tree and installed as links (install keeps symbolic links).

@@ -98,13 +98,13 @@ void InstallTest::initTestCase()
 void InstallTest::layout_data()
 {
     QTest::addColumn<QString>("path");
-    for (const char* path :
-        {"lib/keltora/keltora", "lib/keltora/keltora-cli", "lib/keltora/data/app.so", "lib/keltora/data/pdf_text.so",
-            "lib/keltora/data/assets/logo/keltora_logo.png.PNG", "lib/keltora/data/assets/legal/eula_en.txt",
-            "lib/keltora/data/assets/fonts/Inter-Regular.otf", "lib/keltora/data/assets/pdf_fonts/roboto-regular.ttf",
-            "lib/keltora/data/assets/models/bulk-carrier-ship.obj",
-            "lib/keltora/data/assets/models/bulk-carrier-ship.mtl", "share/applications/keltora.desktop",
-            "share/mime/packages/keltora.xml", "share/metainfo/com.corvanta.Keltora.metainfo.xml"})
+    for (const char* path : {"lib/keltora/keltora", "lib/keltora/keltora-cli", "lib/keltora/data/app.so",
+             "lib/keltora/data/pdf_text.so", "lib/keltora/data/cli_report.so",
+             "lib/keltora/data/assets/logo/keltora_logo.png.PNG", "lib/keltora/data/assets/legal/eula_en.txt",
+             "lib/keltora/data/assets/fonts/Inter-Regular.otf", "lib/keltora/data/assets/pdf_fonts/roboto-regular.ttf",
+             "lib/keltora/data/assets/models/bulk-carrier-ship.obj",
+             "lib/keltora/data/assets/models/bulk-carrier-ship.mtl", "share/applications/keltora.desktop",
+             "share/mime/packages/keltora.xml", "share/metainfo/com.corvanta.Keltora.metainfo.xml"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }
 
@@ -266,6 +266,7 @@ void InstallTest::debianPackage()
     QVERIFY(QFileInfo(root + "/usr/bin/keltora").isSymLink());
     QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/app.so").isFile());
     QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/pdf_text.so").isFile());
+    QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/cli_report.so").isFile());
     QVERIFY(QFileInfo(root + "/usr/share/applications/keltora.desktop").isFile());
     QVERIFY(QFileInfo(root + "/usr/share/icons/hicolor/256x256/apps/keltora.png").isFile());
     const Run calculate = run(root + "/usr/bin/keltora-cli", {"calculate", workedExample});

@@ -62,17 +62,33 @@ for ws in wb.worksheets:
 print(count)
 PY
 
-# The median wall time of a command in seconds, over the runs.
-median() {
-    local times=()
+# Wall time of one run of a command in microseconds. The clock is bash's own EPOCHREALTIME,
+# read without starting a process, so the time is the command's alone.
+time_once() {
+    local start end
+    start=${EPOCHREALTIME/[.,]/}
+    "$@" >/dev/null 2>&1 || true
+    end=${EPOCHREALTIME/[.,]/}
+    echo $((end - start))
+}
+
+median_seconds() {
+    printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {printf "%.4f", a[int((NR+1)/2)]/1e6}'
+}
+
+# Runs ours and the anchor in turn, so that both meet the same load of the machine; sets
+# ours_median and theirs_median. usage: side_by_side OUR_COMMAND... -- ANCHOR_COMMAND...
+side_by_side() {
+    local ours=() theirs=() mine=() anchor=()
+    while [ "$1" != "--" ]; do mine+=("$1"); shift; done
+    shift
+    anchor=("$@")
     for _ in $(seq "$runs"); do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || true
-        end=$(date +%s%N)
-        times+=($((end - start)))
+        ours+=("$(time_once "${mine[@]}")")
+        theirs+=("$(time_once "${anchor[@]}")")
     done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.4f", a[int((NR+1)/2)]/1e9}'
+    ours_median=$(median_seconds "${ours[@]}")
+    theirs_median=$(median_seconds "${theirs[@]}")
 }
 
 xlsx="$work/table_5000x20.xlsx"
@@ -80,10 +96,12 @@ pdf="$work/table_50_pages.pdf"
 echo "keltora-cli on the workbook: $("$cli" import-hydro "$xlsx" --json | head -c 200)"
 echo "keltora-cli on the PDF: $("$cli" import-hydro "$pdf" | tail -n 3 | tr '\n' ' ')"
 
-ours_xlsx=$(median "$cli" import-hydro "$xlsx" --json)
-theirs_xlsx=$(median "$python" "$work/openpyxl_read.py" "$xlsx")
-ours_pdf=$(median "$cli" import-hydro "$pdf" --json)
-theirs_pdf=$(median pdftotext -layout "$pdf" "$work/out.txt")
+side_by_side "$cli" import-hydro "$xlsx" --json -- "$python" "$work/openpyxl_read.py" "$xlsx"
+ours_xlsx=$ours_median
+theirs_xlsx=$theirs_median
+side_by_side "$cli" import-hydro "$pdf" --json -- pdftotext -layout "$pdf" "$work/out.txt"
+ours_pdf=$ours_median
+theirs_pdf=$theirs_median
 
 awk -v o="$ours_xlsx" -v t="$theirs_xlsx" 'BEGIN {printf "xlsx 5000x20: keltora-cli %.3f s, openpyxl %.3f s, openpyxl/keltora = %.1fx (goal >= 20)\n", o, t, t/o}'
 awk -v o="$ours_pdf" -v t="$theirs_pdf" 'BEGIN {printf "PDF 50 pages: keltora-cli %.3f s, pdftotext -layout %.3f s, keltora/pdftotext = %.2fx (goal <= 1.3)\n", o, t, o/t}'

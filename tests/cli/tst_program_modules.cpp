@@ -1,8 +1,9 @@
-// The PDF reader lives in data/pdf_text.so, loaded only when a PDF is read: keltora-cli does not
-// link Poppler, and a program without a usable reader beside it says so behind the import's prefix.
+// The PDF reader (data/pdf_text.so) and keltora-cli's report writer (data/cli_report.so) are
+// loaded only when they are needed: keltora-cli links neither Poppler nor Qt's graphical library,
+// and a program without a usable module beside it says so plainly.
 #include "support/test_registry.h"
 
-#include "hydro_fixtures.h"
+#include "hydro/hydro_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,41 +37,44 @@ Run run(const QString& program, const QStringList& arguments)
 
 } // namespace
 
-class TestPdfTextModule : public QObject
+class TestProgramModules : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void popplerOnlyInTheReader_data()
+    void librariesOnlyInTheModules_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("linksPoppler");
-        QTest::newRow("keltora-cli") << QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli") << false;
-        QTest::newRow("data/pdf_text.so") << QStringLiteral(KELTORA_BUILD_DIR "/data/pdf_text.so") << true;
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("links");
+        const QString cli = QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli");
+        QTest::newRow("keltora-cli without Poppler") << cli << QStringLiteral("libpoppler") << false;
+        QTest::newRow("keltora-cli without Qt Gui") << cli << QStringLiteral("libQt6Gui") << false;
+        QTest::newRow("data/pdf_text.so with Poppler")
+            << QStringLiteral(KELTORA_BUILD_DIR "/data/pdf_text.so") << QStringLiteral("libpoppler-qt6.so") << true;
+        QTest::newRow("data/cli_report.so with Qt Gui")
+            << QStringLiteral(KELTORA_BUILD_DIR "/data/cli_report.so") << QStringLiteral("libQt6Gui.so") << true;
     }
 
-    void popplerOnlyInTheReader()
+    void librariesOnlyInTheModules()
     {
         QFETCH(QString, file);
-        QFETCH(bool, linksPoppler);
+        QFETCH(QString, library);
+        QFETCH(bool, links);
         const QString ldd = QStandardPaths::findExecutable(QStringLiteral("ldd"));
         if (ldd.isEmpty())
             QSKIP("ldd is not on the PATH");
         QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
         const Run listing = run(ldd, {file});
         QVERIFY2(listing.finished && listing.exitCode == 0, listing.err.constData());
-        const QStringList lines = QString::fromLocal8Bit(listing.out).split(QLatin1Char('\n'));
-        // The listing is the real one: both link Qt's core library.
+        // The listing is the real one: each links Qt's core library.
         QVERIFY2(listing.out.contains("libQt6Core.so"), listing.out.constData());
-        QStringList poppler;
-        for (const QString& line : lines) {
-            if (line.contains(QLatin1String("poppler"), Qt::CaseInsensitive))
-                poppler.append(line.trimmed());
+        QStringList found;
+        for (const QString& line : QString::fromLocal8Bit(listing.out).split(QLatin1Char('\n'))) {
+            if (line.contains(library, Qt::CaseInsensitive))
+                found.append(line.trimmed());
         }
-        QVERIFY2(poppler.isEmpty() != linksPoppler, qPrintable(poppler.join(QLatin1Char('\n'))));
-        if (linksPoppler)
-            QVERIFY2(poppler.join(QLatin1Char('\n')).contains(QLatin1String("libpoppler-qt6.so")),
-                qPrintable(poppler.join(QLatin1Char('\n'))));
+        QVERIFY2(found.isEmpty() != links, listing.out.constData());
     }
 
     void readerMissingOrBroken_data()
@@ -128,7 +132,34 @@ private Q_SLOTS:
             QVERIFY2(err.endsWith(QLatin1String(".\n")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
         }
     }
+
+    void reportWriterMissing()
+    {
+        // A copy of keltora-cli without data/cli_report.so beside it: the report says why it
+        // cannot run, and the commands that do not need the module still work.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QDir home(QFileInfo(folder.path()).canonicalFilePath());
+        const QString cli = home.filePath(QStringLiteral("keltora-cli"));
+        QVERIFY(QFile::copy(QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli"), cli));
+        const QString example = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt");
+
+        const Run report = run(cli,
+            {QStringLiteral("report"), example, QStringLiteral("-o"), home.filePath(QStringLiteral("report.pdf"))});
+        QVERIFY(report.finished);
+        QCOMPARE(report.exitCode, 1);
+        const QString err = QString::fromUtf8(report.err);
+        QVERIFY2(err.startsWith(QStringLiteral(
+                     "keltora-cli: the report writer of Keltora (data/cli_report.so) could not be loaded: ")),
+            qPrintable(err));
+        QVERIFY2(err.contains(home.filePath(QStringLiteral("data/cli_report.so"))), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("report.pdf"))));
+
+        const Run calculate = run(cli, {QStringLiteral("calculate"), example});
+        QVERIFY(calculate.finished);
+        QVERIFY2(calculate.exitCode == 0, calculate.err.constData());
+    }
 };
 
-KELTORA_TEST(TestPdfTextModule)
-#include "tst_pdf_text_module.moc"
+KELTORA_TEST(TestProgramModules)
+#include "tst_program_modules.moc"

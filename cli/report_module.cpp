@@ -1,0 +1,49 @@
+#include "report_module.h"
+
+#include "report/report_entry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QString>
+
+#include <cstdio>
+
+namespace keltora::cli {
+
+namespace {
+
+// The folder of the running program (its real path, past the links on the PATH), found before
+// any application object exists.
+QString programFolder(const char* argv0)
+{
+#ifdef Q_OS_LINUX
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (!self.isEmpty())
+        return QFileInfo(self).absolutePath();
+#endif
+    return QFileInfo(QString::fromLocal8Bit(argv0)).canonicalPath();
+}
+
+} // namespace
+
+int runReportFromModule(int argc, char** argv)
+{
+    const QString path = programFolder(argv[0]) + QStringLiteral("/data/cli_report.so");
+    // Never unloaded: the report's objects run its code until the program ends.
+    QLibrary library(path);
+    QString failure;
+    KeltoraCliReport entry = nullptr;
+    if (!library.load())
+        failure = library.errorString();
+    else if (!(entry = reinterpret_cast<KeltoraCliReport>(library.resolve(KELTORA_CLI_REPORT_ENTRY_SYMBOL))))
+        failure = QStringLiteral("it does not export " KELTORA_CLI_REPORT_ENTRY_SYMBOL);
+    if (!entry) {
+        std::fprintf(stderr, "keltora-cli: the report writer of Keltora (data/cli_report.so) could not be loaded: %s\n",
+            failure.toLocal8Bit().constData());
+        return 1;
+    }
+    return entry(argc, argv);
+}
+
+} // namespace keltora::cli
