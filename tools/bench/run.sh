@@ -235,7 +235,9 @@ $rows
 - **xlsx and PDF import** (\`hydro_import_bench.sh\`): whole-process wall times of
   \`keltora-cli import-hydro\` on a generated 5000-row × 20-column workbook and a generated 50-page
   table, against a Python script reading every row with openpyxl (\`read_only=True, data_only=True\`)
-  and against \`pdftotext -layout\` on the same PDF.
+  and against \`pdftotext -layout\` on the same PDF. Ours and the anchor run in turn (one of each,
+  again and again), so both meet the same load of the machine; each run is timed with bash's
+  \`EPOCHREALTIME\`, which starts no process of its own.
 - **PDF report** (\`report_bench.sh\`): \`DraftReportPdf::build\` of the worked example with both
   surveys calculated, against an empty two-page A4 document from the same \`QPdfWriter\`; median of 31
   builds in one process after a warm-up.
