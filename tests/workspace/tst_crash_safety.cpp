@@ -4,9 +4,9 @@
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
 #include "support/test_registry.h"
-#include "workspace/store_record_keys.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
+#include "workspace/store_record_keys.h"
 #include "workspace/survey_file.h"
 #include "workspace/ui/keltora_home.h"
 

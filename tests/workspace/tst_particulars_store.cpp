@@ -1,6 +1,6 @@
 #include "support/test_registry.h"
-#include "workspace/store_record_keys.h"
 #include "workspace/particulars_store.h"
+#include "workspace/store_record_keys.h"
 
 #include <QDir>
 #include <QFile>
