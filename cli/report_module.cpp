@@ -2,9 +2,10 @@
 
 #include "report/report_entry.h"
 
+#include "common/module_entry.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QString>
 
 #include <cstdio>
@@ -29,15 +30,9 @@ QString programFolder(const char* argv0)
 
 int runReportFromModule(int argc, char** argv)
 {
-    const QString path = programFolder(argv[0]) + QStringLiteral("/data/cli_report.so");
-    // Never unloaded: the report's objects run its code until the program ends.
-    QLibrary library(path);
     QString failure;
-    KeltoraCliReport entry = nullptr;
-    if (!library.load())
-        failure = library.errorString();
-    else if (!(entry = reinterpret_cast<KeltoraCliReport>(library.resolve(KELTORA_CLI_REPORT_ENTRY_SYMBOL))))
-        failure = QStringLiteral("it does not export " KELTORA_CLI_REPORT_ENTRY_SYMBOL);
+    const auto entry = reinterpret_cast<KeltoraCliReport>(loadModuleEntry(
+        programFolder(argv[0]) + QStringLiteral("/data/cli_report.so"), KELTORA_CLI_REPORT_ENTRY_SYMBOL, failure));
     if (!entry) {
         std::fprintf(stderr, "keltora-cli: the report writer of Keltora (data/cli_report.so) could not be loaded: %s\n",
             failure.toLocal8Bit().constData());

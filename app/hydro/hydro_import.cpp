@@ -7,6 +7,7 @@
 #include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "common/file_dialogs.h"
+#include "common/module_entry.h"
 #include "common/number_format.h"
 #include "workspace/keltora_home_state.h"
 
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QLibrary>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -78,18 +78,11 @@ KeltoraPdfPageTexts pdfPageTextsEntry()
         QString failure;
     };
     static const Loaded loaded = [] {
+        // Never unloaded: any thread may read a document with it until the program ends.
         Loaded result;
-        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/data/pdf_text.so");
-        // Never unloaded (QLibrary leaves it loaded when the object goes): any thread may read a
-        // document with it until the program ends.
-        QLibrary library(path);
-        if (!library.load()) {
-            result.failure = library.errorString();
-            return result;
-        }
-        result.entry = reinterpret_cast<KeltoraPdfPageTexts>(library.resolve(KELTORA_PDF_TEXT_ENTRY_SYMBOL));
-        if (!result.entry)
-            result.failure = QStringLiteral("it does not export " KELTORA_PDF_TEXT_ENTRY_SYMBOL);
+        result.entry = reinterpret_cast<KeltoraPdfPageTexts>(
+            loadModuleEntry(QCoreApplication::applicationDirPath() + QStringLiteral("/data/pdf_text.so"),
+                KELTORA_PDF_TEXT_ENTRY_SYMBOL, result.failure));
         return result;
     }();
     if (!loaded.entry)
