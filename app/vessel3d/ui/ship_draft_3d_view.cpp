@@ -6,13 +6,13 @@
 #include "common/ui/theme.h"
 #include "vessel3d/ship_colors.h"
 #include "vessel3d/ship_pose.h"
+#include "vessel3d/stored_model_extents.h"
 #include "vessel3d/ui/scene_view.h"
 #include "vessel3d/vessel_preferences.h"
 #include "workspace/keltora_home_state.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <cmath>
 
@@ -58,18 +57,6 @@ QIcon dotIcon(const QColor& color)
     painter.setBrush(color);
     painter.drawEllipse(QRectF(3, 3, 18, 18));
     return QIcon(pixmap);
-}
-
-// The extents of a stored model, or none when it is missing or unusable.
-std::optional<ObjDimensions> storedExtents(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    try {
-        return readObjDimensions(path);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 QString toggleStyle(const QColor& accent)
@@ -319,17 +306,7 @@ void ShipDraft3DView::loadSavedModel()
         refresh();
         Q_EMIT profileLoaded();
     };
-    if (!choice.modelPath) {
-        // Nothing to read from disk; still applied after this call returns, like a file read.
-        QTimer::singleShot(0, this, [apply]() { apply(std::nullopt); });
-        return;
-    }
-    auto* watcher = new QFutureWatcher<std::optional<ObjDimensions>>(this);
-    connect(watcher, &QFutureWatcher<std::optional<ObjDimensions>>::finished, this, [watcher, apply]() {
-        watcher->deleteLater();
-        apply(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([path = *choice.modelPath]() { return storedExtents(path); }));
+    readStoredExtentsLater(this, choice.modelPath, apply);
 }
 
 void ShipDraft3DView::chooseModel()
@@ -345,24 +322,19 @@ void ShipDraft3DView::chooseModel()
     const QString path = QFileInfo(*chosen).absoluteFilePath();
     const QString vesselName = m_inputs.vesselName;
     QPointer<ShipDraft3DView> guard(this);
-    auto* watcher = new QFutureWatcher<std::optional<ObjDimensions>>(this);
-    connect(watcher, &QFutureWatcher<std::optional<ObjDimensions>>::finished, this,
-        [this, guard, watcher, path, vesselName]() {
-            watcher->deleteLater();
-            if (!guard)
-                return;
-            const std::optional<ObjDimensions> extents = watcher->result();
-            if (!extents) {
-                m_state.showMessage({QStringLiteral("Could not read a valid OBJ model."), MessageKind::failure, {}});
-                return;
-            }
-            storeVesselModelPath(vesselName, path);
-            m_modelPath = path;
-            m_model = *extents;
-            rebuildSceneView();
-            refresh();
-        });
-    watcher->setFuture(QtConcurrent::run([path]() { return storedExtents(path); }));
+    readStoredExtentsLater(this, path, [this, guard, path, vesselName](std::optional<ObjDimensions> extents) {
+        if (!guard)
+            return;
+        if (!extents) {
+            m_state.showMessage({QStringLiteral("Could not read a valid OBJ model."), MessageKind::failure, {}});
+            return;
+        }
+        storeVesselModelPath(vesselName, path);
+        m_modelPath = path;
+        m_model = *extents;
+        rebuildSceneView();
+        refresh();
+    });
 }
 
 void ShipDraft3DView::useBundledModel()

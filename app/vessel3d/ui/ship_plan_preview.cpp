@@ -5,22 +5,19 @@
 #include "vessel3d/hull_palette.h"
 #include "vessel3d/ship_colors.h"
 #include "vessel3d/ship_pose.h"
+#include "vessel3d/stored_model_extents.h"
 #include "vessel3d/ui/scene_view.h"
 #include "vessel3d/vessel_preferences.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/text_field.h"
 
-#include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGestureEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPinchGesture>
 #include <QProgressBar>
-#include <QTimer>
 #include <QWheelEvent>
-#include <QtConcurrent>
 
 #include <cmath>
 
@@ -30,17 +27,6 @@ namespace {
 
 const QColor portColor {0xF8, 0x71, 0x71};
 const QColor starboardColor {0x86, 0xEF, 0xAC};
-
-std::optional<ObjDimensions> storedExtents(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    try {
-        return readObjDimensions(path);
-    } catch (const std::exception&) {
-        return std::nullopt; // the preview never shows why
-    }
-}
 
 QString fieldText(const TextField* field)
 {
@@ -183,16 +169,8 @@ void ShipPlanPreview::loadProfile()
         rebuildSceneView();
         Q_EMIT profileLoaded();
     };
-    if (!choice.modelPath) {
-        QTimer::singleShot(0, this, [apply]() { apply(std::nullopt); });
-        return;
-    }
-    auto* watcher = new QFutureWatcher<std::optional<ObjDimensions>>(this);
-    connect(watcher, &QFutureWatcher<std::optional<ObjDimensions>>::finished, this, [watcher, apply]() {
-        watcher->deleteLater();
-        apply(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([path = *choice.modelPath]() { return storedExtents(path); }));
+    // The preview never shows why a stored model is unusable: it draws the built-in one.
+    readStoredExtentsLater(this, choice.modelPath, apply);
 }
 
 void ShipPlanPreview::rebuildSceneView()
