@@ -3,7 +3,7 @@
 #include "report/report_entry.h"
 
 #include "common/module_entry.h"
-#include "entry/module_file.h"
+#include "common/module_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace/hydro_table.h"
+#include "common/hydro_table.h"
 
 #include <QString>
 

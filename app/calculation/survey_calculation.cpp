@@ -6,7 +6,7 @@
 #include "common/errors.h"
 #include "common/number_format.h"
 #include "workspace/keltora_home_state.h"
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 #include <array>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "common/number_format.h"
 #include "workspace/keltora_home_state.h"
 
-#include "entry/module_file.h"
+#include "common/module_file.h"
 #include "hydro/pdf_text/pdf_text_entry.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "hydro_table_checks.h"
 
 #include "common/decimal_parse.h"
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 #include <algorithm>
 

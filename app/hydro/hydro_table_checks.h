@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hydro/hydro_plausibility.h"
-#include "workspace/hydro_table.h"
+#include "common/hydro_table.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "common/number_format.h"
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/user_message.h"
-#include "workspace/hydro_table.h"
+#include "common/hydro_table.h"
 #include "workspace/survey_inputs.h"
 #include "workspace/survey_results.h"
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 #include <QByteArray>
 #include <QObject>

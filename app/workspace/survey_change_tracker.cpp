@@ -2,7 +2,7 @@
 
 #include "workspace/keltora_home_state.h"
 #include "workspace/survey_file.h"
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/errors.h"
-#include "workspace/hydro_table.h"
+#include "common/hydro_table.h"
 #include "workspace/survey_inputs.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // The survey every calculation test starts from: a four-row hydrostatic table and an initial
 // and a final survey whose results are known to four decimals.
 
-#include "workspace/hydro_table.h"
+#include "common/hydro_table.h"
 #include "workspace/keltora_home_state.h"
 
 #include <QRegularExpression>

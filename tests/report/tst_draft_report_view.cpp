@@ -8,7 +8,7 @@
 #include "report_test_support.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
-#include "workspace/ui/keltora_home.h"
+#include "entry/ui/keltora_home.h"
 
 #include <QBuffer>
 #include <QLabel>

@@ -9,8 +9,8 @@
 #include "trimming/ui/trimming_information_button.h"
 #include "trimming/ui/trimming_manual_button.h"
 #include "trimming_fixtures.h"
-#include "workspace/text_field.h"
-#include "workspace/ui/keltora_home.h"
+#include "common/text_field.h"
+#include "entry/ui/keltora_home.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 #include "support/test_registry.h"
 #include "trimming/trimming_planner.h"
 #include "trimming_fixtures.h"
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 #include <QSignalSpy>
 #include <QTest>

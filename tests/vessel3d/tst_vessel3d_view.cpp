@@ -9,8 +9,8 @@
 #include "vessel3d/ui/ship_plan_preview.h"
 #include "vessel3d/vessel_preferences.h"
 #include "workspace/keltora_home_state.h"
-#include "workspace/text_field.h"
-#include "workspace/ui/keltora_home.h"
+#include "common/text_field.h"
+#include "entry/ui/keltora_home.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

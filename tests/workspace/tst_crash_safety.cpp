@@ -8,7 +8,7 @@
 #include "workspace/particulars_store.h"
 #include "workspace/store_record_keys.h"
 #include "workspace/survey_file.h"
-#include "workspace/ui/keltora_home.h"
+#include "entry/ui/keltora_home.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "support/test_registry.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
-#include "workspace/ui/keltora_home.h"
+#include "entry/ui/keltora_home.h"
 
 #include <QApplication>
 #include <QDialog>

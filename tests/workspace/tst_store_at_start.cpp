@@ -4,7 +4,7 @@
 #include "entry/ui/keltora_app.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
-#include "workspace/ui/keltora_home.h"
+#include "entry/ui/keltora_home.h"
 
 #include <QCoreApplication>
 #include <QDir>

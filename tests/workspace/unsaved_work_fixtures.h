@@ -7,7 +7,7 @@
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_prompts.h"
 #include "workspace/survey_recovery.h"
-#include "workspace/ui/keltora_home.h"
+#include "entry/ui/keltora_home.h"
 
 #include <QDir>
 #include <QFile>

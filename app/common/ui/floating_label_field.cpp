@@ -1,7 +1,7 @@
 #include "floating_label_field.h"
 
 #include "common/ui/theme.h"
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 #include <QColor>
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_prompts.h"
 #include "workspace/survey_recovery.h"
-#include "workspace/ui/keltora_home.h"
+#include "entry/ui/keltora_home.h"
 #include "workspace/ui/qt_survey_prompts.h"
 #include "workspace/unsaved_changes_guard.h"
 

@@ -7,7 +7,7 @@
 #include "report/ui/flow_layout.h"
 #include "report/ui/report_actions.h"
 #include "report/ui/report_services.h"
-#include "workspace/hydro_table.h"
+#include "common/hydro_table.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/survey_inputs.h"
 

@@ -11,7 +11,7 @@
 #include "trimming/ui/trimming_manual_button.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/survey_inputs.h"
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -10,7 +10,7 @@
 #include "vessel3d/stored_model_extents.h"
 #include "vessel3d/vessel_preferences.h"
 #include "workspace/keltora_home_state.h"
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 #include <QGestureEvent>
 #include <QMouseEvent>
@@ -452,6 +452,11 @@ bool ShipPlanPreview::event(QEvent* event)
         }
     }
     return QWidget::event(event);
+}
+
+QWidget* makeShipPlanPreview(KeltoraHomeState& state, Survey survey, QWidget* parent)
+{
+    return new ShipPlanPreview(state, survey, parent);
 }
 
 } // namespace keltora

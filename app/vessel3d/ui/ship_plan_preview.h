@@ -138,4 +138,7 @@ private:
     double m_pinchScale = 1.0;
 };
 
+// A state-following preview of one survey, in the shape the Draft Survey form asks for.
+QWidget* makeShipPlanPreview(KeltoraHomeState& state, Survey survey, QWidget* parent);
+
 } // namespace keltora

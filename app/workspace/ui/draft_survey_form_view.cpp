@@ -3,7 +3,6 @@
 #include "common/ui/floating_label_field.h"
 #include "common/ui/responsive_grid_layout.h"
 #include "common/ui/theme.h"
-#include "vessel3d/ui/ship_plan_preview.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/ui/draft_survey_layouts.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
@@ -93,9 +92,10 @@ QPushButton* outlinedButton(
 
 } // namespace
 
-DraftSurveyFormView::DraftSurveyFormView(KeltoraHomeState* state, QWidget* parent)
+DraftSurveyFormView::DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFactory planPreview, QWidget* parent)
     : QScrollArea(parent)
     , m_state(state)
+    , m_planPreview(std::move(planPreview))
     , m_particulars(particularFormFields(*state))
     , m_initialSurvey(surveyFormData(*state, Survey::initial))
     , m_finalSurvey(surveyFormData(*state, Survey::final))
@@ -353,7 +353,8 @@ QWidget* DraftSurveyFormView::buildReadings(
                            .arg(theme::css(theme::fieldFill), rgba(withAlpha(theme::border, 160))));
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 0, 0);
-    boxLayout->addWidget(new ShipPlanPreview(*m_state, survey.survey, box));
+    if (m_planPreview)
+        boxLayout->addWidget(m_planPreview(*m_state, survey.survey, box));
     previewLayout->addWidget(box);
     parts.previewBox = box;
     auto* stern = plainLabel(QStringLiteral("STERN"), markFont, theme::mutedText, previewColumn);

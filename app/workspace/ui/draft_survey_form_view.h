@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -36,7 +37,11 @@ public:
     static constexpr int previewColumnWidth = 195;
     static constexpr int previewBoxHeight = 260;
 
-    explicit DraftSurveyFormView(KeltoraHomeState* state, QWidget* parent = nullptr);
+    // Makes the plan preview that fills a survey's preview box; the shell hands in the vessel
+    // subsystem's preview, so that the form does not reach up to it.
+    using PlanPreviewFactory = std::function<QWidget*(KeltoraHomeState& state, Survey survey, QWidget* parent)>;
+
+    DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFactory planPreview, QWidget* parent = nullptr);
 
     // What the form was handed at the last rebuild of the main screen.
     const std::vector<DraftFormField>& particulars() const { return m_particulars; }
@@ -99,6 +104,7 @@ private:
     void setTabChain();
 
     KeltoraHomeState* m_state;
+    PlanPreviewFactory m_planPreview;
     std::vector<DraftFormField> m_particulars;
     SurveyFormData m_initialSurvey;
     SurveyFormData m_finalSurvey;

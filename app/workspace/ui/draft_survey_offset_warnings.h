@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 #include "workspace/ui/draft_survey_warning_box.h"
 
 #include <QPointer>

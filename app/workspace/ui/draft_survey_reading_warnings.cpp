@@ -2,7 +2,7 @@
 
 #include "calculation/survey_reading_warnings.h"
 #include "workspace/keltora_home_state.h"
-#include "workspace/text_field.h"
+#include "common/text_field.h"
 
 namespace keltora {
 

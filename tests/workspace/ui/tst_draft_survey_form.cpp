@@ -12,7 +12,7 @@
 #include "workspace/ui/draft_survey_form_view.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
 #include "workspace/ui/draft_survey_reading_warnings.h"
-#include "workspace/ui/keltora_home.h"
+#include "entry/ui/keltora_home.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -39,7 +39,7 @@ const QString workedExample = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worke
 struct Form
 {
     KeltoraHomeState state;
-    DraftSurveyFormView view {&state};
+    DraftSurveyFormView view {&state, makeShipPlanPreview};
 
     explicit Form(int width = 1280, int height = 720)
     {

@@ -9,6 +9,7 @@
 #include "report/ui/draft_report_view.h"
 #include "trimming/ui/final_trimming_view.h"
 #include "vessel3d/ui/ship_draft_3d_view.h"
+#include "vessel3d/ui/ship_plan_preview.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/ui/draft_survey_form_view.h"
 #include "workspace/ui/information_dialogs.h"
@@ -123,7 +124,7 @@ KeltoraHome::KeltoraHome(ParticularsStore* surveyBox, QWidget* parent)
     m_tabs->tabBar()->setDrawBase(false);
     m_tabs->tabBar()->setAccessibleName(QStringLiteral("Main tabs"));
     // One line per tab, in the order of the tab bar.
-    addScreen(QStringLiteral("Draft Survey"), new DraftSurveyFormView(m_state));
+    addScreen(QStringLiteral("Draft Survey"), new DraftSurveyFormView(m_state, makeShipPlanPreview));
     addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_state, nullptr));
     addLazyScreen(QStringLiteral("Report"), [this]() { return new DraftReportView(m_state); });
     addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_state, nullptr));
