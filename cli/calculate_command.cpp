@@ -17,39 +17,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct NumberField
-{
-    const char* name;
-    double SurveyResults::*member;
-};
-
-// Every number of SurveyResults in its declaration order; heelSide follows heel.
-constexpr NumberField numberFields[] = {
-    {"forwardDraft", &SurveyResults::forwardDraft},
-    {"midshipDraft", &SurveyResults::midshipDraft},
-    {"aftDraft", &SurveyResults::aftDraft},
-    {"quarterMeanDraft", &SurveyResults::quarterMeanDraft},
-    {"trim", &SurveyResults::trim},
-    {"deflection", &SurveyResults::deflection},
-    {"heel", &SurveyResults::heel},
-    {"forwardMarkCorrection", &SurveyResults::forwardMarkCorrection},
-    {"midshipMarkCorrection", &SurveyResults::midshipMarkCorrection},
-    {"aftMarkCorrection", &SurveyResults::aftMarkCorrection},
-    {"interpolatedDisplacement", &SurveyResults::interpolatedDisplacement},
-    {"tpc", &SurveyResults::tpc},
-    {"mtcDifference", &SurveyResults::mtcDifference},
-    {"lcf", &SurveyResults::lcf},
-    {"firstTrimCorrection", &SurveyResults::firstTrimCorrection},
-    {"secondTrimCorrection", &SurveyResults::secondTrimCorrection},
-    {"listCorrection", &SurveyResults::listCorrection},
-    {"correctedDisplacement", &SurveyResults::correctedDisplacement},
-    {"densityCorrection", &SurveyResults::densityCorrection},
-    {"displacement", &SurveyResults::displacement},
-    {"totalDeductions", &SurveyResults::totalDeductions},
-    {"netDisplacement", &SurveyResults::netDisplacement},
-    {"cargoOnBoard", &SurveyResults::cargoOnBoard},
-};
-
 // A number that is not finite has no JSON form: it is written as null.
 Json jsonNumber(double value)
 {
@@ -84,9 +51,9 @@ Json surveyJson(const KeltoraHomeState& state, Survey survey, const Outcome& out
         return json;
     }
     const SurveyResults& results = state.results(survey);
-    for (const NumberField& field : numberFields) {
-        json[field.name] = jsonNumber(results.*field.member);
-        if (field.member == &SurveyResults::heel)
+    for (const ResultFigure& figure : resultFigures()) {
+        json[figure.key] = jsonNumber(results.*figure.member);
+        if (figure.member == &SurveyResults::heel)
             json["heelSide"] = results.heelSide.toStdString();
     }
     return json;
@@ -98,7 +65,7 @@ void print(std::FILE* out, const QString& text)
     std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), out);
 }
 
-QString tableCell(const KeltoraHomeState& state, Survey survey, const Outcome& outcome, const NumberField& field)
+QString tableCell(const KeltoraHomeState& state, Survey survey, const Outcome& outcome, const ResultFigure& field)
 {
     if (outcome.error)
         return QStringLiteral("—");
@@ -111,17 +78,19 @@ void printTable(std::FILE* out, const KeltoraHomeState& state, const Outcome& in
         print(out, name.leftJustified(26) + a.rightJustified(16) + b.rightJustified(16) + u'\n');
     };
     row(QString(), QStringLiteral("Initial"), QStringLiteral("Final"));
-    for (const NumberField& field : numberFields) {
-        row(QLatin1String(field.name), tableCell(state, Survey::initial, initial, field),
+    for (const ResultFigure& field : resultFigures()) {
+        row(QLatin1String(field.key), tableCell(state, Survey::initial, initial, field),
             tableCell(state, Survey::final, final, field));
         if (field.member == &SurveyResults::heel) {
-            row(QStringLiteral("heelSide"), initial.error ? QStringLiteral("—") : state.initialResults.heelSide,
-                final.error ? QStringLiteral("—") : state.finalResults.heelSide);
+            row(QStringLiteral("heelSide"),
+                initial.error ? QStringLiteral("—") : state.results(Survey::initial).heelSide,
+                final.error ? QStringLiteral("—") : state.results(Survey::final).heelSide);
         }
     }
     print(out,
         u'\n' + QStringLiteral("Cargo weight: ")
-            + (initial.error || final.error ? QStringLiteral("—") : formatFixed(state.cargoWeight, 3) + " t") + u'\n');
+            + (initial.error || final.error ? QStringLiteral("—") : formatFixed(state.cargoWeight(), 3) + " t")
+            + u'\n');
     if (initial.error)
         print(out, QStringLiteral("Initial survey calculation failed: ") + *initial.error + u'\n');
     if (final.error)
@@ -172,7 +141,7 @@ int runCalculate(const QStringList& arguments, std::FILE* out, std::FILE* err)
         Json result = Json::object();
         result["initial"] = surveyJson(state, Survey::initial, initial);
         result["final"] = surveyJson(state, Survey::final, final);
-        result["cargoWeight"] = initial.error || final.error ? Json(nullptr) : jsonNumber(state.cargoWeight);
+        result["cargoWeight"] = initial.error || final.error ? Json(nullptr) : jsonNumber(state.cargoWeight());
         print(out, QString::fromStdString(result.dump()) + u'\n');
     } else {
         printTable(out, state, initial, final);

@@ -12,18 +12,27 @@ namespace keltora {
 
 namespace {
 
-std::optional<double> cellValue(const HydroTable& table, HydroColumn column, int row)
+std::optional<double> cellValue(const HydroValues& table, HydroColumn column, int row)
 {
-    return parseDecimal(table.cell(column, row));
+    return table.value(column, row);
+}
+
+// Writes a derived LCF as its three-decimal text and reads that text back, so that the lookups
+// use exactly the figure the table then shows.
+void deriveLcf(HydroValues& table, int row, double lcf, std::vector<LcfCell>& derived)
+{
+    QString text = formatFixed(lcf, 3);
+    table.setValue(HydroColumn::lcfs, row, parseDecimal(text));
+    derived.push_back({row, std::move(text)});
 }
 
 // The draught searches of the quarter-mean and MTC lookups read an empty draught cell as 0.
-double draftOrZero(const HydroTable& table, int row)
+double draftOrZero(const HydroValues& table, int row)
 {
     return cellValue(table, HydroColumn::drafts, row).value_or(0.0);
 }
 
-bool everyLcfHasValue(const HydroTable& table, const std::vector<int>& rows)
+bool everyLcfHasValue(const HydroValues& table, const std::vector<int>& rows)
 {
     for (int row : rows) {
         if (!cellValue(table, HydroColumn::lcfs, row))
@@ -33,7 +42,7 @@ bool everyLcfHasValue(const HydroTable& table, const std::vector<int>& rows)
 }
 
 // The value of a column interpolated between two rows, or the error when either cell is empty.
-double interpolateColumn(const HydroTable& table, HydroColumn column, int row, double fraction, const char* message)
+double interpolateColumn(const HydroValues& table, HydroColumn column, int row, double fraction, const char* message)
 {
     const std::optional<double> a1 = cellValue(table, column, row);
     const std::optional<double> a2 = cellValue(table, column, row + 1);
@@ -60,7 +69,7 @@ constexpr NamedColumn screenColumns[] = {
 
 } // namespace
 
-void checkFiniteCells(const HydroTable& table)
+void checkFiniteCells(const HydroValues& table)
 {
     for (int row = 0; row < hydroRowCount; ++row) {
         for (const NamedColumn& named : screenColumns) {
@@ -73,7 +82,7 @@ void checkFiniteCells(const HydroTable& table)
     }
 }
 
-void fillMissingLcfValues(HydroTable& table, const QString& lbpText)
+void deriveMissingLcfValues(HydroValues& table, const QString& lbpText, std::vector<LcfCell>& derived)
 {
     // The LBP is checked first, even when no LCF cell needs deriving.
     const std::optional<double> lbp = parseFiniteDecimal(lbpText);
@@ -97,7 +106,7 @@ void fillMissingLcfValues(HydroTable& table, const QString& lbpText)
         if (cellValue(table, HydroColumn::lcfs, row))
             continue;
         if (const std::optional<double> lca = cellValue(table, HydroColumn::lcas, row))
-            table.setCell(HydroColumn::lcfs, row, formatFixed(*lbp / 2.0 - *lca, 3));
+            deriveLcf(table, row, *lbp / 2.0 - *lca, derived);
     }
     if (everyLcfHasValue(table, numericRows))
         return;
@@ -127,13 +136,14 @@ void fillMissingLcfValues(HydroTable& table, const QString& lbpText)
                 + QStringLiteral(": displacement does not change."));
         }
         const double lcb = (*displacementNext * *lcbNext - *displacementPrevious * *lcbPrevious) / deltaDisplacement;
-        table.setCell(HydroColumn::lcfs, row, formatFixed(*lbp / 2.0 - lcb, 3));
+        deriveLcf(table, row, *lbp / 2.0 - lcb, derived);
     }
 }
 
-HydrostaticValues interpolateHydrostatic(HydroTable& table, const QString& lbpText, double quarterMeanDraft)
+HydrostaticValues interpolateHydrostatic(
+    HydroValues& table, const QString& lbpText, double quarterMeanDraft, std::vector<LcfCell>& derived)
 {
-    fillMissingLcfValues(table, lbpText);
+    deriveMissingLcfValues(table, lbpText, derived);
 
     const double draft = quarterMeanDraft;
     int pair = -1;
@@ -171,7 +181,7 @@ HydrostaticValues interpolateHydrostatic(HydroTable& table, const QString& lbpTe
     return values;
 }
 
-double getTpcAtDraft(const HydroTable& table, double draft)
+double getTpcAtDraft(const HydroValues& table, double draft)
 {
     // Rows with an empty draught cell are skipped here, unlike the other two searches.
     for (int row = 0; row + 1 < hydroRowCount; ++row) {
@@ -189,7 +199,7 @@ double getTpcAtDraft(const HydroTable& table, double draft)
         + QStringLiteral(" m needed for list correction."));
 }
 
-double getMtcAtDraft(const HydroTable& table, double draft)
+double getMtcAtDraft(const HydroValues& table, double draft)
 {
     for (int row = 0; row + 1 < hydroRowCount; ++row) {
         const double d1 = draftOrZero(table, row);
@@ -206,6 +216,24 @@ double getMtcAtDraft(const HydroTable& table, double draft)
     }
     throw FormatError(QStringLiteral("Hydrostatic table does not cover the MTC draft ") + formatFixed(draft, 3)
         + QStringLiteral(" m needed for the second trim correction."));
+}
+
+std::vector<LcfCell> fillMissingLcfValues(HydroTable& table, const QString& lbpText)
+{
+    HydroValues values = hydroValues(table);
+    std::vector<LcfCell> derived;
+    const auto write = [&table, &derived]() {
+        for (const LcfCell& cell : derived)
+            table.setCell(HydroColumn::lcfs, cell.row, cell.text);
+    };
+    try {
+        deriveMissingLcfValues(values, lbpText, derived);
+    } catch (...) {
+        write();
+        throw;
+    }
+    write();
+    return derived;
 }
 
 } // namespace keltora

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "calculation/survey_snapshot.h"
 #include "common/hydro_table.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace keltora {
 
@@ -18,21 +21,33 @@ struct HydrostaticValues
 // Fails with "Enter a valid numeric value for Displacement in hydrostatic row 3." for the first
 // cell (row by row, columns in the table screen's order) whose text is a number that is not
 // finite ("Infinity", "NaN", "1e400"). Texts that are no number at all are left to the lookups.
-void checkFiniteCells(const HydroTable& table);
+void checkFiniteCells(const HydroValues& table);
 
-// Checks the LBP and the cells (checkFiniteCells), then writes derived LCF texts (three decimals) into the empty LCF
-// cells of numeric rows: from LCA first, then from displacement and LCB. Throws FormatError; cells written before a
-// failure stay.
-void fillMissingLcfValues(HydroTable& table, const QString& lbpText);
+// An LCF derived for an empty cell, as the table writes it (three decimals).
+struct LcfCell
+{
+    int row = 0;
+    QString text;
+};
 
-// Runs fillMissingLcfValues, then interpolates displacement, TPC and LCF at the draught and
-// takes the MTC difference half a metre above and below it. Throws FormatError.
-HydrostaticValues interpolateHydrostatic(HydroTable& table, const QString& lbpText, double quarterMeanDraft);
+// Checks the LBP and the cells (checkFiniteCells), then derives the empty LCF cells of numeric
+// rows: from LCA first, then from displacement and LCB. Each derived cell is set in `table` and
+// appended to `derived` at once, so the cells derived before a failure are kept. Throws FormatError.
+void deriveMissingLcfValues(HydroValues& table, const QString& lbpText, std::vector<LcfCell>& derived);
+
+// The same on the table's texts: writes the derived cells (those derived before a failure too)
+// into the table and returns them. Throws FormatError.
+std::vector<LcfCell> fillMissingLcfValues(HydroTable& table, const QString& lbpText);
+
+// Derives the missing LCF cells (deriveMissingLcfValues), then interpolates displacement, TPC and
+// LCF at the draught and takes the MTC difference half a metre above and below it. Throws FormatError.
+HydrostaticValues interpolateHydrostatic(
+    HydroValues& table, const QString& lbpText, double quarterMeanDraft, std::vector<LcfCell>& derived);
 
 // TPC at a side draught, for the list correction. Throws FormatError.
-double getTpcAtDraft(const HydroTable& table, double draft);
+double getTpcAtDraft(const HydroValues& table, double draft);
 
 // MTC at a draught, for the second trim correction. Throws FormatError.
-double getMtcAtDraft(const HydroTable& table, double draft);
+double getMtcAtDraft(const HydroValues& table, double draft);
 
 } // namespace keltora

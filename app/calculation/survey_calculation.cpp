@@ -1,12 +1,8 @@
 #include "survey_calculation.h"
 
-#include "calculation/hydrostatic_lookups.h"
 #include "common/decimal_parse.h"
-#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/number_format.h"
-#include "workspace/keltora_home_state.h"
-#include "common/text_field.h"
 
 #include <array>
 #include <cmath>
@@ -20,32 +16,29 @@ namespace {
 // The density of the water the hydrostatic table is made for (t/m³).
 constexpr double tableDensity = 1.025;
 
-// Working values of one calculation; nothing of it is kept afterwards.
+// One calculation's figures while they are found, and the table values at the quarter-mean draught.
 struct Working
 {
-    double forwardDraft = 0.0;
-    double midshipDraft = 0.0;
-    double aftDraft = 0.0;
-    double quarterMeanDraft = 0.0;
-    double trueTrim = 0.0;
+    SurveyResults figures;
     HydrostaticValues table;
-    double listCorrection = 0.0;
-    double firstTrimCorrection = 0.0;
-    double secondTrimCorrection = 0.0;
-    double correctedDisplacement = 0.0;
-    double densityCorrection = 0.0;
-    double displacement = 0.0;
 };
 
 QString inputName(Survey survey, SurveyRole role)
 {
-    return surveyWord(survey) + u' ' + QString::fromUtf8(surveyInput(survey, role).messageName);
+    return surveyInputName(survey, role);
 }
 
-void diagnostic(const QString& label, double value)
+// The calculation in progress: the snapshot it reads and the outcome it fills.
+struct Run
 {
-    diagnosticLine(label + shortestDecimal(value));
-}
+    const SurveySnapshot& snapshot;
+    Survey survey;
+    SurveyCalculation& outcome;
+
+    const QString& input(SurveyRole role) const { return snapshot.input(survey, role); }
+    SurveyResults& results() const { return outcome.results; }
+    void diagnostic(const QString& label, double value) const { outcome.diagnostics << label + shortestDecimal(value); }
+};
 
 QString capitalised(QString text)
 {
@@ -57,12 +50,13 @@ QString capitalised(QString text)
 // A blank deduction counts as 0; anything else must be a finite number, so that a mistyped
 // "1,500" is neither dropped silently nor lets an "Infinity" make the cargo infinite. Only
 // Others may be negative (a constant can be); a negative tank weight is a typing error.
-double deductionValue(const KeltoraHomeState& state, Survey survey, SurveyRole role)
+double deductionValue(const Run& run, SurveyRole role)
 {
-    const TextField& field = *state.field(survey, role);
-    if (field.text().trimmed().isEmpty())
+    const Survey survey = run.survey;
+    const QString& text = run.input(role);
+    if (text.trimmed().isEmpty())
         return 0.0;
-    const double value = requiredValue(field, inputName(survey, role));
+    const double value = requiredValue(text, inputName(survey, role));
     if (value < 0.0 && role != SurveyRole::others) {
         throw FormatError(capitalised(inputName(survey, role))
             + QStringLiteral(" cannot be negative: only Others may hold a negative weight."));
@@ -72,10 +66,9 @@ double deductionValue(const KeltoraHomeState& state, Survey survey, SurveyRole r
 
 // A particular that must be a positive number: a text that is not a number counts as 0 and
 // gets `notPositive`; a number that is not finite is refused by name.
-double positiveParticular(
-    const KeltoraHomeState& state, const char* key, const QString& name, const QString& notPositive)
+double positiveParticular(const Run& run, Particular particular, const QString& name, const QString& notPositive)
 {
-    const QString text = state.text(QLatin1String(key));
+    const QString& text = run.snapshot.particular(particular);
     const std::optional<double> value = parseDecimal(text);
     if (value && !std::isfinite(*value))
         throw FormatError(QStringLiteral("Enter a valid numeric value for ") + name + u'.');
@@ -85,24 +78,11 @@ double positiveParticular(
 }
 
 // A particular the calculation does not need (blank is fine), but never a number that is not finite.
-void optionalParticular(const KeltoraHomeState& state, const char* key, const QString& name)
+void optionalParticular(const Run& run, Particular particular, const QString& name)
 {
-    const std::optional<double> value = parseDecimal(state.text(QLatin1String(key)));
+    const std::optional<double> value = parseDecimal(run.snapshot.particular(particular));
     if (value && !std::isfinite(*value))
         throw FormatError(QStringLiteral("Enter a valid numeric value for ") + name + u'.');
-}
-
-bool allFinite(const SurveyResults& r)
-{
-    for (double value : {r.forwardDraft, r.midshipDraft, r.aftDraft, r.quarterMeanDraft, r.trim, r.deflection, r.heel,
-             r.forwardMarkCorrection, r.midshipMarkCorrection, r.aftMarkCorrection, r.interpolatedDisplacement, r.tpc,
-             r.mtcDifference, r.lcf, r.firstTrimCorrection, r.secondTrimCorrection, r.listCorrection,
-             r.correctedDisplacement, r.densityCorrection, r.displacement, r.totalDeductions, r.netDisplacement,
-             r.cargoOnBoard}) {
-        if (!std::isfinite(value))
-            return false;
-    }
-    return true;
 }
 
 struct MarkCorrections
@@ -112,53 +92,52 @@ struct MarkCorrections
     double aft = 0.0;
 };
 
-void calculateMeans(KeltoraHomeState& state, Survey survey, const MarkCorrections& marks, double fp, double fs,
-    double mp, double ms, double ap, double as, Working& working)
+void calculateMeans(const Run& run, const MarkCorrections& marks, double fp, double fs, double mp, double ms, double ap,
+    double as, Working& working)
 {
-    SurveyResults& results = state.results(survey);
+    SurveyResults& results = run.results();
     const double forwardMean = (fp + fs) / 2.0;
     const double midshipMean = (mp + ms) / 2.0;
     const double aftMean = (ap + as) / 2.0;
 
     const double breadth = positiveParticular(
-        state, "breadthController", QStringLiteral("breadth"), QStringLiteral("Breadth must be greater than zero."));
+        run, Particular::breadth, QStringLiteral("breadth"), QStringLiteral("Breadth must be greater than zero."));
 
     // Positive when the port side is deeper.
     const double heel = std::atan(((fp - fs) + (mp - ms) + (ap - as)) / 3.0 / breadth) * (180.0 / std::numbers::pi);
     results.heel = heel;
     results.heelSide = heel >= 0.0 ? QStringLiteral("TO PORT") : QStringLiteral("TO STARBOARD");
 
-    working.forwardDraft = forwardMean + marks.forward;
-    working.midshipDraft = midshipMean + marks.midship;
-    working.aftDraft = aftMean + marks.aft;
-    results.deflection = working.midshipDraft - (working.forwardDraft + working.aftDraft) / 2.0;
-    working.quarterMeanDraft = (6.0 * working.midshipDraft + working.forwardDraft + working.aftDraft) / 8.0;
-    working.trueTrim = working.aftDraft - working.forwardDraft;
+    working.figures.forwardDraft = forwardMean + marks.forward;
+    working.figures.midshipDraft = midshipMean + marks.midship;
+    working.figures.aftDraft = aftMean + marks.aft;
+    results.deflection = working.figures.midshipDraft - (working.figures.forwardDraft + working.figures.aftDraft) / 2.0;
+    working.figures.quarterMeanDraft
+        = (6.0 * working.figures.midshipDraft + working.figures.forwardDraft + working.figures.aftDraft) / 8.0;
+    working.figures.trim = working.figures.aftDraft - working.figures.forwardDraft;
 }
 
-void calculateCorrections(double density, double lbp, Working& working)
+void calculateCorrections(const Run& run, double density, double lbp, Working& working)
 {
-    const double trim = working.trueTrim;
-    working.firstTrimCorrection = trim * working.table.tpc * working.table.lcf * 100.0 / lbp;
-    working.secondTrimCorrection
+    const double trim = working.figures.trim;
+    working.figures.firstTrimCorrection = trim * working.table.tpc * working.table.lcf * 100.0 / lbp;
+    working.figures.secondTrimCorrection
         = working.table.mtcDifference == 0.0 ? 0.0 : 50.0 * trim * trim * working.table.mtcDifference / lbp;
-    working.correctedDisplacement = working.table.displacement + working.firstTrimCorrection
-        + working.secondTrimCorrection + working.listCorrection;
-    working.densityCorrection = working.correctedDisplacement * (tableDensity - density) / tableDensity;
-    diagnostic(QStringLiteral("Density = "), density);
-    diagnostic(QStringLiteral("Density Correction = "), working.densityCorrection);
-    working.displacement = working.correctedDisplacement - working.densityCorrection;
+    working.figures.correctedDisplacement = working.table.displacement + working.figures.firstTrimCorrection
+        + working.figures.secondTrimCorrection + working.figures.listCorrection;
+    working.figures.densityCorrection = working.figures.correctedDisplacement * (tableDensity - density) / tableDensity;
+    run.diagnostic(QStringLiteral("Density = "), density);
+    run.diagnostic(QStringLiteral("Density Correction = "), working.figures.densityCorrection);
+    working.figures.displacement = working.figures.correctedDisplacement - working.figures.densityCorrection;
 }
 
 } // namespace
 
-double requiredValue(const TextField& field, const QString& name)
+double requiredValue(const QString& text, const QString& name)
 {
-    const std::optional<double> value = parseFiniteDecimal(field.text());
-    if (!value) {
-        throw FormatError(
-            QStringLiteral("Enter a valid numeric value for ") + name + u'.' + decimalPointHint(field.text()));
-    }
+    const std::optional<double> value = parseFiniteDecimal(text);
+    if (!value)
+        throw FormatError(QStringLiteral("Enter a valid numeric value for ") + name + u'.' + decimalPointHint(text));
     return *value;
 }
 
@@ -177,19 +156,24 @@ QString waterDensityRangeFailure(const QString& text)
     return message;
 }
 
-void runSurveyCalculation(KeltoraHomeState& state, Survey survey)
+namespace {
+
+void calculateInto(const Run& run)
 {
+    const SurveySnapshot& snapshot = run.snapshot;
+    const Survey survey = run.survey;
     const bool initial = survey == Survey::initial;
     if (!initial) {
-        if (!state.initialCalculated)
+        const StoredSurvey& stored = snapshot.storedSurvey(Survey::initial);
+        if (!stored.calculated)
             throw FormatError(QStringLiteral("Calculate the initial survey before the final survey."));
-        if (state.initialSignature != state.initialSurveySignature()) {
+        if (stored.signature != surveySignature(snapshot, Survey::initial)) {
             throw FormatError(QStringLiteral(
                 "Initial survey inputs changed. Recalculate the initial survey before the final survey."));
         }
     }
 
-    auto required = [&](SurveyRole role) { return requiredValue(*state.field(survey, role), inputName(survey, role)); };
+    auto required = [&](SurveyRole role) { return requiredValue(run.input(role), inputName(survey, role)); };
 
     // Step 1: the six readings, the keel thickness, the density and the lightship.
     const double fpPort = required(SurveyRole::fpPort);
@@ -200,12 +184,12 @@ void runSurveyCalculation(KeltoraHomeState& state, Survey survey)
     const double aftStbd = required(SurveyRole::aftStbd);
     const double keel = required(SurveyRole::keelThickness);
     required(SurveyRole::density);
-    const double lightship = requiredValue(*state.field(u"lightshipController"), QStringLiteral("lightship"));
+    const double lightship = requiredValue(snapshot.particular(Particular::lightship), QStringLiteral("lightship"));
 
     // A draught is read downwards from the waterline: a negative reading is a typing error.
     for (SurveyRole role : {SurveyRole::fpPort, SurveyRole::fpStbd, SurveyRole::midPort, SurveyRole::midStbd,
              SurveyRole::aftPort, SurveyRole::aftStbd}) {
-        if (*parseFiniteDecimal(state.field(survey, role)->text()) < 0.0)
+        if (*parseFiniteDecimal(run.input(role)) < 0.0)
             throw FormatError(capitalised(inputName(survey, role)) + QStringLiteral(" must not be negative."));
     }
 
@@ -213,7 +197,7 @@ void runSurveyCalculation(KeltoraHomeState& state, Survey survey)
     double totalDeductions = 0.0;
     for (SurveyRole role : {SurveyRole::fuelOil, SurveyRole::dieselOil, SurveyRole::freshWater,
              SurveyRole::ballastWater, SurveyRole::others})
-        totalDeductions += deductionValue(state, survey, role);
+        totalDeductions += deductionValue(run, role);
 
     // Step 2: the density.
     const double density = required(SurveyRole::density);
@@ -221,10 +205,9 @@ void runSurveyCalculation(KeltoraHomeState& state, Survey survey)
         throw FormatError(initial ? QStringLiteral("Initial water density must be greater than zero.")
                                   : QStringLiteral("Final water density must be greater than zero."));
     }
-    if (const QString outside = waterDensityRangeFailure(state.field(survey, SurveyRole::density)->text());
-        !outside.isEmpty())
+    if (const QString outside = waterDensityRangeFailure(run.input(SurveyRole::density)); !outside.isEmpty())
         throw FormatError(outside);
-    diagnosticLine(initial ? QStringLiteral("INITIAL CALCULATED") : QStringLiteral("FINAL CALCULATED"));
+    run.outcome.diagnostics << (initial ? QStringLiteral("INITIAL CALCULATED") : QStringLiteral("FINAL CALCULATED"));
 
     // Step 3: readings less the keel thickness.
     const double fp = fpPort - keel;
@@ -236,9 +219,9 @@ void runSurveyCalculation(KeltoraHomeState& state, Survey survey)
 
     // Step 4: the LBP; the LOA and summer draft may be blank but never a number that is not finite.
     const double lbp = positiveParticular(
-        state, "lbpController", QStringLiteral("LBP"), QStringLiteral("LBP must be greater than zero."));
-    optionalParticular(state, "loaController", QStringLiteral("LOA"));
-    optionalParticular(state, "summerDraftController", QStringLiteral("summer draft"));
+        run, Particular::lbp, QStringLiteral("LBP"), QStringLiteral("LBP must be greater than zero."));
+    optionalParticular(run, Particular::loa, QStringLiteral("LOA"));
+    optionalParticular(run, Particular::summerDraft, QStringLiteral("summer draft"));
 
     // Step 5: the mark offsets.
     const std::array<SurveyRole, 3> offsetRoles {
@@ -246,7 +229,7 @@ void runSurveyCalculation(KeltoraHomeState& state, Survey survey)
     std::array<std::optional<double>, 3> offsets;
     QString offsetHint;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
-        const QString& text = state.field(survey, offsetRoles[i])->text();
+        const QString& text = run.input(offsetRoles[i]);
         offsets[i] = parseDecimal(text);
         if (!offsets[i] && offsetHint.isEmpty())
             offsetHint = decimalPointHint(text);
@@ -279,85 +262,87 @@ void runSurveyCalculation(KeltoraHomeState& state, Survey survey)
     marks.forward = -apparentTrim * *forwardOffset / lbm;
     marks.midship = -apparentTrim * *midshipOffset / lbm;
     marks.aft = apparentTrim * *aftOffset / lbm;
-    SurveyResults& results = state.results(survey);
+    SurveyResults& results = run.results();
     results.forwardMarkCorrection = marks.forward;
     results.midshipMarkCorrection = marks.midship;
     results.aftMarkCorrection = marks.aft;
     if (initial) {
-        diagnostic(QStringLiteral("Trim Before Correction = "), apparentTrim);
-        diagnostic(QStringLiteral("Initial FP Corr = "), marks.forward);
-        diagnostic(QStringLiteral("Initial MID Corr = "), marks.midship);
-        diagnostic(QStringLiteral("Initial AFT Corr = "), marks.aft);
+        run.diagnostic(QStringLiteral("Trim Before Correction = "), apparentTrim);
+        run.diagnostic(QStringLiteral("Initial FP Corr = "), marks.forward);
+        run.diagnostic(QStringLiteral("Initial MID Corr = "), marks.midship);
+        run.diagnostic(QStringLiteral("Initial AFT Corr = "), marks.aft);
     }
 
     // Step 8: means, heel, corrected draughts.
     Working working;
-    calculateMeans(state, survey, marks, fp, fs, mp, ms, ap, as, working);
+    calculateMeans(run, marks, fp, fs, mp, ms, ap, as, working);
+    working.figures.heel = results.heel;
+    working.figures.heelSide = results.heelSide;
+    working.figures.deflection = results.deflection;
+    working.figures.forwardMarkCorrection = marks.forward;
+    working.figures.midshipMarkCorrection = marks.midship;
+    working.figures.aftMarkCorrection = marks.aft;
 
     // Step 9: the table at the quarter-mean draught.
-    working.table = interpolateHydrostatic(*state.table(), state.text(u"lbpController"), working.quarterMeanDraft);
+    HydroValues table = snapshot.table;
+    working.table = interpolateHydrostatic(
+        table, snapshot.particular(Particular::lbp), working.figures.quarterMeanDraft, run.outcome.derivedLcf);
 
     // Step 10: the list correction from the TPC at the two midship side draughts; never negative.
     const double portSide = mp + marks.midship;
     const double starboardSide = ms + marks.midship;
-    const double tpcPort = getTpcAtDraft(*state.table(), portSide);
-    const double tpcStarboard = getTpcAtDraft(*state.table(), starboardSide);
+    const double tpcPort = getTpcAtDraft(table, portSide);
+    const double tpcStarboard = getTpcAtDraft(table, starboardSide);
     const double list = 6.0 * (tpcStarboard - tpcPort) * (starboardSide - portSide);
-    working.listCorrection = std::fabs(list);
+    working.figures.listCorrection = std::fabs(list);
 
     // Step 11: trim and density corrections.
-    calculateCorrections(density, lbp, working);
+    calculateCorrections(run, density, lbp, working);
     if (initial)
-        diagnostic(QStringLiteral("Trim After Correction = "), working.trueTrim);
+        run.diagnostic(QStringLiteral("Trim After Correction = "), working.figures.trim);
 
     // Step 12: store the results, all at once and only when every figure is a finite number
     // (inputs near the largest double can still overflow on the way).
-    SurveyResults stored = results;
-    stored.forwardDraft = working.forwardDraft;
-    stored.midshipDraft = working.midshipDraft;
-    stored.aftDraft = working.aftDraft;
-    stored.quarterMeanDraft = working.quarterMeanDraft;
-    stored.trim = working.trueTrim;
-    stored.displacement = working.displacement;
-    if (!initial)
-        stored.deflection = stored.midshipDraft - (stored.forwardDraft + stored.aftDraft) / 2.0;
+    SurveyResults& stored = working.figures;
     stored.totalDeductions = totalDeductions;
     stored.netDisplacement = stored.displacement - stored.totalDeductions;
     stored.interpolatedDisplacement = working.table.displacement;
     stored.tpc = working.table.tpc;
     stored.lcf = working.table.lcf;
     stored.mtcDifference = working.table.mtcDifference;
-    stored.firstTrimCorrection = working.firstTrimCorrection;
-    stored.secondTrimCorrection = working.secondTrimCorrection;
-    stored.correctedDisplacement = working.correctedDisplacement;
-    stored.densityCorrection = working.densityCorrection;
-    stored.listCorrection = working.listCorrection;
     stored.cargoOnBoard = stored.netDisplacement - lightship;
 
-    const bool cargoFollows = !initial || state.finalCalculated;
-    const double cargoWeight = initial ? state.finalResults.cargoOnBoard - stored.cargoOnBoard
-                                       : stored.cargoOnBoard - state.initialResults.cargoOnBoard;
+    const StoredSurvey& other = snapshot.storedSurvey(initial ? Survey::final : Survey::initial);
+    const bool cargoFollows = !initial || other.calculated;
+    const double cargoWeight
+        = initial ? other.results.cargoOnBoard - stored.cargoOnBoard : stored.cargoOnBoard - other.results.cargoOnBoard;
     if (!allFinite(stored) || (cargoFollows && !std::isfinite(cargoWeight))) {
         throw FormatError(QStringLiteral("The inputs give a figure that is not a finite number. Check the readings, "
                                          "the particulars and the hydrostatic table."));
     }
     results = stored;
+    if (cargoFollows)
+        run.outcome.cargoWeight = cargoWeight;
 
-    if (initial) {
-        state.initialCalculated = true;
-        state.initialSignature = state.initialSurveySignature();
-        if (state.finalCalculated)
-            state.cargoWeight = cargoWeight;
-    } else {
-        state.cargoWeight = cargoWeight;
-        state.finalCalculated = true;
-        state.finalSignature = state.finalSurveySignature();
+    run.diagnostic(QStringLiteral("FP Corr = "), results.forwardMarkCorrection);
+    run.diagnostic(QStringLiteral("MID Corr = "), results.midshipMarkCorrection);
+    run.diagnostic(QStringLiteral("AFT Corr = "), results.aftMarkCorrection);
+    run.diagnostic(initial ? QStringLiteral("Initial Disp = ") : QStringLiteral("Final Disp = "), results.displacement);
+}
+
+} // namespace
+
+SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey)
+{
+    SurveyCalculation outcome;
+    outcome.results = snapshot.storedSurvey(survey).results;
+    try {
+        calculateInto({snapshot, survey, outcome});
+    } catch (const std::exception& error) {
+        outcome.failure = errorDescription(error);
+        outcome.cargoWeight.reset();
     }
-
-    diagnostic(QStringLiteral("FP Corr = "), results.forwardMarkCorrection);
-    diagnostic(QStringLiteral("MID Corr = "), results.midshipMarkCorrection);
-    diagnostic(QStringLiteral("AFT Corr = "), results.aftMarkCorrection);
-    diagnostic(initial ? QStringLiteral("Initial Disp = ") : QStringLiteral("Final Disp = "), results.displacement);
+    return outcome;
 }
 
 } // namespace keltora

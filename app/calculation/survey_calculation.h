@@ -1,17 +1,19 @@
 #pragma once
 
-#include "workspace/survey_inputs.h"
+#include "calculation/hydrostatic_lookups.h"
+#include "calculation/survey_snapshot.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
 
 namespace keltora {
 
-class KeltoraHomeState;
-class TextField;
-
-// The field's finite number, or FormatError "Enter a valid numeric value for <name>." (with
+// The text's finite number, or FormatError "Enter a valid numeric value for <name>." (with
 // " Use a decimal point (2.5)." when a comma stands for the point).
-double requiredValue(const TextField& field, const QString& name);
+double requiredValue(const QString& text, const QString& name);
 
 // The water densities a survey accepts, in t/m³: the warmest fresh water a ship floats in is
 // about 0.992, the saltest open sea about 1.031; a hydrometer's error stays within the margin.
@@ -26,10 +28,25 @@ constexpr double usualWaterDensityTo = 1.032;
 // range ("Water density 1015 is not in t/m³: ..."), else empty.
 QString waterDensityRangeFailure(const QString& text);
 
-// Calculates one survey from the state's inputs and table. On success it stores the results,
-// the calculated flag, the signature and cargoWeight (the caller then emits the state update).
-// On failure it throws; the mark corrections, heel, heelSide and deflection written before the
-// failure stay, as do LCF cells derived by the lookups. Writes the diagnostic lines.
-void runSurveyCalculation(KeltoraHomeState& state, Survey survey);
+// What one calculation of a survey gives. On success `results` holds every figure; after a
+// failure it holds the survey's stored results with the figures found before the failure (the
+// mark corrections, then heel, its side and deflection). The LCF cells derived for empty cells
+// are kept either way, as are the diagnostic lines written up to the failure.
+struct SurveyCalculation
+{
+    SurveyResults results;
+    std::vector<LcfCell> derivedLcf;
+    QStringList diagnostics;
+    // The cargo loaded or discharged, when both surveys are calculated after this one.
+    std::optional<double> cargoWeight;
+    // Empty on success, else the failure's description ("FormatException: Enter a valid ...").
+    QString failure;
+
+    bool succeeded() const { return failure.isEmpty(); }
+};
+
+// Calculates one survey from the snapshot's inputs, table and stored surveys. It reads nothing
+// else and changes nothing: the job stores what it returns.
+SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey);
 
 } // namespace keltora

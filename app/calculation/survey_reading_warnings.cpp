@@ -3,7 +3,6 @@
 #include "calculation/survey_calculation.h"
 #include "common/decimal_parse.h"
 #include "common/number_format.h"
-#include "workspace/keltora_home_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,20 +32,20 @@ QString metres(double value)
 
 } // namespace
 
-SurveyReadingTexts surveyReadingTexts(const KeltoraHomeState& state, Survey survey)
+SurveyReadingTexts surveyReadingTexts(const SurveySnapshot& snapshot, Survey survey)
 {
     SurveyReadingTexts texts;
     const std::array<SurveyRole, 6> readings {SurveyRole::fpPort, SurveyRole::fpStbd, SurveyRole::midPort,
         SurveyRole::midStbd, SurveyRole::aftPort, SurveyRole::aftStbd};
     for (std::size_t i = 0; i < readings.size(); ++i)
-        texts.readings[i] = state.field(survey, readings[i])->text();
-    texts.keelThickness = state.field(survey, SurveyRole::keelThickness)->text();
-    texts.density = state.field(survey, SurveyRole::density)->text();
-    texts.offsets = {state.field(survey, SurveyRole::fpDistance)->text(),
-        state.field(survey, SurveyRole::midDistance)->text(), state.field(survey, SurveyRole::aftDistance)->text()};
-    texts.lbp = state.text(u"lbpController");
-    texts.breadth = state.text(u"breadthController");
-    texts.summerDraft = state.text(u"summerDraftController");
+        texts.readings[i] = snapshot.input(survey, readings[i]);
+    texts.keelThickness = snapshot.input(survey, SurveyRole::keelThickness);
+    texts.density = snapshot.input(survey, SurveyRole::density);
+    texts.offsets = {snapshot.input(survey, SurveyRole::fpDistance), snapshot.input(survey, SurveyRole::midDistance),
+        snapshot.input(survey, SurveyRole::aftDistance)};
+    texts.lbp = snapshot.particular(Particular::lbp);
+    texts.breadth = snapshot.particular(Particular::breadth);
+    texts.summerDraft = snapshot.particular(Particular::summerDraft);
     return texts;
 }
 
@@ -78,8 +77,7 @@ QStringList surveyReadingWarnings(const SurveyReadingTexts& texts)
         anyNegative = anyNegative || (read[i] && *read[i] < 0.0);
     }
     if (anyNegative)
-        warnings << QStringLiteral(
-            "A draft reading is negative. Enter the drafts as read on the marks.");
+        warnings << QStringLiteral("A draft reading is negative. Enter the drafts as read on the marks.");
 
     const std::optional<double> lbp = number(texts.lbp);
     const bool lbpGiven = lbp && *lbp > 0.0;

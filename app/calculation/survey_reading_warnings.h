@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace/survey_inputs.h"
+#include "calculation/survey_snapshot.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,8 +8,6 @@
 #include <array>
 
 namespace keltora {
-
-class KeltoraHomeState;
 
 // One survey's readings and the particulars they are checked against, as typed.
 struct SurveyReadingTexts
@@ -27,7 +25,7 @@ struct SurveyReadingTexts
 
 // The present texts of one survey's readings, keel thickness, density and offsets, and of the
 // LBP, breadth and summer draft.
-SurveyReadingTexts surveyReadingTexts(const KeltoraHomeState& state, Survey survey);
+SurveyReadingTexts surveyReadingTexts(const SurveySnapshot& snapshot, Survey survey);
 
 // Warnings about readings that are possible but odd, in this order; each rule speaks only when
 // the texts it needs give finite numbers, and none of them blocks a calculation:

@@ -208,7 +208,7 @@ HydroSheets hydroSheetsFromBytes(HydroFileKind kind, const QByteArray& bytes, Hy
 
 double workspaceLbp(const KeltoraHomeState& state)
 {
-    const std::optional<double> lbp = parseDecimal(state.text(u"lbpController").trimmed());
+    const std::optional<double> lbp = parseDecimal(state.text(Particular::lbp).trimmed());
     return lbp.value_or(0.0);
 }
 
@@ -260,7 +260,7 @@ void fillLcfFromHydrostaticView(KeltoraHomeState& state)
     HydroTable& table = *state.table();
     const int before = filledLcfCount(table);
     try {
-        fillMissingLcfValues(table, state.text(u"lbpController"));
+        fillMissingLcfValues(table, state.text(Particular::lbp));
     } catch (const std::exception& error) {
         state.notifyStateUpdated();
         state.showMessage(

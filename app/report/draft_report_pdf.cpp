@@ -299,23 +299,16 @@ public:
     const Canvas& m_canvas;
 };
 
-// (description, initial value, final value, decimals, unit) as table cells.
-struct Metric
-{
-    const char* description;
-    double DraftReportSurvey::*value;
-    int decimals;
-    const char* unit;
-};
+using Figure = double SurveyResults::*;
 
-std::vector<Cells> metrics(const DraftReportPdfData& data, std::initializer_list<Metric> list)
+// (label, initial value, final value) of each figure, in its printed form.
+std::vector<Cells> metrics(const DraftReportPdfData& data, std::initializer_list<Figure> figures)
 {
     std::vector<Cells> rows;
-    for (const Metric& m : list) {
-        const QString unit = QString::fromUtf8(m.unit);
-        rows.push_back({QString::fromUtf8(m.description),
-            data.initialSurvey.valid ? fmt(m.decimals, unit, data.initialSurvey.*m.value) : dash,
-            data.finalSurvey.valid ? fmt(m.decimals, unit, data.finalSurvey.*m.value) : dash});
+    for (Figure member : figures) {
+        const ResultFigure& figure = resultFigure(member);
+        rows.push_back({QString::fromUtf8(figure.printLabel), figureText(data.initialSurvey, figure, true),
+            figureText(data.finalSurvey, figure, true)});
     }
     return rows;
 }
@@ -406,12 +399,8 @@ void deductions(Body& body, const DraftReportPdfData& data)
         rows.push_back({data.initialDeductions[i].first,
             valueOrDash(data.initialDeductions[i].second, QStringLiteral(" t")), final});
     }
-    const auto weight = [](bool valid, double value) { return valid ? fmt(2, QStringLiteral("t"), value) : dash; };
-    rows.push_back(
-        {QStringLiteral("Total deductions"), weight(data.initialSurvey.valid, data.initialSurvey.totalDeductions),
-            weight(data.finalSurvey.valid, data.finalSurvey.totalDeductions)});
-    rows.push_back({QStringLiteral("Cargo on board"), weight(data.initialSurvey.valid, data.initialCargoOnBoard),
-        weight(data.finalSurvey.valid, data.finalCargoOnBoard)});
+    for (Cells& cells : metrics(data, {&SurveyResults::totalDeductions, &SurveyResults::cargoOnBoard}))
+        rows.push_back(std::move(cells));
     body.comparison(rows);
 }
 
@@ -605,13 +594,19 @@ QByteArray builtInLogo()
 
 DraftReportPdfData gather(const KeltoraHomeState& state, const QDateTime& now)
 {
+    return gather(state.snapshot(), state.companyLogo, now);
+}
+
+DraftReportPdfData gather(
+    const SurveySnapshot& snapshot, const std::optional<QByteArray>& companyLogo, const QDateTime& now)
+{
     DraftReportPdfData data;
-    data.logo = state.companyLogo ? *state.companyLogo : builtInLogo();
+    data.logo = companyLogo ? *companyLogo : builtInLogo();
     data.reportDate = reportDate(now.date());
     data.reportNumber = reportNumber(now.date());
-    data.initialSurvey = reportSurvey(state, Survey::initial);
-    data.finalSurvey = reportSurvey(state, Survey::final);
-    const ReportParticulars particulars = reportParticulars(state);
+    data.initialSurvey = reportSurvey(snapshot, Survey::initial);
+    data.finalSurvey = reportSurvey(snapshot, Survey::final);
+    const ReportParticulars particulars = reportParticulars(snapshot);
     data.vesselName = particulars.vesselName;
     data.voyageNumber = particulars.voyageNumber;
     data.port = particulars.port;
@@ -620,19 +615,17 @@ DraftReportPdfData gather(const KeltoraHomeState& state, const QDateTime& now)
     data.breadth = particulars.breadth;
     data.summerDraft = particulars.summerDraft;
     data.lightship = particulars.lightship;
-    data.cargoWeight = state.cargoWeight;
-    data.initialCargoOnBoard = state.initialResults.cargoOnBoard;
-    data.finalCargoOnBoard = state.finalResults.cargoOnBoard;
+    data.cargoWeight = snapshot.cargoWeight;
     const char* labels[] = {"Fuel oil", "Diesel oil", "Fresh water", "Ballast water", "Others"};
     const SurveyRole roles[] = {SurveyRole::fuelOil, SurveyRole::dieselOil, SurveyRole::freshWater,
         SurveyRole::ballastWater, SurveyRole::others};
     for (int i = 0; i < 5; ++i) {
-        data.initialDeductions.emplace_back(QLatin1String(labels[i]), state.field(Survey::initial, roles[i])->text());
-        data.finalDeductions.emplace_back(QLatin1String(labels[i]), state.field(Survey::final, roles[i])->text());
+        data.initialDeductions.emplace_back(QLatin1String(labels[i]), snapshot.input(Survey::initial, roles[i]));
+        data.finalDeductions.emplace_back(QLatin1String(labels[i]), snapshot.input(Survey::final, roles[i]));
     }
-    data.signatures = reportSignatures(state);
-    data.initialReadingWarnings = surveyReadingWarnings(surveyReadingTexts(state, Survey::initial));
-    data.finalReadingWarnings = surveyReadingWarnings(surveyReadingTexts(state, Survey::final));
+    data.signatures = reportSignatures(snapshot);
+    data.initialReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial));
+    data.finalReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final));
     data.creationTime = now;
     return data;
 }
@@ -672,44 +665,18 @@ QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, 
         titleBlock(body, canvas, data);
         particulars(body, canvas, data);
         body.heading(QStringLiteral("Survey comparison"));
-        std::vector<Cells> survey = metrics(data,
-            {
-                {"Forward draft", &DraftReportSurvey::forwardDraft, 3, "m"},
-                {"Midship draft", &DraftReportSurvey::midshipDraft, 3, "m"},
-                {"Aft draft", &DraftReportSurvey::aftDraft, 3, "m"},
-                {"Quarter mean draft", &DraftReportSurvey::quarterMeanDraft, 4, "m"},
-                {"Trim (AFT - FWD)", &DraftReportSurvey::trim, 3, "m"},
-                {"Midship deflection", &DraftReportSurvey::deflection, 3, "m"},
-            });
-        const auto heel
-            = [](const DraftReportSurvey& s) { return s.valid ? heelText(s, QStringLiteral("deg")) : dash; };
-        survey.push_back({QStringLiteral("Heel"), heel(data.initialSurvey), heel(data.finalSurvey)});
-        for (Cells& cells : metrics(data,
-                 {
-                     {"Displacement", &DraftReportSurvey::displacement, 2, "t"},
-                     {"Total deductions", &DraftReportSurvey::totalDeductions, 2, "t"},
-                     {"Net displacement", &DraftReportSurvey::netDisplacement, 2, "t"},
-                 }))
-            survey.push_back(std::move(cells));
+        using R = SurveyResults;
+        const std::vector<Cells> survey = metrics(data,
+            {&R::forwardDraft, &R::midshipDraft, &R::aftDraft, &R::quarterMeanDraft, &R::trim, &R::deflection, &R::heel,
+                &R::displacement, &R::totalDeductions, &R::netDisplacement});
         body.comparison(survey);
         cargoBox(body, canvas, data);
         body.pageBreak();
         body.heading(QStringLiteral("Hydrostatic calculation details"));
         body.comparison(metrics(data,
-            {
-                {"Interpolated displacement", &DraftReportSurvey::interpolatedDisplacement, 2, "t"},
-                {"TPC", &DraftReportSurvey::tpc, 2, "t/cm"},
-                {"MTC difference", &DraftReportSurvey::mtcDifference, 2, "t.m/cm"},
-                {"LCF (+ aft)", &DraftReportSurvey::lcf, 3, "m"},
-                {"1st trim correction", &DraftReportSurvey::firstTrimCorrection, 2, "t"},
-                {"2nd trim correction", &DraftReportSurvey::secondTrimCorrection, 4, "t"},
-                {"Corrected displacement", &DraftReportSurvey::correctedDisplacement, 2, "t"},
-                {"Density correction", &DraftReportSurvey::densityCorrection, 2, "t"},
-                {"List correction", &DraftReportSurvey::listCorrection, 2, "t"},
-                {"FWD mark correction", &DraftReportSurvey::forwardMarkCorrection, 4, "m"},
-                {"MID mark correction", &DraftReportSurvey::midshipMarkCorrection, 4, "m"},
-                {"AFT mark correction", &DraftReportSurvey::aftMarkCorrection, 4, "m"},
-            }));
+            {&R::interpolatedDisplacement, &R::tpc, &R::mtcDifference, &R::lcf, &R::firstTrimCorrection,
+                &R::secondTrimCorrection, &R::correctedDisplacement, &R::densityCorrection, &R::listCorrection,
+                &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection}));
         deductions(body, data);
         readingChecks(body, data);
         signatures(body, canvas, data);

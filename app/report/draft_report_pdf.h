@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,6 @@ struct DraftReportPdfData
     QString summerDraft;
     QString lightship;
     double cargoWeight = 0.0;
-    double initialCargoOnBoard = 0.0;
-    double finalCargoOnBoard = 0.0;
     std::vector<std::pair<QString, QString>> initialDeductions; // (label, typed text)
     std::vector<std::pair<QString, QString>> finalDeductions;
     std::vector<std::pair<QString, QString>> signatures; // (role, name)
@@ -60,6 +59,9 @@ QByteArray builtInLogo();
 // particulars, deductions and signatures, the chosen logo or the built-in one, the date and a
 // freshly drawn report number of `now`.
 DraftReportPdfData gather(const KeltoraHomeState& state, const QDateTime& now);
+// The same from a snapshot of the job and its chosen logo (the built-in one when none).
+DraftReportPdfData gather(
+    const SurveySnapshot& snapshot, const std::optional<QByteArray>& companyLogo, const QDateTime& now);
 
 // The A4 report as PDF bytes, set in the two given TrueType fonts. Throws OperationError
 // when a font or the logo cannot be read or the writer fails.

@@ -1,64 +1,37 @@
 #include "draft_report_survey.h"
 
 #include "common/number_format.h"
-#include "workspace/keltora_home_state.h"
 
 #include <cmath>
 
 namespace keltora {
 
-DraftReportSurvey reportSurvey(const KeltoraHomeState& state, Survey survey)
+DraftReportSurvey reportSurvey(const SurveySnapshot& snapshot, Survey survey)
 {
-    const SurveyResults& r = state.results(survey);
-    DraftReportSurvey s;
-    s.valid = state.isCurrent(survey);
-    s.forwardDraft = r.forwardDraft;
-    s.midshipDraft = r.midshipDraft;
-    s.aftDraft = r.aftDraft;
-    s.quarterMeanDraft = r.quarterMeanDraft;
-    s.trim = r.trim;
-    s.deflection = r.deflection;
-    s.heel = r.heel;
-    s.heelSide = r.heelSide;
-    s.displacement = r.displacement;
-    s.totalDeductions = r.totalDeductions;
-    s.interpolatedDisplacement = r.interpolatedDisplacement;
-    s.tpc = r.tpc;
-    s.mtcDifference = r.mtcDifference;
-    s.lcf = r.lcf;
-    s.firstTrimCorrection = r.firstTrimCorrection;
-    s.secondTrimCorrection = r.secondTrimCorrection;
-    s.correctedDisplacement = r.correctedDisplacement;
-    s.densityCorrection = r.densityCorrection;
-    s.listCorrection = r.listCorrection;
-    s.netDisplacement = r.netDisplacement;
-    s.forwardMarkCorrection = r.forwardMarkCorrection;
-    s.midshipMarkCorrection = r.midshipMarkCorrection;
-    s.aftMarkCorrection = r.aftMarkCorrection;
-    return s;
+    return {surveyIsCurrent(snapshot, survey), snapshot.storedSurvey(survey).results};
 }
 
-ReportParticulars reportParticulars(const KeltoraHomeState& state)
+ReportParticulars reportParticulars(const SurveySnapshot& snapshot)
 {
     ReportParticulars p;
-    const QString shownName = state.text("finalVesselController").trimmed();
-    p.vesselName = shownName.isEmpty() ? state.text("vesselNameController") : shownName;
-    p.voyageNumber = state.text("voyageNoController");
-    p.port = state.text("portController");
-    p.loa = state.text("loaController");
-    p.lbp = state.text("lbpController");
-    p.breadth = state.text("breadthController");
-    p.summerDraft = state.text("summerDraftController");
-    p.lightship = state.text("lightshipController");
+    const QString shownName = snapshot.particular(Particular::finalVessel).trimmed();
+    p.vesselName = shownName.isEmpty() ? snapshot.particular(Particular::vesselName) : shownName;
+    p.voyageNumber = snapshot.particular(Particular::voyageNumber);
+    p.port = snapshot.particular(Particular::port);
+    p.loa = snapshot.particular(Particular::loa);
+    p.lbp = snapshot.particular(Particular::lbp);
+    p.breadth = snapshot.particular(Particular::breadth);
+    p.summerDraft = snapshot.particular(Particular::summerDraft);
+    p.lightship = snapshot.particular(Particular::lightship);
     return p;
 }
 
-std::vector<std::pair<QString, QString>> reportSignatures(const KeltoraHomeState& state)
+std::vector<std::pair<QString, QString>> reportSignatures(const SurveySnapshot& snapshot)
 {
     return {
-        {QStringLiteral("Chief Officer"), state.text("chiefOfficerController")},
-        {QStringLiteral("Master"), state.text("masterController")},
-        {QStringLiteral("Draft Surveyor"), state.text("draftSurveyorController")},
+        {QStringLiteral("Chief Officer"), snapshot.particular(Particular::chiefOfficer)},
+        {QStringLiteral("Master"), snapshot.particular(Particular::master)},
+        {QStringLiteral("Draft Surveyor"), snapshot.particular(Particular::draftSurveyor)},
     };
 }
 
@@ -73,9 +46,19 @@ QString valueOrDash(const QString& text, const QString& suffix)
     return trimmed.isEmpty() ? QStringLiteral("—") : trimmed + suffix;
 }
 
-QString heelText(const DraftReportSurvey& survey, const QString& unit)
+QString heelText(const SurveyResults& results, const QString& unit)
 {
-    return fmt(2, unit, std::fabs(survey.heel)) + u' ' + survey.heelSide;
+    return fmt(2, unit, std::fabs(results.heel)) + u' ' + results.heelSide;
+}
+
+QString figureText(const DraftReportSurvey& survey, const ResultFigure& figure, bool print)
+{
+    if (!survey.valid)
+        return QStringLiteral("—");
+    const QString unit = QString::fromUtf8(print ? figure.printUnit : figure.unit);
+    if (figure.member == &SurveyResults::heel)
+        return heelText(survey.results, unit);
+    return fmt(print ? figure.printDecimals : figure.decimals, unit, survey.results.*figure.member);
 }
 
 QString cargoHeadline(double cargoWeight)

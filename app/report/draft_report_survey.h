@@ -1,6 +1,7 @@
 #pragma once
 
-#include "workspace/survey_inputs.h"
+#include "calculation/survey_results.h"
+#include "calculation/survey_snapshot.h"
 
 #include <QString>
 
@@ -9,40 +10,16 @@
 
 namespace keltora {
 
-class KeltoraHomeState;
-
-// One survey's figures as the reports show them: a copy of its stored results and whether
-// they still belong to the inputs on screen.
+// One survey's figures as the reports show them: its stored results and whether they still
+// belong to the inputs on screen.
 struct DraftReportSurvey
 {
     bool valid = false;
-    double forwardDraft = 0.0;
-    double midshipDraft = 0.0;
-    double aftDraft = 0.0;
-    double quarterMeanDraft = 0.0;
-    double trim = 0.0;
-    double deflection = 0.0;
-    double heel = 0.0;
-    QString heelSide;
-    double displacement = 0.0;
-    double totalDeductions = 0.0;
-    double interpolatedDisplacement = 0.0;
-    double tpc = 0.0;
-    double mtcDifference = 0.0;
-    double lcf = 0.0;
-    double firstTrimCorrection = 0.0;
-    double secondTrimCorrection = 0.0;
-    double correctedDisplacement = 0.0;
-    double densityCorrection = 0.0;
-    double listCorrection = 0.0;
-    double netDisplacement = 0.0;
-    double forwardMarkCorrection = 0.0;
-    double midshipMarkCorrection = 0.0;
-    double aftMarkCorrection = 0.0;
+    SurveyResults results;
 };
 
 // The stored results of one survey, valid only while that survey is current.
-DraftReportSurvey reportSurvey(const KeltoraHomeState& state, Survey survey);
+DraftReportSurvey reportSurvey(const SurveySnapshot& snapshot, Survey survey);
 
 // The particulars the reports print, as typed.
 struct ReportParticulars
@@ -56,10 +33,10 @@ struct ReportParticulars
     QString summerDraft;
     QString lightship;
 };
-ReportParticulars reportParticulars(const KeltoraHomeState& state);
+ReportParticulars reportParticulars(const SurveySnapshot& snapshot);
 
 // ("Chief Officer", name), ("Master", name), ("Draft Surveyor", name).
-std::vector<std::pair<QString, QString>> reportSignatures(const KeltoraHomeState& state);
+std::vector<std::pair<QString, QString>> reportSignatures(const SurveySnapshot& snapshot);
 
 // Fixed-point text, halves away from zero, one space and the unit: fmt(3, "m", 3.14159) is "3.142 m".
 QString fmt(int decimals, const QString& unit, double value);
@@ -68,7 +45,11 @@ QString fmt(int decimals, const QString& unit, double value);
 QString valueOrDash(const QString& text, const QString& suffix = QString());
 
 // "0.57 ° TO PORT": the heel's magnitude with the unit, then the side.
-QString heelText(const DraftReportSurvey& survey, const QString& unit);
+QString heelText(const SurveyResults& results, const QString& unit);
+
+// A figure of a valid survey as a row shows it ("8.4512 m"; the heel with its side), else "—";
+// `print` chooses the PDF's forms of the unit and decimals.
+QString figureText(const DraftReportSurvey& survey, const ResultFigure& figure, bool print);
 
 // The cargo headline once both surveys are current: "Cargo loaded  12.34 t" or
 // "Cargo discharged  0.00 t" (a negative cargo, however small, is a discharge).

@@ -8,9 +8,9 @@ namespace keltora {
 
 namespace {
 
-double positiveInput(const KeltoraHomeState& state, const char* key, const QString& message)
+double positiveInput(const QString& text, const QString& message)
 {
-    const std::optional<double> value = parseFiniteDecimal(state.text(QLatin1String(key)).trimmed());
+    const std::optional<double> value = parseFiniteDecimal(text.trimmed());
     if (!value || !(*value > 0.0))
         throw FormatError(message);
     return *value;
@@ -24,9 +24,10 @@ std::optional<TrimBaseline> trimmingBaseline(const KeltoraHomeState& state)
         return std::nullopt;
 
     TrimBaseline baseline;
-    baseline.lbp = positiveInput(state, "lbpController", QStringLiteral("Enter a valid LBP."));
-    baseline.breadth = positiveInput(state, "breadthController", QStringLiteral("Enter a valid breadth."));
-    baseline.density = positiveInput(state, "finalDensityController", QStringLiteral("Enter a valid water density."));
+    baseline.lbp = positiveInput(state.text(Particular::lbp), QStringLiteral("Enter a valid LBP."));
+    baseline.breadth = positiveInput(state.text(Particular::breadth), QStringLiteral("Enter a valid breadth."));
+    baseline.density = positiveInput(
+        state.field(Survey::final, SurveyRole::density)->text(), QStringLiteral("Enter a valid water density."));
 
     const HydroTable& table = *state.table();
     struct Column
@@ -61,7 +62,7 @@ std::optional<TrimBaseline> trimmingBaseline(const KeltoraHomeState& state)
     baseline.mid = results.midshipDraft;
     baseline.aft = results.aftDraft;
     baseline.meanDraft = results.quarterMeanDraft;
-    baseline.signature = state.finalSurveySignature();
+    baseline.signature = state.surveySignature(Survey::final);
     return baseline;
 }
 

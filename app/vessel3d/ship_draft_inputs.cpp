@@ -13,10 +13,10 @@ ShipDraftSurvey surveyDraughts(const SurveyResults& results)
         results.heel};
 }
 
-double number(const KeltoraHomeState& state, const char* key)
+double number(const KeltoraHomeState& state, Particular particular)
 {
     // A particular that is not a finite number counts as 0, like an unparsable one.
-    return parseFiniteDecimal(state.text(QLatin1String(key))).value_or(0.0);
+    return parseFiniteDecimal(state.text(particular)).value_or(0.0);
 }
 
 } // namespace
@@ -24,12 +24,12 @@ double number(const KeltoraHomeState& state, const char* key)
 ShipDraft3DInputs shipDraft3DInputs(const KeltoraHomeState& state)
 {
     ShipDraft3DInputs inputs;
-    inputs.vesselName = state.text(QLatin1String("finalVesselController"));
-    inputs.loa = number(state, "loaController");
-    inputs.lbp = number(state, "lbpController");
-    inputs.breadth = number(state, "breadthController");
-    inputs.initial = surveyDraughts(state.initialResults);
-    inputs.final = surveyDraughts(state.finalResults);
+    inputs.vesselName = state.text(Particular::finalVessel);
+    inputs.loa = number(state, Particular::loa);
+    inputs.lbp = number(state, Particular::lbp);
+    inputs.breadth = number(state, Particular::breadth);
+    inputs.initial = surveyDraughts(state.results(Survey::initial));
+    inputs.final = surveyDraughts(state.results(Survey::final));
     return inputs;
 }
 

@@ -1,7 +1,7 @@
 #include "keltora_home_state.h"
 
 #include "calculation/survey_calculation.h"
-#include "calculation/survey_signature.h"
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "workspace/survey_file.h"
 
@@ -36,22 +36,45 @@ TextField* KeltoraHomeState::field(Survey survey, SurveyRole role) const
     return m_fields.at(static_cast<std::size_t>(&entry - inputCatalogue().data()));
 }
 
-QString KeltoraHomeState::initialSurveySignature() const
+TextField* KeltoraHomeState::field(Particular particular) const
 {
-    return keltora::initialSurveySignature(*this);
+    const InputSpec& entry = particularInput(particular);
+    return m_fields.at(static_cast<std::size_t>(&entry - inputCatalogue().data()));
 }
 
-QString KeltoraHomeState::finalSurveySignature() const
+SurveySnapshot KeltoraHomeState::snapshot() const
 {
-    return keltora::finalSurveySignature(*this);
+    SurveySnapshot snapshot;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const InputSpec& entry = inputCatalogue()[i];
+        if (entry.survey) {
+            snapshot.inputs[static_cast<std::size_t>(*entry.survey)][static_cast<std::size_t>(entry.role)]
+                = m_fields[i]->text();
+        } else if (entry.particular) {
+            snapshot.particulars[static_cast<std::size_t>(*entry.particular)] = m_fields[i]->text();
+        }
+    }
+    snapshot.tableTexts = hydroTexts(*m_table);
+    snapshot.table = hydroValues(snapshot.tableTexts);
+    snapshot.stored = m_stored;
+    snapshot.cargoWeight = m_cargoWeight;
+    return snapshot;
+}
+
+void KeltoraHomeState::restoreCalculations(const StoredSurvey& initial, const StoredSurvey& final, double cargoWeight)
+{
+    m_stored = {initial, final};
+    m_cargoWeight = cargoWeight;
+}
+
+QString KeltoraHomeState::surveySignature(Survey survey) const
+{
+    return keltora::surveySignature(snapshot(), survey);
 }
 
 bool KeltoraHomeState::isCurrent(Survey survey) const
 {
-    const bool initialCurrent = initialCalculated && initialSignature == initialSurveySignature();
-    if (survey == Survey::initial)
-        return initialCurrent;
-    return initialCurrent && finalCalculated && finalSignature == finalSurveySignature();
+    return surveyIsCurrent(snapshot(), survey);
 }
 
 void KeltoraHomeState::calculateInitial()
@@ -66,14 +89,25 @@ void KeltoraHomeState::calculateFinal()
 
 void KeltoraHomeState::calculate(Survey survey)
 {
-    try {
-        runSurveyCalculation(*this, survey);
-    } catch (const std::exception& error) {
+    const SurveyCalculation outcome = calculateSurvey(snapshot(), survey);
+    // The derived LCF cells and the figures found before a failure are kept either way.
+    for (const LcfCell& cell : outcome.derivedLcf)
+        m_table->setCell(HydroColumn::lcfs, cell.row, cell.text);
+    for (const QString& line : outcome.diagnostics)
+        diagnosticLine(line);
+    StoredSurvey& stored = m_stored[static_cast<std::size_t>(survey)];
+    stored.results = outcome.results;
+    if (!outcome.succeeded()) {
         const QString prefix = survey == Survey::initial ? QStringLiteral("Initial survey calculation failed: ")
                                                          : QStringLiteral("Final survey calculation failed: ");
-        showMessage({prefix + errorDescription(error), MessageKind::failure, {}});
+        showMessage({prefix + outcome.failure, MessageKind::failure, {}});
         return;
     }
+    stored.calculated = true;
+    // Signed after the derived LCF cells are in the table, as the next look at it will see them.
+    stored.signature = keltora::surveySignature(snapshot(), survey);
+    if (outcome.cargoWeight)
+        m_cargoWeight = *outcome.cargoWeight;
     notifyStateUpdated();
     // Also replaces a failure message still showing from an earlier try.
     showMessage({survey == Survey::initial ? QStringLiteral("Initial survey calculated.")

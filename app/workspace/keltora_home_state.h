@@ -1,16 +1,17 @@
 #pragma once
 
-#include "common/user_message.h"
+#include "calculation/survey_snapshot.h"
 #include "common/hydro_table.h"
-#include "workspace/survey_inputs.h"
-#include "workspace/survey_results.h"
 #include "common/text_field.h"
+#include "common/user_message.h"
+#include "workspace/survey_inputs.h"
 
 #include <QByteArray>
 #include <QObject>
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,33 +31,34 @@ public:
     explicit KeltoraHomeState(QObject* parent = nullptr);
     ~KeltoraHomeState() override;
 
-    // Inputs by survey-file key (every key of the catalogue exists) and by survey role.
+    // Inputs by survey-file key (every key of the catalogue exists), by particular and by survey role.
     TextField* field(QAnyStringView key) const;
+    TextField* field(Particular particular) const;
     TextField* field(Survey survey, SurveyRole role) const;
-    QString text(QAnyStringView key) const { return field(key)->text(); }
+    const QString& text(Particular particular) const { return field(particular)->text(); }
+    const QString& text(QAnyStringView key) const { return field(key)->text(); }
 
     HydroTable* table() const { return m_table; }
 
-    SurveyResults& results(Survey survey) { return survey == Survey::initial ? initialResults : finalResults; }
-    const SurveyResults& results(Survey survey) const
-    {
-        return survey == Survey::initial ? initialResults : finalResults;
-    }
+    // The job as a value: every text, the table read into numbers, the surveys calculated so far.
+    SurveySnapshot snapshot() const;
 
-    SurveyResults initialResults;
-    SurveyResults finalResults;
-    double cargoWeight = 0.0;
-    bool initialCalculated = false;
-    bool finalCalculated = false;
-    QString initialSignature;
-    QString finalSignature;
+    // What the calculations stored; only a calculation (or restoreCalculations) changes it.
+    const SurveyResults& results(Survey survey) const { return stored(survey).results; }
+    bool isCalculated(Survey survey) const { return stored(survey).calculated; }
+    const QString& storedSignature(Survey survey) const { return stored(survey).signature; }
+    double cargoWeight() const { return m_cargoWeight; }
+
+    // Puts back the surveys of a job rebuilt elsewhere, and the cargo between them; opening a
+    // survey file clears them with empty ones.
+    void restoreCalculations(const StoredSurvey& initial, const StoredSurvey& final, double cargoWeight);
+
     nlohmann::ordered_json finalTrimming = nlohmann::ordered_json::object();
     int trimmingViewGeneration = 0;
     std::optional<QByteArray> companyLogo;
 
-    // Signatures of the present inputs, and whether each survey's stored results still belong to them.
-    QString initialSurveySignature() const;
-    QString finalSurveySignature() const;
+    // The signature of a survey's present inputs, and whether its stored results still belong to them.
+    QString surveySignature(Survey survey) const;
     bool isCurrent(Survey survey) const;
 
     // The calculate buttons: on success the results are stored and the screen is rebuilt; on
@@ -110,9 +112,12 @@ Q_SIGNALS:
 
 private:
     void openSurveyUnguarded();
+    const StoredSurvey& stored(Survey survey) const { return m_stored[static_cast<std::size_t>(survey)]; }
 
     std::vector<TextField*> m_fields; // catalogue order
     HydroTable* m_table;
+    std::array<StoredSurvey, 2> m_stored;
+    double m_cargoWeight = 0.0;
     FileDialogs* m_fileDialogs = nullptr;
     ParticularsStore* m_surveyBox = nullptr;
     ReplaceGuard m_replaceGuard;

@@ -114,7 +114,7 @@ QByteArray surveyFileBytes(const KeltoraHomeState& state)
     Json file = Json::object();
     file["finalTrimming"] = state.finalTrimming.is_object() ? state.finalTrimming : Json::object();
     for (const InputSpec& entry : inputCatalogue())
-        file[entry.key] = utf8(state.text(QLatin1String(entry.key)));
+        file[entry.key] = utf8(state.field(QLatin1String(entry.key))->text());
     for (HydroColumn column : allHydroColumns) {
         Json cells = Json::array();
         for (int row = 0; row < hydroRowCount; ++row)
@@ -308,15 +308,9 @@ void applySurveyFile(KeltoraHomeState& state, const SurveyFileContent& content)
     }
     state.finalTrimming = content.finalTrimming;
     state.trimmingViewGeneration += 1;
-    state.initialCalculated = false;
-    state.finalCalculated = false;
     // Results of the survey open before belong to other inputs: the 3D view and the plan
     // previews must not show them with this survey's readings.
-    state.initialResults = SurveyResults();
-    state.finalResults = SurveyResults();
-    state.cargoWeight = 0.0;
-    state.initialSignature.clear();
-    state.finalSignature.clear();
+    state.restoreCalculations({}, {}, 0.0);
     applyColumn(HydroColumn::lcas);
 }
 
@@ -325,7 +319,7 @@ std::vector<std::pair<QString, QString>> storeRecord(const KeltoraHomeState& sta
     std::vector<std::pair<QString, QString>> record;
     for (const InputSpec& entry : inputCatalogue()) {
         if (entry.storeRecord)
-            record.emplace_back(QLatin1String(entry.key), state.text(QLatin1String(entry.key)));
+            record.emplace_back(QLatin1String(entry.key), state.field(QLatin1String(entry.key))->text());
     }
     return record;
 }

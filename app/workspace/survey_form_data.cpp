@@ -32,10 +32,10 @@ SurveyFormData surveyFormData(KeltoraHomeState& state, Survey survey)
         formField(state, survey, R::others)};
 
     PlanPreviewInputs& preview = data.planPreview;
-    preview.vesselName = state.text(u"finalVesselController");
-    preview.loa = state.field(u"loaController");
-    preview.lbp = state.field(u"lbpController");
-    preview.breadth = state.field(u"breadthController");
+    preview.vesselName = state.text(Particular::finalVessel);
+    preview.loa = state.field(Particular::loa);
+    preview.lbp = state.field(Particular::lbp);
+    preview.breadth = state.field(Particular::breadth);
     preview.readings = {state.field(survey, R::fpPort), state.field(survey, R::fpStbd), state.field(survey, R::midPort),
         state.field(survey, R::midStbd), state.field(survey, R::aftPort), state.field(survey, R::aftStbd)};
     preview.keelThickness = data.keelThickness;

@@ -10,72 +10,75 @@ using R = SurveyRole;
 constexpr auto I = Survey::initial;
 constexpr auto F = Survey::final;
 
-constexpr InputSpec particular(const char* key, const char* label, bool numeric, int formOrder, bool storeRecord = true)
+using P = Particular;
+
+constexpr InputSpec particular(
+    const char* key, P particular, const char* label, bool numeric, int formOrder, bool storeRecord = true)
 {
-    return {key, label, numeric, formOrder, storeRecord, std::nullopt, R::fpPort, ""};
+    return {key, label, numeric, formOrder, storeRecord, std::nullopt, R::fpPort, particular};
 }
 
-constexpr InputSpec hidden(const char* key, bool storeRecord)
+constexpr InputSpec hidden(const char* key, P particular, bool storeRecord)
 {
-    return {key, "", false, -1, storeRecord, std::nullopt, R::fpPort, ""};
+    return {key, "", false, -1, storeRecord, std::nullopt, R::fpPort, particular};
 }
 
-constexpr InputSpec input(const char* key, Survey survey, SurveyRole role, const char* label, const char* name)
+constexpr InputSpec input(const char* key, Survey survey, SurveyRole role, const char* label)
 {
-    return {key, label, true, -1, false, survey, role, name};
+    return {key, label, true, -1, false, survey, role, std::nullopt};
 }
 
 constexpr std::array<InputSpec, 50> catalogue {{
-    hidden("vesselController", true),
-    particular("chiefOfficerController", "Chief Officer", false, 3),
-    particular("masterController", "Master", false, 4),
-    particular("draftSurveyorController", "Draft Surveyor", false, 5),
-    particular("lightshipController", "Lightship (t)", true, 10),
-    hidden("densityController", true),
-    hidden("vesselNameController", true),
-    particular("voyageNoController", "Voyage number", false, 1),
-    particular("portController", "Port", false, 2),
-    particular("loaController", "LOA (m)", true, 6),
-    particular("breadthController", "Breadth (m)", true, 7),
-    particular("summerDraftController", "Summer draft (m)", true, 8),
-    particular("lbpController", "LBP (m)", true, 9),
-    hidden("tpcController", true),
-    hidden("mtcController", true),
-    hidden("lcfController", true),
-    input("initialFpPort", I, R::fpPort, "Port (m)", "forward port draft"),
-    input("initialFpStbd", I, R::fpStbd, "Stbd (m)", "forward starboard draft"),
-    input("initialMidPort", I, R::midPort, "Port (m)", "midship port draft"),
-    input("initialMidStbd", I, R::midStbd, "Stbd (m)", "midship starboard draft"),
-    input("initialAftPort", I, R::aftPort, "Port (m)", "aft port draft"),
-    input("initialAftStbd", I, R::aftStbd, "Stbd (m)", "aft starboard draft"),
-    input("finalFpPort", F, R::fpPort, "Port (m)", "forward port draft"),
-    input("finalFpStbd", F, R::fpStbd, "Stbd (m)", "forward starboard draft"),
-    input("finalMidPort", F, R::midPort, "Port (m)", "midship port draft"),
-    input("finalMidStbd", F, R::midStbd, "Stbd (m)", "midship starboard draft"),
-    input("finalAftPort", F, R::aftPort, "Port (m)", "aft port draft"),
-    input("finalAftStbd", F, R::aftStbd, "Stbd (m)", "aft starboard draft"),
-    input("initialFpDistanceController", I, R::fpDistance, "FWD from FP (m)", "forward draft mark offset"),
-    input("initialMidDistanceController", I, R::midDistance, "MID from midships (m)", "midship draft mark offset"),
-    input("initialAftDistanceController", I, R::aftDistance, "AFT from AP (m)", "aft draft mark offset"),
-    input("finalFpDistanceController", F, R::fpDistance, "FWD from FP (m)", "forward draft mark offset"),
-    input("finalMidDistanceController", F, R::midDistance, "MID from midships (m)", "midship draft mark offset"),
-    input("finalAftDistanceController", F, R::aftDistance, "AFT from AP (m)", "aft draft mark offset"),
-    input("initialFoController", I, R::fuelOil, "Fuel oil (t)", "fuel oil"),
-    input("initialDoController", I, R::dieselOil, "Diesel oil (t)", "diesel oil"),
-    input("initialFwController", I, R::freshWater, "Fresh water (t)", "fresh water"),
-    input("initialBwController", I, R::ballastWater, "Ballast water (t)", "ballast water"),
-    input("initialOthersController", I, R::others, "Others (t)", "others"),
-    input("finalFoController", F, R::fuelOil, "Fuel oil (t)", "fuel oil"),
-    input("finalDoController", F, R::dieselOil, "Diesel oil (t)", "diesel oil"),
-    input("finalFwController", F, R::freshWater, "Fresh water (t)", "fresh water"),
-    input("finalBwController", F, R::ballastWater, "Ballast water (t)", "ballast water"),
-    input("finalOthersController", F, R::others, "Others (t)", "others"),
-    input("initialDensityController", I, R::density, "Water density (t/m³)", "water density"),
-    input("initialKeelThicknessController", I, R::keelThickness, "Keel thickness (m)", "keel thickness"),
-    input("finalDensityController", F, R::density, "Water density (t/m³)", "water density"),
-    input("finalKeelThicknessController", F, R::keelThickness, "Keel thickness (m)", "keel thickness"),
-    hidden("initialVesselController", false),
-    particular("finalVesselController", "Vessel name", false, 0, false),
+    hidden("vesselController", P::vessel, true),
+    particular("chiefOfficerController", P::chiefOfficer, "Chief Officer", false, 3),
+    particular("masterController", P::master, "Master", false, 4),
+    particular("draftSurveyorController", P::draftSurveyor, "Draft Surveyor", false, 5),
+    particular("lightshipController", P::lightship, "Lightship (t)", true, 10),
+    hidden("densityController", P::density, true),
+    hidden("vesselNameController", P::vesselName, true),
+    particular("voyageNoController", P::voyageNumber, "Voyage number", false, 1),
+    particular("portController", P::port, "Port", false, 2),
+    particular("loaController", P::loa, "LOA (m)", true, 6),
+    particular("breadthController", P::breadth, "Breadth (m)", true, 7),
+    particular("summerDraftController", P::summerDraft, "Summer draft (m)", true, 8),
+    particular("lbpController", P::lbp, "LBP (m)", true, 9),
+    hidden("tpcController", P::tpc, true),
+    hidden("mtcController", P::mtc, true),
+    hidden("lcfController", P::lcf, true),
+    input("initialFpPort", I, R::fpPort, "Port (m)"),
+    input("initialFpStbd", I, R::fpStbd, "Stbd (m)"),
+    input("initialMidPort", I, R::midPort, "Port (m)"),
+    input("initialMidStbd", I, R::midStbd, "Stbd (m)"),
+    input("initialAftPort", I, R::aftPort, "Port (m)"),
+    input("initialAftStbd", I, R::aftStbd, "Stbd (m)"),
+    input("finalFpPort", F, R::fpPort, "Port (m)"),
+    input("finalFpStbd", F, R::fpStbd, "Stbd (m)"),
+    input("finalMidPort", F, R::midPort, "Port (m)"),
+    input("finalMidStbd", F, R::midStbd, "Stbd (m)"),
+    input("finalAftPort", F, R::aftPort, "Port (m)"),
+    input("finalAftStbd", F, R::aftStbd, "Stbd (m)"),
+    input("initialFpDistanceController", I, R::fpDistance, "FWD from FP (m)"),
+    input("initialMidDistanceController", I, R::midDistance, "MID from midships (m)"),
+    input("initialAftDistanceController", I, R::aftDistance, "AFT from AP (m)"),
+    input("finalFpDistanceController", F, R::fpDistance, "FWD from FP (m)"),
+    input("finalMidDistanceController", F, R::midDistance, "MID from midships (m)"),
+    input("finalAftDistanceController", F, R::aftDistance, "AFT from AP (m)"),
+    input("initialFoController", I, R::fuelOil, "Fuel oil (t)"),
+    input("initialDoController", I, R::dieselOil, "Diesel oil (t)"),
+    input("initialFwController", I, R::freshWater, "Fresh water (t)"),
+    input("initialBwController", I, R::ballastWater, "Ballast water (t)"),
+    input("initialOthersController", I, R::others, "Others (t)"),
+    input("finalFoController", F, R::fuelOil, "Fuel oil (t)"),
+    input("finalDoController", F, R::dieselOil, "Diesel oil (t)"),
+    input("finalFwController", F, R::freshWater, "Fresh water (t)"),
+    input("finalBwController", F, R::ballastWater, "Ballast water (t)"),
+    input("finalOthersController", F, R::others, "Others (t)"),
+    input("initialDensityController", I, R::density, "Water density (t/m³)"),
+    input("initialKeelThicknessController", I, R::keelThickness, "Keel thickness (m)"),
+    input("finalDensityController", F, R::density, "Water density (t/m³)"),
+    input("finalKeelThicknessController", F, R::keelThickness, "Keel thickness (m)"),
+    hidden("initialVesselController", P::initialVessel, false),
+    particular("finalVesselController", P::finalVessel, "Vessel name", false, 0, false),
 }};
 
 } // namespace
@@ -99,6 +102,13 @@ const InputSpec& surveyInput(Survey survey, SurveyRole role)
     return *it;
 }
 
+const InputSpec& particularInput(Particular particular)
+{
+    const auto it = std::find_if(catalogue.begin(), catalogue.end(),
+        [particular](const InputSpec& entry) { return entry.particular == particular; });
+    return *it;
+}
+
 std::array<const InputSpec*, 11> shownParticulars()
 {
     std::array<const InputSpec*, 11> shown {};
@@ -107,16 +117,6 @@ std::array<const InputSpec*, 11> shownParticulars()
             shown.at(static_cast<std::size_t>(entry.formOrder)) = &entry;
     }
     return shown;
-}
-
-QString surveyWord(Survey survey)
-{
-    return survey == Survey::initial ? QStringLiteral("initial") : QStringLiteral("final");
-}
-
-QString surveyTitle(Survey survey)
-{
-    return survey == Survey::initial ? QStringLiteral("Initial Survey") : QStringLiteral("Final Survey");
 }
 
 } // namespace keltora

@@ -24,6 +24,24 @@ QString failureOf(const std::function<void()>& call)
     return QStringLiteral("<no failure>");
 }
 
+// The lookups read the table as numbers; these read a table of texts through them.
+HydrostaticValues interpolateTable(const HydroTable& table, const QString& lbp, double draft)
+{
+    HydroValues values = hydroValues(table);
+    std::vector<LcfCell> derived;
+    return interpolateHydrostatic(values, lbp, draft, derived);
+}
+
+double tpcAt(const HydroTable& table, double draft)
+{
+    return getTpcAtDraft(hydroValues(table), draft);
+}
+
+double mtcAt(const HydroTable& table, double draft)
+{
+    return getMtcAtDraft(hydroValues(table), draft);
+}
+
 QStringList column(const HydroTable& table, HydroColumn column, int rows)
 {
     QStringList texts;
@@ -76,7 +94,7 @@ private Q_SLOTS:
         QFETCH(double, lcf);
         HydroTable table;
         fillTable(table, keltora::test::workedExampleRows());
-        const HydrostaticValues values = interpolateHydrostatic(table, QStringLiteral("180"), draft);
+        const HydrostaticValues values = interpolateTable(table, QStringLiteral("180"), draft);
         QCOMPARE(values.displacement, displacement);
         QVERIFY2(qAbs(values.tpc - tpc) < 1e-12, qPrintable(QString::number(values.tpc, 'g', 17)));
         QVERIFY2(qAbs(values.mtcDifference - mtcDifference) < 1e-9,
@@ -113,11 +131,11 @@ private Q_SLOTS:
         const double draft = 7.0; // row 2: pair (1, 2) qualifies before the complete pair (2, 3)
         const QString message = failureOf([&] {
             if (lookup == QLatin1String("interpolate"))
-                interpolateHydrostatic(table, QStringLiteral("180"), draft);
+                interpolateTable(table, QStringLiteral("180"), draft);
             else if (lookup == QLatin1String("tpc"))
-                getTpcAtDraft(table, draft);
+                tpcAt(table, draft);
             else
-                getMtcAtDraft(table, draft);
+                mtcAt(table, draft);
         });
         QCOMPARE(message, expected);
     }
@@ -138,9 +156,9 @@ private Q_SLOTS:
         fillTable(table,
             {{"9.0", "27650", "26.5", "333", "-0.80"}, {"8.0", "25050", "26.0", "321", "-0.10"},
                 {"7.0", "22500", "25.5", "310", "0.50"}, {"6.0", "20000", "25.0", "300", "1.00"}});
-        QCOMPARE(failureOf([&] { interpolateHydrostatic(table, QStringLiteral("180"), draft); }),
+        QCOMPARE(failureOf([&] { interpolateTable(table, QStringLiteral("180"), draft); }),
             QStringLiteral("Mean draft ") + shown + outsideTail);
-        QCOMPARE(failureOf([&] { getTpcAtDraft(table, draft); }),
+        QCOMPARE(failureOf([&] { tpcAt(table, draft); }),
             QStringLiteral("Hydrostatic table does not cover the midship side draft ") + shown
                 + QStringLiteral(" m needed for list correction."));
     }
@@ -152,7 +170,7 @@ private Q_SLOTS:
         fillTable(table,
             {{"7.0", "22500", "25.5", "310", "0.50"}, {"7.0", "22500", "25.5", "310", "0.50"},
                 {"8.0", "25050", "26.0", "321", "-0.10"}, {"9.0", "27650", "26.5", "333", "-0.80"}});
-        QCOMPARE(failureOf([&] { interpolateHydrostatic(table, QStringLiteral("180"), 7.0); }),
+        QCOMPARE(failureOf([&] { interpolateTable(table, QStringLiteral("180"), 7.0); }),
             QStringLiteral("Hydrostatic draft rows must be strictly ascending."));
 
         // Repeated elsewhere: not noticed, the bracketing pair is used.
@@ -160,8 +178,8 @@ private Q_SLOTS:
             {{"6.0", "20000", "25.0", "300", "1.00"}, {"7.0", "22500", "25.5", "310", "0.50"},
                 {"8.0", "25050", "26.0", "321", "-0.10"}, {"8.0", "25050", "26.0", "321", "-0.10"},
                 {"9.0", "27650", "26.5", "333", "-0.80"}});
-        QCOMPARE(interpolateHydrostatic(table, QStringLiteral("180"), 7.5).displacement, 23775.0);
-        QCOMPARE(getTpcAtDraft(table, 8.5), 26.25);
+        QCOMPARE(interpolateTable(table, QStringLiteral("180"), 7.5).displacement, 23775.0);
+        QCOMPARE(tpcAt(table, 8.5), 26.25);
     }
 
     // An empty draught cell counts as 0 for the quarter-mean and MTC searches, so the pair that
@@ -173,16 +191,16 @@ private Q_SLOTS:
         fillTable(table,
             {{"6.0", "20000", "25.0", "300", "1.00"}, {"7.0", "22500", "25.5", "310", "0.50"}, {"", "", "", "", ""},
                 {"8.0", "25050", "26.0", "321", "-0.10"}, {"9.0", "27650", "26.5", "333", "-0.80"}});
-        QCOMPARE(failureOf([&] { interpolateHydrostatic(table, QStringLiteral("180"), 7.5); }),
+        QCOMPARE(failureOf([&] { interpolateTable(table, QStringLiteral("180"), 7.5); }),
             QStringLiteral("Hydrostatic displacement values are missing or invalid."));
-        QCOMPARE(failureOf([&] { getMtcAtDraft(table, 7.5); }),
+        QCOMPARE(failureOf([&] { mtcAt(table, 7.5); }),
             QStringLiteral("MTC values needed for the second trim correction are missing or invalid."));
-        QCOMPARE(failureOf([&] { getTpcAtDraft(table, 7.5); }),
+        QCOMPARE(failureOf([&] { tpcAt(table, 7.5); }),
             QStringLiteral("Hydrostatic table does not cover the midship side draft 7.500 m needed for list "
                            "correction."));
-        QCOMPARE(getTpcAtDraft(table, 6.5), 25.25);
-        QCOMPARE(getTpcAtDraft(table, 8.5), 26.25);
-        QCOMPARE(interpolateHydrostatic(table, QStringLiteral("180"), 6.5).displacement, 21250.0);
+        QCOMPARE(tpcAt(table, 6.5), 25.25);
+        QCOMPARE(tpcAt(table, 8.5), 26.25);
+        QCOMPARE(interpolateTable(table, QStringLiteral("180"), 6.5).displacement, 21250.0);
     }
 
     // A row without draught but with values is bracketed by the 0 of its draught; its empty LCF
@@ -193,7 +211,7 @@ private Q_SLOTS:
         fillTable(table,
             {{"", "20000", "25.0", "300", ""}, {"7.0", "22500", "25.5", "310", "0.50"},
                 {"8.0", "25050", "26.0", "321", "-0.10"}});
-        QCOMPARE(failureOf([&] { interpolateHydrostatic(table, QStringLiteral("180"), 6.5); }),
+        QCOMPARE(failureOf([&] { interpolateTable(table, QStringLiteral("180"), 6.5); }),
             QStringLiteral("Hydrostatic LCF values are missing or invalid."));
         QCOMPARE(table.cell(HydroColumn::lcfs, 0), QString());
     }
@@ -218,7 +236,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         HydroTable table;
         fillTable(table, keltora::test::workedExampleRows());
-        QCOMPARE(failureOf([&] { interpolateHydrostatic(table, QStringLiteral("180"), draft); }), expected);
+        QCOMPARE(failureOf([&] { interpolateTable(table, QStringLiteral("180"), draft); }), expected);
     }
 
     void mtcMustBePositive_data()
@@ -235,12 +253,12 @@ private Q_SLOTS:
         HydroTable table;
         fillTable(table, keltora::test::workedExampleRows());
         table.setCell(HydroColumn::mtcs, 1, mtc);
-        QCOMPARE(failureOf([&] { getMtcAtDraft(table, 6.5); }),
+        QCOMPARE(failureOf([&] { mtcAt(table, 6.5); }),
             QStringLiteral("MTC values needed for the second trim correction are missing or invalid."));
         // Either end of the pair: row 2 is the upper row of (1, 2) and the lower row of (2, 3).
-        QCOMPARE(failureOf([&] { getMtcAtDraft(table, 7.5); }),
+        QCOMPARE(failureOf([&] { mtcAt(table, 7.5); }),
             QStringLiteral("MTC values needed for the second trim correction are missing or invalid."));
-        QCOMPARE(getMtcAtDraft(table, 8.5), 327.0);
+        QCOMPARE(mtcAt(table, 8.5), 327.0);
     }
 
     void tpcOutsideTheTable_data()
@@ -257,11 +275,11 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         HydroTable table;
         fillTable(table, keltora::test::workedExampleRows());
-        QCOMPARE(failureOf([&] { getTpcAtDraft(table, draft); }),
+        QCOMPARE(failureOf([&] { tpcAt(table, draft); }),
             QStringLiteral("Hydrostatic table does not cover the midship side draft ") + shown
                 + QStringLiteral(" m needed for list correction."));
-        QCOMPARE(getTpcAtDraft(table, 9.0), 26.5);
-        QCOMPARE(getTpcAtDraft(table, 6.0), 25.0);
+        QCOMPARE(tpcAt(table, 9.0), 26.5);
+        QCOMPARE(tpcAt(table, 6.0), 25.0);
     }
 
     void lcfFromLca()
@@ -353,7 +371,7 @@ private Q_SLOTS:
         int changes = 0;
         connect(&table, &HydroTable::cellChanged, this, [&changes] { ++changes; });
         QCOMPARE(failureOf([&] { fillMissingLcfValues(table, lbp); }), message);
-        QCOMPARE(failureOf([&] { interpolateHydrostatic(table, lbp, 7.5); }), message);
+        QCOMPARE(failureOf([&] { interpolateTable(table, lbp, 7.5); }), message);
         QCOMPARE(changes, 0);
     }
 
@@ -390,7 +408,7 @@ private Q_SLOTS:
         int changes = 0;
         connect(&table, &HydroTable::cellChanged, this, [&changes] { ++changes; });
         QCOMPARE(failureOf([&] { fillMissingLcfValues(table, QStringLiteral("180")); }), message);
-        QCOMPARE(failureOf([&] { interpolateHydrostatic(table, QStringLiteral("180"), 7.5); }), message);
+        QCOMPARE(failureOf([&] { interpolateTable(table, QStringLiteral("180"), 7.5); }), message);
         QCOMPARE(changes, 0);
         QVERIFY(table.cell(HydroColumn::lcfs, 1).isEmpty());
     }

@@ -140,14 +140,14 @@ private Q_SLOTS:
         QCOMPARE(log.texts, QStringList());
         QCOMPARE(log.confirmations, QStringList {QStringLiteral("Initial survey calculated.")});
         QCOMPARE(log.updates, 1);
-        compareFigures(state.initialResults, Survey::initial);
-        QCOMPARE(state.initialResults.heelSide, QStringLiteral("TO STARBOARD"));
-        QVERIFY(state.initialCalculated);
-        QVERIFY(!state.finalCalculated);
-        QCOMPARE(state.initialSignature, state.initialSurveySignature());
+        compareFigures(state.results(Survey::initial), Survey::initial);
+        QCOMPARE(state.results(Survey::initial).heelSide, QStringLiteral("TO STARBOARD"));
+        QVERIFY(state.isCalculated(Survey::initial));
+        QVERIFY(!state.isCalculated(Survey::final));
+        QCOMPARE(state.storedSignature(Survey::initial), state.surveySignature(Survey::initial));
         QVERIFY(state.isCurrent(Survey::initial));
-        QCOMPARE(state.cargoWeight, 0.0);
-        QCOMPARE(state.finalResults.displacement, 0.0);
+        QCOMPARE(state.cargoWeight(), 0.0);
+        QCOMPARE(state.results(Survey::final).displacement, 0.0);
     }
 
     void workedExampleFinal()
@@ -158,13 +158,13 @@ private Q_SLOTS:
         calculateBoth(state);
         QCOMPARE(log.texts, QStringList());
         QCOMPARE(log.updates, 2);
-        compareFigures(state.initialResults, Survey::initial);
-        compareFigures(state.finalResults, Survey::final);
-        QCOMPARE(state.finalResults.heelSide, QStringLiteral("TO STARBOARD"));
-        COMPARE_NEAR(state.cargoWeight, 4479.644, 5e-4);
-        QCOMPARE(state.cargoWeight, state.finalResults.cargoOnBoard - state.initialResults.cargoOnBoard);
-        QVERIFY(state.finalCalculated);
-        QCOMPARE(state.finalSignature, state.finalSurveySignature());
+        compareFigures(state.results(Survey::initial), Survey::initial);
+        compareFigures(state.results(Survey::final), Survey::final);
+        QCOMPARE(state.results(Survey::final).heelSide, QStringLiteral("TO STARBOARD"));
+        COMPARE_NEAR(state.cargoWeight(), 4479.644, 5e-4);
+        QCOMPARE(state.cargoWeight(), state.results(Survey::final).cargoOnBoard - state.results(Survey::initial).cargoOnBoard);
+        QVERIFY(state.isCalculated(Survey::final));
+        QCOMPARE(state.storedSignature(Survey::final), state.surveySignature(Survey::final));
         QVERIFY(state.isCurrent(Survey::final));
     }
 
@@ -353,7 +353,7 @@ private Q_SLOTS:
         loadWorkedExample(state);
         if (initialFirst) {
             state.calculateInitial();
-            QVERIFY(state.initialCalculated);
+            QVERIFY(state.isCalculated(Survey::initial));
         }
         const SurveyResults before
             = state.results(survey == QLatin1String("initial") ? Survey::initial : Survey::final);
@@ -366,9 +366,9 @@ private Q_SLOTS:
 
         QCOMPARE(log.texts, QStringList {expected});
         QCOMPARE(log.updates, 0);
-        QCOMPARE(state.initialCalculated, initialFirst);
-        QVERIFY(!state.finalCalculated);
-        QCOMPARE(state.cargoWeight, 0.0);
+        QCOMPARE(state.isCalculated(Survey::initial), initialFirst);
+        QVERIFY(!state.isCalculated(Survey::final));
+        QCOMPARE(state.cargoWeight(), 0.0);
         const SurveyResults& after
             = state.results(survey == QLatin1String("initial") ? Survey::initial : Survey::final);
         QCOMPARE(after.displacement, before.displacement);
@@ -385,7 +385,7 @@ private Q_SLOTS:
         applyEdits(state, {"breadthController="});
         state.calculateInitial();
         QCOMPARE(log.texts, QStringList {initialFailed + "Breadth must be greater than zero."});
-        const SurveyResults& results = state.initialResults;
+        const SurveyResults& results = state.results(Survey::initial);
         COMPARE_NEAR(results.forwardMarkCorrection, -0.0233, 5e-5);
         COMPARE_NEAR(results.midshipMarkCorrection, -0.0056, 5e-5);
         COMPARE_NEAR(results.aftMarkCorrection, 0.0373, 5e-5);
@@ -394,8 +394,8 @@ private Q_SLOTS:
         QCOMPARE(results.deflection, 0.0);
         QCOMPARE(results.forwardDraft, 0.0);
         QCOMPARE(results.displacement, 0.0);
-        QVERIFY(!state.initialCalculated);
-        QVERIFY(state.initialSignature.isEmpty());
+        QVERIFY(!state.isCalculated(Survey::initial));
+        QVERIFY(state.storedSignature(Survey::initial).isEmpty());
     }
 
     // A failure in the table lookups keeps heel, heel side and deflection as well, but nothing else.
@@ -404,14 +404,14 @@ private Q_SLOTS:
         KeltoraHomeState state;
         loadWorkedExample(state);
         calculateBoth(state);
-        const SurveyResults stored = state.finalResults;
+        const SurveyResults stored = state.results(Survey::final);
         applyEdits(state, {"finalFpPort=8.30", "finalMidPort=8.9", "finalMidStbd=8.9"});
         MessageLog log(state);
         state.calculateFinal();
         QCOMPARE(log.texts.size(), 1);
         QVERIFY2(log.texts.first().startsWith(finalFailed + "Hydrostatic table does not cover the MTC draft "),
             qPrintable(log.texts.first()));
-        const SurveyResults& results = state.finalResults;
+        const SurveyResults& results = state.results(Survey::final);
         // Readings less keel 8.28/8.12, 8.88/8.88, 8.44/8.48: apparent trim 0.26 over LBM 173.5.
         const double trim = (8.44 + 8.48) / 2 - (8.28 + 8.12) / 2;
         COMPARE_NEAR(results.forwardMarkCorrection, -trim * 2.5 / 173.5, 1e-12);
@@ -427,7 +427,7 @@ private Q_SLOTS:
         QCOMPARE(results.quarterMeanDraft, stored.quarterMeanDraft);
         QCOMPARE(results.displacement, stored.displacement);
         QCOMPARE(results.cargoOnBoard, stored.cargoOnBoard);
-        COMPARE_NEAR(state.cargoWeight, 4479.644, 5e-4);
+        COMPARE_NEAR(state.cargoWeight(), 4479.644, 5e-4);
     }
 
     // LCF cells filled from LCA stay after a later failure, feed the next calculation and are part
@@ -450,9 +450,9 @@ private Q_SLOTS:
         applyEdits(state, {"initialMidPort=7.12"});
         state.calculateInitial();
         QCOMPARE(log.texts.size(), 1);
-        compareFigures(state.initialResults, Survey::initial);
+        compareFigures(state.results(Survey::initial), Survey::initial);
         QVERIFY(state.isCurrent(Survey::initial));
-        QVERIFY(state.initialSignature.contains(QLatin1String("|1.000|0.500|-0.100|-0.800|")));
+        QVERIFY(state.storedSignature(Survey::initial).contains(QLatin1String("|1.000|0.500|-0.100|-0.800|")));
     }
 
     void failedRecalculationKeepsEarlierResults()
@@ -460,12 +460,12 @@ private Q_SLOTS:
         KeltoraHomeState state;
         loadWorkedExample(state);
         state.calculateInitial();
-        const QString signature = state.initialSignature;
+        const QString signature = state.storedSignature(Survey::initial);
         applyEdits(state, {"breadthController=0"});
         state.calculateInitial();
-        QVERIFY(state.initialCalculated);
-        QCOMPARE(state.initialSignature, signature);
-        compareFigures(state.initialResults, Survey::initial);
+        QVERIFY(state.isCalculated(Survey::initial));
+        QCOMPARE(state.storedSignature(Survey::initial), signature);
+        compareFigures(state.results(Survey::initial), Survey::initial);
         QVERIFY(!state.isCurrent(Survey::initial));
         // Back to the calculated text: current again without a new calculation.
         applyEdits(state, {"breadthController=30"});
@@ -491,8 +491,8 @@ private Q_SLOTS:
         loadWorkedExample(state);
         applyEdits(state, edits);
         state.calculateInitial();
-        QVERIFY(state.initialCalculated);
-        const SurveyResults& results = state.initialResults;
+        QVERIFY(state.isCalculated(Survey::initial));
+        const SurveyResults& results = state.results(Survey::initial);
         QCOMPARE(results.heelSide, side);
         QCOMPARE((results.heel > 0) - (results.heel < 0), heelSign);
         if (heelSign == 0)
@@ -509,8 +509,8 @@ private Q_SLOTS:
             {"initialFpPort=7.0", "initialFpStbd=7.0", "initialMidPort=7.0", "initialMidStbd=7.0", "initialAftPort=7.0",
                 "initialAftStbd=7.0"});
         state.calculateInitial();
-        QVERIFY(state.initialCalculated);
-        const SurveyResults& results = state.initialResults;
+        QVERIFY(state.isCalculated(Survey::initial));
+        const SurveyResults& results = state.results(Survey::initial);
         QVERIFY(results.forwardMarkCorrection == 0.0);
         QVERIFY(results.midshipMarkCorrection == 0.0);
         QVERIFY(results.aftMarkCorrection == 0.0);
@@ -539,8 +539,8 @@ private Q_SLOTS:
         loadWorkedExample(state);
         applyEdits(state, {"initialDensityController=" + density});
         state.calculateInitial();
-        QVERIFY(state.initialCalculated);
-        const SurveyResults& results = state.initialResults;
+        QVERIFY(state.isCalculated(Survey::initial));
+        const SurveyResults& results = state.results(Survey::initial);
         const double rho = density.toDouble();
         QCOMPARE(results.densityCorrection, results.correctedDisplacement * (1.025 - rho) / 1.025);
         QCOMPARE((results.densityCorrection > 0) - (results.densityCorrection < 0), sign);
@@ -555,10 +555,10 @@ private Q_SLOTS:
         loadWorkedExample(state);
         applyEdits(state, {"initialFoController=", "initialDoController=   ", "initialOthersController= 12.5 "});
         state.calculateInitial();
-        QVERIFY(state.initialCalculated);
-        QCOMPARE(state.initialResults.totalDeductions, 1712.5);
-        QCOMPARE(state.initialResults.netDisplacement, state.initialResults.displacement - 1712.5);
-        COMPARE_NEAR(state.initialResults.cargoOnBoard, 22589.4372 - 1712.5 - 8000, 5e-5);
+        QVERIFY(state.isCalculated(Survey::initial));
+        QCOMPARE(state.results(Survey::initial).totalDeductions, 1712.5);
+        QCOMPARE(state.results(Survey::initial).netDisplacement, state.results(Survey::initial).displacement - 1712.5);
+        COMPARE_NEAR(state.results(Survey::initial).cargoOnBoard, 22589.4372 - 1712.5 - 8000, 5e-5);
     }
 
     // Others may be negative (a constant can be): it lowers the deductions, never fails.
@@ -570,9 +570,9 @@ private Q_SLOTS:
         applyEdits(state, {"initialOthersController=-25.5"});
         state.calculateInitial();
         QCOMPARE(log.texts, QStringList());
-        QVERIFY(state.initialCalculated);
-        QCOMPARE(state.initialResults.totalDeductions, 2300.0 - 25.5);
-        COMPARE_NEAR(state.initialResults.cargoOnBoard, 12289.4372 + 25.5, 5e-5);
+        QVERIFY(state.isCalculated(Survey::initial));
+        QCOMPARE(state.results(Survey::initial).totalDeductions, 2300.0 - 25.5);
+        COMPARE_NEAR(state.results(Survey::initial).cargoOnBoard, 12289.4372 + 25.5, 5e-5);
     }
 
     // Densities inside the accepted range are used as typed, the unusual ones and the limits included.
@@ -594,7 +594,7 @@ private Q_SLOTS:
         applyEdits(state, {"initialDensityController=" + density});
         state.calculateInitial();
         QCOMPARE(log.texts, QStringList());
-        const SurveyResults& results = state.initialResults;
+        const SurveyResults& results = state.results(Survey::initial);
         QCOMPARE(results.densityCorrection, results.correctedDisplacement * (1.025 - density.toDouble()) / 1.025);
     }
 
@@ -608,7 +608,7 @@ private Q_SLOTS:
         state.calculateInitial();
         // Whatever the table makes of it, the readings themselves are not refused.
         QCOMPARE(log.texts.filter(QStringLiteral("negative")), QStringList());
-        QCOMPARE(state.initialResults.forwardMarkCorrection, -(7.92 + 0.02) * 2.5 / 173.5);
+        QCOMPARE(state.results(Survey::initial).forwardMarkCorrection, -(7.92 + 0.02) * 2.5 / 173.5);
     }
 
     void signatures_data()
@@ -667,13 +667,13 @@ private Q_SLOTS:
         loadWorkedExample(state);
         calculateBoth(state);
         QVERIFY(state.isCurrent(Survey::final));
-        const double cargoWeight = state.cargoWeight;
+        const double cargoWeight = state.cargoWeight();
 
         applyEdits(state, edits);
         QCOMPARE(state.isCurrent(Survey::initial), initialCurrent);
         QCOMPARE(state.isCurrent(Survey::final), finalCurrent);
-        QVERIFY(state.initialCalculated);
-        QVERIFY(state.finalCalculated);
+        QVERIFY(state.isCalculated(Survey::initial));
+        QVERIFY(state.isCalculated(Survey::final));
 
         // The final calculation runs only on a current initial survey.
         MessageLog log(state);
@@ -684,7 +684,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(log.texts, QStringList {finalFailed + inputsChanged});
             QVERIFY(!state.isCurrent(Survey::final));
-            QCOMPARE(state.cargoWeight, cargoWeight);
+            QCOMPARE(state.cargoWeight(), cargoWeight);
         }
     }
 
@@ -695,16 +695,16 @@ private Q_SLOTS:
         KeltoraHomeState state;
         loadWorkedExample(state);
         calculateBoth(state);
-        const SurveyResults storedFinal = state.finalResults;
+        const SurveyResults storedFinal = state.results(Survey::final);
         applyEdits(state, {"initialOthersController=100"});
         state.calculateInitial();
         QVERIFY(state.isCurrent(Survey::initial));
-        QVERIFY(state.finalCalculated);
+        QVERIFY(state.isCalculated(Survey::final));
         QVERIFY(!state.isCurrent(Survey::final));
-        COMPARE_NEAR(state.initialResults.cargoOnBoard, 12189.4372, 5e-5);
-        QCOMPARE(state.finalResults.cargoOnBoard, storedFinal.cargoOnBoard);
-        QCOMPARE(state.cargoWeight, storedFinal.cargoOnBoard - state.initialResults.cargoOnBoard);
-        COMPARE_NEAR(state.cargoWeight, 4579.644, 5e-4);
+        COMPARE_NEAR(state.results(Survey::initial).cargoOnBoard, 12189.4372, 5e-5);
+        QCOMPARE(state.results(Survey::final).cargoOnBoard, storedFinal.cargoOnBoard);
+        QCOMPARE(state.cargoWeight(), storedFinal.cargoOnBoard - state.results(Survey::initial).cargoOnBoard);
+        COMPARE_NEAR(state.cargoWeight(), 4579.644, 5e-4);
     }
 
     void diagnosticLinesOfTheInitialSurvey()
@@ -726,7 +726,7 @@ private Q_SLOTS:
         const double forward = -trim * 2.5 / lbm;
         const double midship = -trim * 0.6 / lbm;
         const double aft = trim * 4.0 / lbm;
-        const SurveyResults& results = state.initialResults;
+        const SurveyResults& results = state.results(Survey::initial);
         QCOMPARE(lines[1], "Trim Before Correction = " + shortestDecimal(trim));
         QCOMPARE(lines[1], QStringLiteral("Trim Before Correction = 1.62"));
         QCOMPARE(lines[2], "Initial FP Corr = " + shortestDecimal(forward));
@@ -759,7 +759,7 @@ private Q_SLOTS:
         QCOMPARE(prefixes(lines),
             (QStringList {"FINAL CALCULATED",
                 "Density = ", "Density Correction = ", "FP Corr = ", "MID Corr = ", "AFT Corr = ", "Final Disp = "}));
-        const SurveyResults& results = state.finalResults;
+        const SurveyResults& results = state.results(Survey::final);
         QCOMPARE(lines[1], QStringLiteral("Density = 1.02"));
         COMPARE_NEAR(lineValue(lines[2]), 125.8288, 5e-5);
         QCOMPARE(lines[3], "FP Corr = " + shortestDecimal(results.forwardMarkCorrection));
@@ -846,9 +846,9 @@ private Q_SLOTS:
         MessageLog log(state);
         calculateBoth(state);
         QCOMPARE(log.texts, QStringList());
-        compareFigures(state.initialResults, Survey::initial);
-        compareFigures(state.finalResults, Survey::final);
-        COMPARE_NEAR(state.cargoWeight, 4479.644, 5e-4);
+        compareFigures(state.results(Survey::initial), Survey::initial);
+        compareFigures(state.results(Survey::final), Survey::final);
+        COMPARE_NEAR(state.cargoWeight(), 4479.644, 5e-4);
     }
 };
 

@@ -118,11 +118,11 @@ private Q_SLOTS:
         KeltoraHomeState state;
         keltora::test::loadWorkedExample(state);
         state.field(u"summerDraftController")->setText(QStringLiteral("8.2"));
-        const SurveyReadingTexts initial = surveyReadingTexts(state, Survey::initial);
+        const SurveyReadingTexts initial = surveyReadingTexts(state.snapshot(), Survey::initial);
         QCOMPARE(initial.readings[5], QStringLiteral("7.98"));
         QCOMPARE(initial.density, QStringLiteral("1.015"));
         QCOMPARE(surveyReadingWarnings(initial), QStringList());
-        const SurveyReadingTexts final = surveyReadingTexts(state, Survey::final);
+        const SurveyReadingTexts final = surveyReadingTexts(state.snapshot(), Survey::final);
         QCOMPARE(final.readings[0], QStringLiteral("8.10"));
         QCOMPARE(surveyReadingWarnings(final),
             QStringList {"Mean draft 8.287 m is above the summer draft (8.200 m). Check the readings and the summer "

@@ -49,7 +49,7 @@ void checkApplied(const KeltoraHomeState& state, const SurveyFileContent& conten
     }
     check(state.finalTrimming == content.finalTrimming, "applied planner settings");
     check(state.trimmingViewGeneration == 1, "trimmingViewGeneration raised once");
-    check(!state.initialCalculated && !state.finalCalculated, "both surveys not calculated");
+    check(!state.isCalculated(Survey::initial) && !state.isCalculated(Survey::final), "both surveys not calculated");
 }
 
 } // namespace
@@ -84,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             state.table()->setCell(column, row, QStringLiteral("9.9"));
     }
     state.finalTrimming = nlohmann::ordered_json::parse(R"({"midships":"1","holds":[]})");
-    state.initialCalculated = state.finalCalculated = true;
-    state.initialResults.forwardDraft = 7.0;
-    state.cargoWeight = 100.0;
+    SurveyResults earlier;
+    earlier.forwardDraft = 7.0;
+    state.restoreCalculations({true, earlier, QStringLiteral("earlier")}, {true, {}, QStringLiteral("earlier")}, 100.0);
     applySurveyFile(state, content);
     checkApplied(state, content);
-    check(state.initialResults.forwardDraft == 0.0 && state.cargoWeight == 0.0, "earlier results are cleared");
+    check(state.results(Survey::initial).forwardDraft == 0.0 && state.cargoWeight() == 0.0, "earlier results are cleared");
     check(nestingDepth(content.finalTrimming) + 1 <= maxSurveyFileDepth, "nesting within the bound");
 
     const QByteArray saved = surveyFileBytes(state);

@@ -339,8 +339,8 @@ private Q_SLOTS:
         // A negative constant is shown as the negative weight it is, and lowers the total.
         QCOMPARE(tableLine(text, "Others"), QStringList({QStringLiteral("Others"), "0 t", "-12.5 t"}).join(u' '));
         QCOMPARE(tableLine(text, "Total deductions").split(u' ').mid(4, 2).join(u' '),
-            fmt(2, QStringLiteral("t"), state.finalResults.totalDeductions));
-        QCOMPARE(state.finalResults.totalDeductions, 450.0 + 90 + 150 + 200 - 12.5);
+            fmt(2, QStringLiteral("t"), state.results(Survey::final).totalDeductions));
+        QCOMPARE(state.results(Survey::final).totalDeductions, 450.0 + 90 + 150 + 200 - 12.5);
     }
 
     void cargoHeadlines_data()
@@ -404,7 +404,7 @@ private Q_SLOTS:
         QCOMPARE(data.finalDeductions[4], std::make_pair(QStringLiteral("Others"), QStringLiteral("10")));
         QCOMPARE(data.signatures[1], std::make_pair(QStringLiteral("Master"), QStringLiteral("J. Hansen")));
         QCOMPARE(formatFixed3(data.cargoWeight), QStringLiteral("4479.644"));
-        QCOMPARE(formatFixed3(data.initialCargoOnBoard), QStringLiteral("12289.437"));
+        QCOMPARE(formatFixed3(data.initialSurvey.results.cargoOnBoard), QStringLiteral("12289.437"));
 
         // Validity is read at the export, not at the last rebuild.
         state.field("initialAftStbd")->setText("7.99");

@@ -6,6 +6,7 @@
 #include "report/ui/draft_report_view.h"
 #include "report/ui/report_services.h"
 #include "report_test_support.h"
+#include "support/stored_results.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
 #include "entry/ui/keltora_home.h"
@@ -362,7 +363,7 @@ private Q_SLOTS:
         QFETCH(QString, headline);
         QFETCH(QColor, accent);
         ReportScreen screen;
-        screen.state.cargoWeight = cargo;
+        test::setCargoWeight(screen.state, cargo);
         screen.rebuild();
         auto* label = screen.view->findChild<QWidget*>("surveyResultPanel")->findChild<QLabel*>("cargoHeadline");
         QCOMPARE(label->text(), headline);
@@ -615,9 +616,9 @@ private Q_SLOTS:
         tabs->setCurrentIndex(2);
         QCOMPARE(view->refreshCount(), refreshes + 1);
         QCOMPARE(shown(view, "initialSurveyPanel", "tile:FWD"),
-            fmt(3, QStringLiteral("m"), state->initialResults.forwardDraft));
+            fmt(3, QStringLiteral("m"), state->results(Survey::initial).forwardDraft));
         QVERIFY(shown(view, "initialSurveyPanel", "tile:FWD") != QStringLiteral("6.277 m"));
-        QCOMPARE(shown(view, "surveyResultPanel", "cargoHeadline"), cargoHeadline(state->cargoWeight));
+        QCOMPARE(shown(view, "surveyResultPanel", "cargoHeadline"), cargoHeadline(state->cargoWeight()));
         // A failed export shows its message at the foot of the main window.
         state->companyLogo = QByteArray("not an image");
         view->exportPdf();

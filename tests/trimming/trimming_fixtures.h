@@ -2,6 +2,7 @@
 
 // Baselines and survey states the trimming tests start from.
 
+#include "support/stored_results.h"
 #include "trimming/trim_estimate.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/survey_file.h"
@@ -45,10 +46,7 @@ inline void loadWorkedExample(KeltoraHomeState& state)
 // table the calculation would refuse can still reach the baseline.
 inline void markCurrent(KeltoraHomeState& state)
 {
-    state.initialCalculated = true;
-    state.finalCalculated = true;
-    state.initialSignature = state.initialSurveySignature();
-    state.finalSignature = state.finalSurveySignature();
+    markCalculated(state, state.cargoWeight());
 }
 
 } // namespace keltora::test

@@ -223,7 +223,7 @@ void FinalTrimmingViewTest::calculateShowsPredictionAndEffects()
     loadWorkedExample(screen.state);
     QVERIFY(screen.shows("baselineLine"));
     QVERIFY(!screen.shows("baselineWarning"));
-    const SurveyResults& final = screen.state.finalResults;
+    const SurveyResults& final = screen.state.results(Survey::final);
     QCOMPARE(screen.text("baselineLine"),
         QStringLiteral("Final survey baseline  •  FWD ") + formatFixed(final.forwardDraft, 3)
             + QStringLiteral(" m  •  MID ") + formatFixed(final.midshipDraft, 3) + QStringLiteral(" m  •  AFT ")

@@ -191,11 +191,11 @@ void TrimEstimateTest::baselineFromWorkedExample()
     QCOMPARE(b->lbp, 180.0);
     QCOMPARE(b->breadth, 30.0);
     QCOMPARE(b->density, 1.020);
-    QCOMPARE(b->fwd, state.finalResults.forwardDraft);
-    QCOMPARE(b->mid, state.finalResults.midshipDraft);
-    QCOMPARE(b->aft, state.finalResults.aftDraft);
-    QCOMPARE(b->meanDraft, state.finalResults.quarterMeanDraft);
-    QCOMPARE(b->signature, state.finalSurveySignature());
+    QCOMPARE(b->fwd, state.results(Survey::final).forwardDraft);
+    QCOMPARE(b->mid, state.results(Survey::final).midshipDraft);
+    QCOMPARE(b->aft, state.results(Survey::final).aftDraft);
+    QCOMPARE(b->meanDraft, state.results(Survey::final).quarterMeanDraft);
+    QCOMPARE(b->signature, state.surveySignature(Survey::final));
     QCOMPARE(b->rows.size(), std::size_t(4));
     QCOMPARE(b->rows[3].draft, 9.0);
     QCOMPARE(b->rows[3].mtc, 333.0);

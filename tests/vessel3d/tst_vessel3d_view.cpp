@@ -1,6 +1,7 @@
 // The 3D tab and the plan preview on a real (software) OpenGL context under Xvfb.
 #include "common/asset_paths.h"
 #include "support/fake_file_dialogs.h"
+#include "support/stored_results.h"
 #include "support/test_registry.h"
 #include "vessel3d/hull_palette.h"
 #include "vessel3d/ship_pose.h"
@@ -137,18 +138,22 @@ void Vessel3DViewTest::fillSurveys(KeltoraHomeState& state)
     state.field(QLatin1String("loaController"))->setText(QStringLiteral("190"));
     state.field(QLatin1String("lbpController"))->setText(QStringLiteral("182"));
     state.field(QLatin1String("breadthController"))->setText(QStringLiteral("32.26"));
-    state.initialResults.forwardDraft = 5.0;
-    state.initialResults.midshipDraft = 5.6;
-    state.initialResults.aftDraft = 7.0;
-    state.initialResults.quarterMeanDraft = 5.7;
-    state.initialResults.trim = 2.0;
-    state.initialResults.heel = -0.5;
-    state.finalResults.forwardDraft = 11.2;
-    state.finalResults.midshipDraft = 11.4;
-    state.finalResults.aftDraft = 11.6;
-    state.finalResults.quarterMeanDraft = 11.4;
-    state.finalResults.trim = 0.4;
-    state.finalResults.heel = 0.8;
+    test::editResults(state, Survey::initial, [&](SurveyResults& r) {
+        r.forwardDraft = 5.0;
+        r.midshipDraft = 5.6;
+        r.aftDraft = 7.0;
+        r.quarterMeanDraft = 5.7;
+        r.trim = 2.0;
+        r.heel = -0.5;
+    });
+    test::editResults(state, Survey::final, [&](SurveyResults& r) {
+        r.forwardDraft = 11.2;
+        r.midshipDraft = 11.4;
+        r.aftDraft = 11.6;
+        r.quarterMeanDraft = 11.4;
+        r.trim = 0.4;
+        r.heel = 0.8;
+    });
 }
 
 void Vessel3DViewTest::rendersTheVesselInItsPalette()
@@ -233,7 +238,9 @@ void Vessel3DViewTest::toggleMovesTheVesselNotTheCamera()
     QVERIFY2(differingPixels(finalFrame, initialFrame) > 2000, "the vessel did not move in the picture");
 
     // New results from the home state move the vessel too, still without moving the camera.
-    state.initialResults.quarterMeanDraft = 3.0;
+    test::editResults(state, Survey::initial, [&](SurveyResults& r) {
+        r.quarterMeanDraft = 3.0;
+    });
     state.notifyStateUpdated();
     // The keel at the draught in metres, whatever the vessel's length.
     QVERIFY(std::fabs(view.shipRoot()->position.y() + 3.0) < 1e-4);
@@ -396,7 +403,9 @@ void Vessel3DViewTest::previewShowsTheReadings()
     storeVesselPalette(QString(), HullPalette::ocean);
     state.field(Survey::initial, SurveyRole::fpPort)->setText(QStringLiteral("7.250"));
     state.field(Survey::initial, SurveyRole::keelThickness)->setText(QStringLiteral("0.02"));
-    state.initialResults.forwardMarkCorrection = -0.015;
+    test::editResults(state, Survey::initial, [&](SurveyResults& r) {
+        r.forwardMarkCorrection = -0.015;
+    });
     ShipPlanPreview preview(state, Survey::initial);
     preview.resize(260, 260);
     preview.show();
@@ -486,7 +495,9 @@ void Vessel3DViewTest::previewShowsTheReadings()
     saveShot(preview.grab().toImage(), "plan_preview.png");
 
     // The vessel name and the corrections follow a state update.
-    state.initialResults.forwardMarkCorrection = 0.03;
+    test::editResults(state, Survey::initial, [&](SurveyResults& r) {
+        r.forwardMarkCorrection = 0.03;
+    });
     state.notifyStateUpdated();
     QCOMPARE(labels[0]->text(), QStringLiteral("7.26 m"));
 }
@@ -564,7 +575,9 @@ void Vessel3DViewTest::homeHasThe3DTab()
     QCOMPARE(screen->widget(), screen->view());
     // The tab takes its inputs from the home state at each state update.
     home.state()->field(QLatin1String("loaController"))->setText(QStringLiteral("225"));
-    home.state()->finalResults.quarterMeanDraft = 9.25;
+    test::editResults(*home.state(), Survey::final, [&](SurveyResults& r) {
+        r.quarterMeanDraft = 9.25;
+    });
     QCOMPARE(screen->view()->inputs().loa, 0.0);
     home.state()->notifyStateUpdated();
     QCOMPARE(screen->view()->inputs().loa, 225.0);
@@ -785,11 +798,13 @@ void Vessel3DViewTest::coasterSinksWithItsDraught()
         state.field(QLatin1String("loaController"))->setText(QStringLiteral("100"));
         state.field(QLatin1String("lbpController"))->setText(QStringLiteral("95"));
         state.field(QLatin1String("breadthController"))->setText(QStringLiteral("16"));
-        state.finalResults.forwardDraft = draught - 0.3;
-        state.finalResults.midshipDraft = draught;
-        state.finalResults.aftDraft = draught + 0.3;
-        state.finalResults.quarterMeanDraft = draught;
-        state.finalResults.trim = 0.6;
+        test::editResults(state, Survey::final, [&](SurveyResults& r) {
+            r.forwardDraft = draught - 0.3;
+            r.midshipDraft = draught;
+            r.aftDraft = draught + 0.3;
+            r.quarterMeanDraft = draught;
+            r.trim = 0.6;
+        });
         ShipDraft3DScreen screen(state, nullptr);
         screen.resize(1280, 760);
         screen.show();

@@ -1,4 +1,5 @@
 // Inputs the fuzz targets of tests/fuzz found, kept so the fault stays mended.
+#include "support/stored_results.h"
 #include "support/test_registry.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
@@ -60,7 +61,7 @@ void FuzzFindingsTest::surveyFileWithANumberTooLarge()
     KeltoraHomeState state;
     state.field(u"portController")->setText(QStringLiteral("Gdańsk"));
     state.table()->setCell(HydroColumn::drafts, 0, QStringLiteral("6.0"));
-    state.initialCalculated = true;
+    test::setCalculated(state, Survey::initial);
     const QByteArray before = surveyFileBytes(state);
     QStringList messages;
     connect(&state, &KeltoraHomeState::messageRequested, [&](const UserMessage& m) { messages << m.text; });
@@ -73,7 +74,7 @@ void FuzzFindingsTest::surveyFileWithANumberTooLarge()
     QCOMPARE(messages.first(), QStringLiteral("Survey open failed: the file holds a number too large to read."));
     QVERIFY(messages.first().startsWith(QStringLiteral("Survey open failed: ")));
     QCOMPARE(surveyFileBytes(state), before);
-    QVERIFY(state.initialCalculated);
+    QVERIFY(state.isCalculated(Survey::initial));
     QCOMPARE(state.trimmingViewGeneration, 0);
     QCOMPARE(rebuilt.count(), 0);
 }

@@ -1,4 +1,5 @@
 #include "support/fake_file_dialogs.h"
+#include "support/stored_results.h"
 #include "support/test_registry.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
@@ -147,7 +148,8 @@ void SurveyFileTest::roundTripKeepsEveryText()
     QVERIFY(bytes.contains(R"("MV \"Ada\" \\ 2\nline")"));
 
     KeltoraHomeState opened;
-    opened.initialCalculated = opened.finalCalculated = true;
+    test::setCalculated(opened, Survey::initial);
+    test::setCalculated(opened, Survey::final);
     applySurveyFile(opened, parseSurveyFile(bytes));
     for (const InputSpec& entry : inputCatalogue())
         QCOMPARE(opened.text(QLatin1String(entry.key)), saved.text(QLatin1String(entry.key)));
@@ -157,8 +159,8 @@ void SurveyFileTest::roundTripKeepsEveryText()
     }
     QCOMPARE(opened.finalTrimming.dump(), saved.finalTrimming.dump());
     QCOMPARE(opened.trimmingViewGeneration, 1);
-    QVERIFY(!opened.initialCalculated);
-    QVERIFY(!opened.finalCalculated);
+    QVERIFY(!opened.isCalculated(Survey::initial));
+    QVERIFY(!opened.isCalculated(Survey::final));
     // Saving the opened survey gives the same bytes again.
     QCOMPARE(surveyFileBytes(opened), bytes);
 }
@@ -196,7 +198,7 @@ void SurveyFileTest::badFileChangesNothing()
 
     KeltoraHomeState state;
     fillSample(state);
-    state.initialCalculated = true;
+    test::setCalculated(state, Survey::initial);
     const QByteArray before = surveyFileBytes(state);
     Messages messages(state);
     QSignalSpy rebuilt(&state, &KeltoraHomeState::stateUpdated);
@@ -204,7 +206,7 @@ void SurveyFileTest::badFileChangesNothing()
     QCOMPARE(messages.texts, QStringList {message});
     QCOMPARE(surveyFileBytes(state), before);
     QCOMPARE(state.trimmingViewGeneration, 0);
-    QVERIFY(state.initialCalculated);
+    QVERIFY(state.isCalculated(Survey::initial));
     QCOMPARE(rebuilt.count(), 0);
 }
 
@@ -261,7 +263,7 @@ void SurveyFileTest::openingAfterACalculationLeavesNothingOfIt()
     state.calculateInitial();
     state.calculateFinal();
     QVERIFY(state.isCurrent(Survey::final));
-    QVERIFY(state.initialResults.forwardDraft > 0.0);
+    QVERIFY(state.results(Survey::initial).forwardDraft > 0.0);
 
     // Vessel B: its readings and particulars, but a table of one row only.
     Json b = Json::parse(surveyFileBytes(state).toStdString());
@@ -275,17 +277,17 @@ void SurveyFileTest::openingAfterACalculationLeavesNothingOfIt()
 
     QCOMPARE(state.table()->cell(HydroColumn::drafts, 1), QString());
     QCOMPARE(state.table()->cell(HydroColumn::displacements, 3), QString());
-    QCOMPARE(state.initialResults.forwardDraft, 0.0);
-    QCOMPARE(state.initialResults.forwardMarkCorrection, 0.0);
-    QCOMPARE(state.finalResults.cargoOnBoard, 0.0);
-    QCOMPARE(state.cargoWeight, 0.0);
-    QVERIFY(state.initialSignature.isEmpty() && state.finalSignature.isEmpty());
+    QCOMPARE(state.results(Survey::initial).forwardDraft, 0.0);
+    QCOMPARE(state.results(Survey::initial).forwardMarkCorrection, 0.0);
+    QCOMPARE(state.results(Survey::final).cargoOnBoard, 0.0);
+    QCOMPARE(state.cargoWeight(), 0.0);
+    QVERIFY(state.storedSignature(Survey::initial).isEmpty() && state.storedSignature(Survey::final).isEmpty());
     Messages messages(state);
     state.calculateInitial();
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY2(
         messages.texts.first().startsWith("Initial survey calculation failed: "), qPrintable(messages.texts.first()));
-    QVERIFY(!state.initialCalculated);
+    QVERIFY(!state.isCalculated(Survey::initial));
 }
 
 void SurveyFileTest::notSurveysAreRefused_data()

@@ -133,7 +133,7 @@ HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, FileDialogs* f
     , m_state(state)
     , m_importer(new HydroImporter(*state, this))
     , m_model(new HydroTableModel(state->table(), this))
-    , m_checks(new HydroTableChecks(state->table(), state->field(u"lbpController"), this))
+    , m_checks(new HydroTableChecks(state->table(), state->field(Particular::lbp), this))
 {
     m_model->setChecks(m_checks);
     setObjectName(QStringLiteral("hydrostaticDataView"));

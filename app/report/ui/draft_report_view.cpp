@@ -2,12 +2,12 @@
 
 #include "calculation/survey_reading_warnings.h"
 #include "common/asset_paths.h"
+#include "common/hydro_table.h"
 #include "common/ui/theme.h"
 #include "report/draft_report_survey.h"
 #include "report/ui/flow_layout.h"
 #include "report/ui/report_actions.h"
 #include "report/ui/report_services.h"
-#include "common/hydro_table.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/survey_inputs.h"
 
@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <span>
 
 namespace keltora {
 
@@ -388,52 +389,20 @@ QLabel* detail(FlowLayout* flow, const QString& caption, const QString& objectNa
     return bottom;
 }
 
-// One row of a survey panel: its label, and how its value is written.
-struct SurveyRow
-{
-    const char* label;
-    int decimals;
-    const char* unit;
-    double DraftReportSurvey::*value; // nullptr: the heel with its side
-};
+using Figure = double SurveyResults::*;
+using R = SurveyResults;
 
-const SurveyRow mainRows[] = {
-    {"Quarter mean draft", 4, "m", &DraftReportSurvey::quarterMeanDraft},
-    {"Trim (AFT − FWD)", 3, "m", &DraftReportSurvey::trim},
-    {"Midship deflection", 3, "m", &DraftReportSurvey::deflection},
-    {"Heel", 2, "°", nullptr},
-    {"Displacement", 2, "t", &DraftReportSurvey::displacement},
-    {"Total deductions", 2, "t", &DraftReportSurvey::totalDeductions},
-    {"Net displacement", 2, "t", &DraftReportSurvey::netDisplacement},
-};
+// The figures of a survey panel's rows; their labels, units and decimals are the figures' own.
+const Figure mainRows[] = {&R::quarterMeanDraft, &R::trim, &R::deflection, &R::heel, &R::displacement,
+    &R::totalDeductions, &R::netDisplacement};
 
-const SurveyRow detailRows[] = {
-    {"Interpolated displacement", 2, "t", &DraftReportSurvey::interpolatedDisplacement},
-    {"TPC", 2, "t/cm", &DraftReportSurvey::tpc},
-    {"MTC difference", 2, "t·m/cm", &DraftReportSurvey::mtcDifference},
-    {"LCF (+ aft)", 2, "m", &DraftReportSurvey::lcf},
-    {"1st trim correction", 2, "t", &DraftReportSurvey::firstTrimCorrection},
-    {"2nd trim correction", 4, "t", &DraftReportSurvey::secondTrimCorrection},
-    {"Corrected displacement", 2, "t", &DraftReportSurvey::correctedDisplacement},
-    {"Density correction", 2, "t", &DraftReportSurvey::densityCorrection},
-    {"List correction", 2, "t", &DraftReportSurvey::listCorrection},
-    {"FWD mark correction", 4, "m", &DraftReportSurvey::forwardMarkCorrection},
-    {"MID mark correction", 4, "m", &DraftReportSurvey::midshipMarkCorrection},
-    {"AFT mark correction", 4, "m", &DraftReportSurvey::aftMarkCorrection},
-};
-
-QString rowValue(const SurveyRow& row, const DraftReportSurvey& s)
-{
-    if (!s.valid)
-        return dash;
-    if (!row.value)
-        return heelText(s, QString::fromUtf8(row.unit));
-    return fmt(row.decimals, QString::fromUtf8(row.unit), s.*row.value);
-}
+const Figure detailRows[] = {&R::interpolatedDisplacement, &R::tpc, &R::mtcDifference, &R::lcf, &R::firstTrimCorrection,
+    &R::secondTrimCorrection, &R::correctedDisplacement, &R::densityCorrection, &R::listCorrection,
+    &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection};
 
 // One line per row: the label in three fifths, the value right-aligned and bold; the value
 // labels are appended to `values`.
-QWidget* dataRows(const SurveyRow* rows, std::size_t count, std::vector<QLabel*>& values)
+QWidget* dataRows(const Figure* rows, std::size_t count, std::vector<QLabel*>& values)
 {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
@@ -445,7 +414,7 @@ QWidget* dataRows(const SurveyRow* rows, std::size_t count, std::vector<QLabel*>
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(10, 7, 10, 7);
         h->setSpacing(8);
-        const QString name = QString::fromUtf8(rows[i].label);
+        const QString name = QString::fromUtf8(resultFigure(rows[i]).label);
         QLabel* caption = label(name, 13, false, grey);
         caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QLabel* value = label(dash, 13, true, darkBlue);
@@ -844,22 +813,19 @@ void DraftReportView::fillSurveyPanel(
     panel.readingChecks->setText(checksText);
     panel.readingChecks->setAccessibleName(checksText);
     panel.readingChecks->setVisible(!checks.isEmpty());
-    const double draughts[] = {s.forwardDraft, s.midshipDraft, s.aftDraft};
+    const Figure draughts[] = {&R::forwardDraft, &R::midshipDraft, &R::aftDraft};
     for (int i = 0; i < 3; ++i) {
         auto* tile = static_cast<FitLabel*>(panel.tiles[std::size_t(i)]);
-        tile->setFittedText(s.valid ? fmt(3, QStringLiteral("m"), draughts[i]) : dash);
+        tile->setFittedText(figureText(s, resultFigure(draughts[i]), false));
         setTextColour(tile, s.valid ? darkBlue : grey);
     }
     std::size_t index = 0;
-    for (const SurveyRow& row : mainRows) {
-        QLabel* value = panel.values[index++];
-        value->setText(rowValue(row, s));
-        setTextColour(value, s.valid ? darkBlue : grey);
-    }
-    for (const SurveyRow& row : detailRows) {
-        QLabel* value = panel.values[index++];
-        value->setText(rowValue(row, s));
-        setTextColour(value, s.valid ? darkBlue : grey);
+    for (const auto& rows : {std::span<const Figure>(mainRows), std::span<const Figure>(detailRows)}) {
+        for (Figure row : rows) {
+            QLabel* value = panel.values[index++];
+            value->setText(figureText(s, resultFigure(row), false));
+            setTextColour(value, s.valid ? darkBlue : grey);
+        }
     }
 }
 
@@ -867,9 +833,10 @@ void DraftReportView::refresh()
 {
     ++m_refreshCount;
     m_stale = false;
-    const DraftReportSurvey initial = reportSurvey(*m_state, Survey::initial);
-    const DraftReportSurvey final = reportSurvey(*m_state, Survey::final);
-    const ReportParticulars particulars = reportParticulars(*m_state);
+    const SurveySnapshot snapshot = m_state->snapshot();
+    const DraftReportSurvey initial = reportSurvey(snapshot, Survey::initial);
+    const DraftReportSurvey final = reportSurvey(snapshot, Survey::final);
+    const ReportParticulars particulars = reportParticulars(snapshot);
 
     if (!m_logoShown || m_shownLogo != m_state->companyLogo) {
         m_logo->setPixmap(bannerLogo(m_state->companyLogo));
@@ -890,13 +857,13 @@ void DraftReportView::refresh()
     m_particulars[4]->setText(valueOrDash(particulars.lightship, QStringLiteral(" t")));
 
     // Figures calculated for inputs that have changed since are not shown; the panel says why.
-    fillSurveyPanel(m_initial, initial, m_state->initialCalculated && !initial.valid,
-        surveyReadingWarnings(surveyReadingTexts(*m_state, Survey::initial)));
-    fillSurveyPanel(m_final, final, m_state->finalCalculated && !final.valid,
-        surveyReadingWarnings(surveyReadingTexts(*m_state, Survey::final)));
+    fillSurveyPanel(m_initial, initial, m_state->isCalculated(Survey::initial) && !initial.valid,
+        surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial)));
+    fillSurveyPanel(m_final, final, m_state->isCalculated(Survey::final) && !final.valid,
+        surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final)));
 
     const bool both = initial.valid && final.valid;
-    const double cargoWeight = m_state->cargoWeight;
+    const double cargoWeight = snapshot.cargoWeight;
     const QColor accent = cargoWeight >= 0 ? finalTeal : brickRed;
     if (both) {
         m_resultCard->setColours(overWhite(accent, 0.09), overWhite(accent, 0.35));
@@ -909,10 +876,10 @@ void DraftReportView::refresh()
         m_headline->setFont(theme::font(18, true));
         setTextColour(m_headline, grey);
     }
-    m_initialNet->setText(initial.valid ? fmt(2, QStringLiteral("t"), initial.netDisplacement) : dash);
-    m_finalNet->setText(final.valid ? fmt(2, QStringLiteral("t"), final.netDisplacement) : dash);
+    m_initialNet->setText(figureText(initial, resultFigure(&R::netDisplacement), false));
+    m_finalNet->setText(figureText(final, resultFigure(&R::netDisplacement), false));
 
-    const auto signatures = reportSignatures(*m_state);
+    const auto signatures = reportSignatures(snapshot);
     for (std::size_t i = 0; i < m_signatureNames.size() && i < signatures.size(); ++i) {
         const QString trimmed = signatures[i].second.trimmed();
         static_cast<SignatureNameLabel*>(m_signatureNames[i])

@@ -99,7 +99,7 @@ DraftSurveyFormView::DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFac
     , m_particulars(particularFormFields(*state))
     , m_initialSurvey(surveyFormData(*state, Survey::initial))
     , m_finalSurvey(surveyFormData(*state, Survey::final))
-    , m_lbp(state->field(u"lbpController"))
+    , m_lbp(state->field(Particular::lbp))
 {
     setObjectName(QStringLiteral("draftSurveyForm"));
     setAccessibleName(QStringLiteral("Draft Survey"));

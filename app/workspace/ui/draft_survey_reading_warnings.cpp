@@ -16,8 +16,8 @@ DraftSurveyReadingWarnings::DraftSurveyReadingWarnings(KeltoraHomeState& state, 
              SurveyRole::aftPort, SurveyRole::aftStbd, SurveyRole::keelThickness, SurveyRole::density,
              SurveyRole::fpDistance, SurveyRole::midDistance, SurveyRole::aftDistance})
         connect(state.field(survey, role), &TextField::changed, this, &DraftSurveyReadingWarnings::refresh);
-    for (const char* key : {"lbpController", "breadthController", "summerDraftController"})
-        connect(state.field(QLatin1String(key)), &TextField::changed, this, &DraftSurveyReadingWarnings::refresh);
+    for (Particular particular : {Particular::lbp, Particular::breadth, Particular::summerDraft})
+        connect(state.field(particular), &TextField::changed, this, &DraftSurveyReadingWarnings::refresh);
     refresh();
 }
 
@@ -25,7 +25,7 @@ void DraftSurveyReadingWarnings::refresh()
 {
     if (!m_state)
         return;
-    showWarnings(surveyReadingWarnings(surveyReadingTexts(*m_state, m_survey)));
+    showWarnings(surveyReadingWarnings(surveyReadingTexts(m_state->snapshot(), m_survey)));
 }
 
 } // namespace keltora

@@ -345,24 +345,24 @@ void DraftSurveyFormTest::calculateButtonsStoreTheResults()
 
     QSignalSpy rebuilt(&form.view, &DraftSurveyFormView::formDataRebuilt);
     QTest::mouseClick(initial, Qt::LeftButton);
-    QVERIFY(form.state.initialCalculated);
-    QVERIFY(!form.state.finalCalculated);
-    QVERIFY(std::abs(form.state.initialResults.displacement - 22589.4372) < 5e-4);
-    QVERIFY(std::abs(form.state.initialResults.netDisplacement - 20289.4372) < 5e-4);
+    QVERIFY(form.state.isCalculated(Survey::initial));
+    QVERIFY(!form.state.isCalculated(Survey::final));
+    QVERIFY(std::abs(form.state.results(Survey::initial).displacement - 22589.4372) < 5e-4);
+    QVERIFY(std::abs(form.state.results(Survey::initial).netDisplacement - 20289.4372) < 5e-4);
     QCOMPARE(rebuilt.count(), 1);
     // The plan preview inputs carry the new mark corrections.
     QVERIFY(std::abs(form.view.surveyData(Survey::initial).planPreview.forwardMarkCorrection + 0.0233) < 5e-5);
     QVERIFY(std::abs(form.view.surveyData(Survey::initial).planPreview.aftMarkCorrection - 0.0373) < 5e-5);
 
     QTest::mouseClick(final, Qt::LeftButton);
-    QVERIFY(form.state.finalCalculated);
-    QVERIFY(std::abs(form.state.finalResults.displacement - 25669.0809) < 5e-4);
-    QVERIFY(std::abs(form.state.cargoWeight - 4479.644) < 5e-4);
+    QVERIFY(form.state.isCalculated(Survey::final));
+    QVERIFY(std::abs(form.state.results(Survey::final).displacement - 25669.0809) < 5e-4);
+    QVERIFY(std::abs(form.state.cargoWeight() - 4479.644) < 5e-4);
 
     // The calculation reads the texts present when the button is pressed.
     typeInto(input(form.view, "Final Survey Others (t)"), "1010");
     QTest::mouseClick(final, Qt::LeftButton);
-    QVERIFY(std::abs(form.state.cargoWeight - (4479.644 - 1000.0)) < 5e-4);
+    QVERIFY(std::abs(form.state.cargoWeight() - (4479.644 - 1000.0)) < 5e-4);
 }
 
 void DraftSurveyFormTest::calculationFailureIsShownAtTheFoot_data()
@@ -434,8 +434,8 @@ void DraftSurveyFormTest::calculationFailureIsShownAtTheFoot()
     QTest::mouseClick(form->calculateButton(initialButton ? Survey::initial : Survey::final), Qt::LeftButton);
     QVERIFY(w.bar()->isVisible());
     QCOMPARE(w.bar()->text(), message);
-    QVERIFY(!w.state()->initialCalculated);
-    QVERIFY(!w.state()->finalCalculated);
+    QVERIFY(!w.state()->isCalculated(Survey::initial));
+    QVERIFY(!w.state()->isCalculated(Survey::final));
 }
 
 void DraftSurveyFormTest::enterDoesNotCalculate()
@@ -451,13 +451,13 @@ void DraftSurveyFormTest::enterDoesNotCalculate()
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClick(field, Qt::Key_Enter);
     }
-    QVERIFY(!w.state()->initialCalculated);
-    QVERIFY(!w.state()->finalCalculated);
+    QVERIFY(!w.state()->isCalculated(Survey::initial));
+    QVERIFY(!w.state()->isCalculated(Survey::final));
     QVERIFY(!w.bar()->isVisible());
     // The buttons still work when they are meant.
     form->calculateButton(Survey::initial)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form->calculateButton(Survey::initial), Qt::Key_Space);
-    QVERIFY(w.state()->initialCalculated);
+    QVERIFY(w.state()->isCalculated(Survey::initial));
 }
 
 void DraftSurveyFormTest::openAndSaveByButtonAndShortcut()
@@ -918,7 +918,7 @@ void DraftSurveyFormTest::readingWarningsShowOnTheCard()
 
     // The warnings block nothing: the survey calculates with them showing.
     QTest::mouseClick(form.view.calculateButton(Survey::initial), Qt::LeftButton);
-    QVERIFY(form.state.initialCalculated);
+    QVERIFY(form.state.isCalculated(Survey::initial));
     typeInto(input(form.view, "Initial Survey Water density (t/m³)"), "1.015");
     typeInto(input(form.view, "Summer draft (m)"), "12.5");
     QVERIFY(initial->isHidden() && final->isHidden());

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace keltora {
 
 // The outcome of one survey calculation; every number starts at 0.
@@ -32,5 +34,29 @@ struct SurveyResults
     double netDisplacement = 0.0;
     double cargoOnBoard = 0.0;
 };
+
+// How one figure of SurveyResults is named and written: the report screen shows `label`, `unit`
+// and `decimals`; the PDF report its print forms, which differ only where the printed page keeps
+// to plain characters or shows more decimals.
+struct ResultFigure
+{
+    const char* key; // the command-line tool's name of the figure
+    double SurveyResults::*member;
+    const char* label;
+    const char* unit;
+    int decimals;
+    const char* printLabel;
+    const char* printUnit;
+    int printDecimals;
+};
+
+// Every figure in the order of SurveyResults (heelSide is not a figure; it goes with the heel).
+std::span<const ResultFigure> resultFigures();
+
+// The entry of a member of SurveyResults.
+const ResultFigure& resultFigure(double SurveyResults::*member);
+
+// Whether every figure is a finite number.
+bool allFinite(const SurveyResults& results);
 
 } // namespace keltora

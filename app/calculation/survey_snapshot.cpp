@@ -1,0 +1,114 @@
+#include "survey_snapshot.h"
+
+#include "common/decimal_parse.h"
+
+#include <QStringList>
+
+namespace keltora {
+
+namespace {
+
+// After "initial " or "final " in the calculation's messages, in role order.
+constexpr const char* roleNames[surveyRoleCount] = {
+    "forward port draft",
+    "forward starboard draft",
+    "midship port draft",
+    "midship starboard draft",
+    "aft port draft",
+    "aft starboard draft",
+    "keel thickness",
+    "water density",
+    "forward draft mark offset",
+    "midship draft mark offset",
+    "aft draft mark offset",
+    "fuel oil",
+    "diesel oil",
+    "fresh water",
+    "ballast water",
+    "others",
+};
+
+QString initialSignature(const SurveySnapshot& snapshot)
+{
+    QStringList inputs;
+    for (const QString& text : snapshot.inputs[static_cast<std::size_t>(Survey::initial)])
+        inputs << text.trimmed();
+    inputs << snapshot.particular(Particular::lightship).trimmed() << snapshot.particular(Particular::lbp).trimmed()
+           << snapshot.particular(Particular::breadth).trimmed();
+    QStringList cells;
+    for (HydroColumn column :
+        {HydroColumn::drafts, HydroColumn::displacements, HydroColumn::tpcs, HydroColumn::mtcs, HydroColumn::lcfs}) {
+        for (const QString& cell : snapshot.tableTexts[static_cast<std::size_t>(column)])
+            cells << cell.trimmed();
+    }
+    // The table follows the inputs with no separator between them.
+    return inputs.join(u'|') + cells.join(u'|');
+}
+
+} // namespace
+
+QString surveyWord(Survey survey)
+{
+    return survey == Survey::initial ? QStringLiteral("initial") : QStringLiteral("final");
+}
+
+QString surveyTitle(Survey survey)
+{
+    return survey == Survey::initial ? QStringLiteral("Initial Survey") : QStringLiteral("Final Survey");
+}
+
+QString surveyInputName(Survey survey, SurveyRole role)
+{
+    return surveyWord(survey) + u' ' + QLatin1String(roleNames[static_cast<std::size_t>(role)]);
+}
+
+HydroTexts hydroTexts(const HydroTable& table)
+{
+    HydroTexts texts;
+    for (HydroColumn column : allHydroColumns) {
+        for (int row = 0; row < hydroRowCount; ++row)
+            texts[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = table.cell(column, row);
+    }
+    return texts;
+}
+
+HydroValues hydroValues(const HydroTexts& texts)
+{
+    HydroValues values;
+    for (HydroColumn column : allHydroColumns) {
+        for (int row = 0; row < hydroRowCount; ++row) {
+            const QString& text = texts[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+            if (!text.isEmpty())
+                values.setValue(column, row, parseDecimal(text));
+        }
+    }
+    return values;
+}
+
+HydroValues hydroValues(const HydroTable& table)
+{
+    return hydroValues(hydroTexts(table));
+}
+
+QString surveySignature(const SurveySnapshot& snapshot, Survey survey)
+{
+    if (survey == Survey::initial)
+        return initialSignature(snapshot);
+    QStringList inputs;
+    for (const QString& text : snapshot.inputs[static_cast<std::size_t>(Survey::final)])
+        inputs << text.trimmed();
+    inputs << snapshot.particular(Particular::loa).trimmed();
+    return initialSignature(snapshot) + QStringLiteral("||") + inputs.join(u'|');
+}
+
+bool surveyIsCurrent(const SurveySnapshot& snapshot, Survey survey)
+{
+    const StoredSurvey& initial = snapshot.storedSurvey(Survey::initial);
+    const bool initialCurrent = initial.calculated && initial.signature == surveySignature(snapshot, Survey::initial);
+    if (survey == Survey::initial)
+        return initialCurrent;
+    const StoredSurvey& final = snapshot.storedSurvey(Survey::final);
+    return initialCurrent && final.calculated && final.signature == surveySignature(snapshot, Survey::final);
+}
+
+} // namespace keltora

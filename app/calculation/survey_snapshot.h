@@ -1,0 +1,131 @@
+#pragma once
+
+#include "calculation/survey_results.h"
+#include "common/hydro_table.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace keltora {
+
+enum class Survey { initial, final };
+
+// The inputs each survey has, in the order of its signature.
+enum class SurveyRole {
+    fpPort,
+    fpStbd,
+    midPort,
+    midStbd,
+    aftPort,
+    aftStbd,
+    keelThickness,
+    density,
+    fpDistance,
+    midDistance,
+    aftDistance,
+    fuelOil,
+    dieselOil,
+    freshWater,
+    ballastWater,
+    others,
+};
+
+constexpr int surveyRoleCount = 16;
+
+// The inputs of the job that belong to neither survey: the shown particulars and the names and
+// figures the survey file carries beside them.
+enum class Particular {
+    vessel,
+    chiefOfficer,
+    master,
+    draftSurveyor,
+    lightship,
+    density,
+    vesselName,
+    voyageNumber,
+    port,
+    loa,
+    breadth,
+    summerDraft,
+    lbp,
+    tpc,
+    mtc,
+    lcf,
+    initialVessel,
+    finalVessel,
+};
+
+constexpr int particularCount = 18;
+
+// "initial" / "final", and the card titles "Initial Survey" / "Final Survey".
+QString surveyWord(Survey survey);
+QString surveyTitle(Survey survey);
+
+// How messages name a survey input: "initial forward port draft".
+QString surveyInputName(Survey survey, SurveyRole role);
+
+// The hydrostatic table read into numbers: a cell is empty when its text is blank or no number
+// (a text such as "Infinity" is a number that is not finite).
+class HydroValues
+{
+public:
+    const std::optional<double>& value(HydroColumn column, int row) const
+    {
+        return m_values[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+    }
+    void setValue(HydroColumn column, int row, std::optional<double> value)
+    {
+        m_values[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = value;
+    }
+
+private:
+    std::array<std::array<std::optional<double>, hydroRowCount>, hydroColumnCount> m_values {};
+};
+
+// The texts of a hydrostatic table, column by column, as the user typed or imported them.
+using HydroTexts = std::array<std::array<QString, hydroRowCount>, hydroColumnCount>;
+
+HydroTexts hydroTexts(const HydroTable& table);
+HydroValues hydroValues(const HydroTexts& texts);
+HydroValues hydroValues(const HydroTable& table);
+
+// What the job keeps of a survey calculated earlier.
+struct StoredSurvey
+{
+    bool calculated = false;
+    SurveyResults results;
+    QString signature; // the survey's signature when it was calculated
+};
+
+// One survey job as a value: every text the user typed, the table as texts and as numbers, and
+// the surveys calculated so far. Reading it never reaches back into the job.
+struct SurveySnapshot
+{
+    std::array<QString, particularCount> particulars;
+    std::array<std::array<QString, surveyRoleCount>, 2> inputs;
+    HydroTexts tableTexts;
+    HydroValues table;
+    std::array<StoredSurvey, 2> stored;
+    double cargoWeight = 0.0;
+
+    const QString& particular(Particular p) const { return particulars[static_cast<std::size_t>(p)]; }
+    const QString& input(Survey survey, SurveyRole role) const
+    {
+        return inputs[static_cast<std::size_t>(survey)][static_cast<std::size_t>(role)];
+    }
+    const StoredSurvey& storedSurvey(Survey survey) const { return stored[static_cast<std::size_t>(survey)]; }
+};
+
+// The initial signature: the trimmed inputs of the initial survey, lightship, LBP and breadth
+// joined with "|", then the trimmed cells of the draught, displacement, TPC, MTC and LCF columns
+// (LCB and LCA are not part of it). The final signature: the initial one, "||", then the trimmed
+// final inputs and the LOA.
+QString surveySignature(const SurveySnapshot& snapshot, Survey survey);
+
+// Whether a survey's stored results still belong to the inputs: it was calculated, its signature
+// is that of the present inputs, and for the final survey the initial one is current too.
+bool surveyIsCurrent(const SurveySnapshot& snapshot, Survey survey);
+
+} // namespace keltora
