@@ -295,7 +295,7 @@ void HydroImporter::importHydrostaticExcel()
 void HydroImporter::choose(HydroFileKind kind)
 {
     // Dialogs handed to the importer, else those of the workspace (which tests may replace).
-    FileDialogs* dialogs = m_fileDialogs ? m_fileDialogs : (m_state ? m_state->fileDialogs() : nullptr);
+    FileDialogs* dialogs = m_state ? m_state->fileDialogs() : nullptr;
     if (!dialogs)
         return;
     const bool pdf = kind == HydroFileKind::pdf;

@@ -68,8 +68,6 @@ class HydroImporter : public QObject
 public:
     HydroImporter(KeltoraHomeState& state, QObject* parent = nullptr);
 
-    void setFileDialogs(FileDialogs* dialogs) { m_fileDialogs = dialogs; }
-
     // "Import PDF" and "Import Excel": ask for a file, then importFile.
     void importHydrostaticPdf();
     void importHydrostaticExcel();
@@ -100,7 +98,6 @@ private:
     void setLongRead(bool longRead);
 
     QPointer<KeltoraHomeState> m_state;
-    FileDialogs* m_fileDialogs = nullptr;
     int m_running = 0;
     bool m_longRead = false;
     // The controls of the running imports, oldest first.

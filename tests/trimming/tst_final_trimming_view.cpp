@@ -630,7 +630,8 @@ void FinalTrimmingViewTest::homeTabHoldsTheTrimmingView()
     const bool screenshot = !qEnvironmentVariableIsEmpty("KELTORA_TRIM_HOME_SCREENSHOT");
     if (screenshot)
         KeltoraApp::prepareToolkit();
-    KeltoraHome home(nullptr);
+    KeltoraHomeState job;
+    KeltoraHome home(job);
     home.resize(1280, 720);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));

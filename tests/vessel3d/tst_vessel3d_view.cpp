@@ -161,7 +161,7 @@ void Vessel3DViewTest::rendersTheVesselInItsPalette()
     KeltoraHomeState state;
     fillSurveys(state);
     storeVesselPalette(QStringLiteral("MV Star"), HullPalette::burgundy);
-    ShipDraft3DScreen screen(state, nullptr);
+    ShipDraft3DScreen screen(state);
     screen.resize(1200, 720);
     screen.show();
     ShipDraft3DView* view = screen.view();
@@ -254,7 +254,8 @@ void Vessel3DViewTest::importAndSampleModel()
     KeltoraHomeState state;
     fillSurveys(state);
     test::FakeFileDialogs dialogs;
-    ShipDraft3DView view(state, &dialogs);
+    state.setFileDialogs(&dialogs);
+    ShipDraft3DView view(state);
     view.resize(1200, 760);
     view.show();
     QSignalSpy loaded(&view, &ShipDraft3DView::modelLoaded);
@@ -306,7 +307,8 @@ void Vessel3DViewTest::badImportsKeepTheModel()
     QTemporaryDir dir;
     KeltoraHomeState state;
     test::FakeFileDialogs dialogs;
-    ShipDraft3DView view(state, &dialogs);
+    state.setFileDialogs(&dialogs);
+    ShipDraft3DView view(state);
     view.resize(1000, 700);
     view.show();
     QSignalSpy loaded(&view, &ShipDraft3DView::modelLoaded);
@@ -561,7 +563,8 @@ void Vessel3DViewTest::previewGestures()
 
 void Vessel3DViewTest::homeHasThe3DTab()
 {
-    KeltoraHome home(nullptr);
+    KeltoraHomeState job;
+    KeltoraHome home(job);
     QTabWidget* tabs = home.tabs();
     int index = -1;
     for (int i = 0; i < tabs->count(); ++i)
@@ -586,7 +589,8 @@ void Vessel3DViewTest::homeHasThe3DTab()
 
 void Vessel3DViewTest::noOpenGLUntilThe3DTabIsShown()
 {
-    KeltoraHome home(nullptr);
+    KeltoraHomeState job;
+    KeltoraHome home(job);
     home.resize(1280, 720);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
@@ -658,7 +662,7 @@ void Vessel3DViewTest::wheelZoomsWhereThePageDoesNotScroll()
 {
     KeltoraHomeState state;
     fillSurveys(state);
-    ShipDraft3DScreen screen(state, nullptr);
+    ShipDraft3DScreen screen(state);
     screen.resize(1200, 1000);
     screen.show();
     ShipDraft3DView* view = screen.view();
@@ -748,7 +752,8 @@ void Vessel3DViewTest::previewInTheFormAtItsWidths()
 {
     QFETCH(int, width);
     QFETCH(int, height);
-    KeltoraHome home(nullptr);
+    KeltoraHomeState job;
+    KeltoraHome home(job);
     home.resize(width, height);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
@@ -805,7 +810,7 @@ void Vessel3DViewTest::coasterSinksWithItsDraught()
             r.quarterMeanDraft = draught;
             r.trim = 0.6;
         });
-        ShipDraft3DScreen screen(state, nullptr);
+        ShipDraft3DScreen screen(state);
         screen.resize(1280, 760);
         screen.show();
         ShipDraft3DView* view = screen.view();

@@ -75,7 +75,7 @@ struct GuardedWindow
         app = new KeltoraApp(ParticularsStore::open(QDir(folder).filePath("Documents")), &window);
         QObject::connect(state(), &KeltoraHomeState::messageRequested,
             [this](const UserMessage& message) { messages << message.text; });
-        app->home()->setFileDialogs(&dialogs);
+        app->setFileDialogs(&dialogs);
         auto owned = std::make_unique<FakeSurveyPrompts>();
         prompts = owned.get();
         prompts->restoreAnswer = restoreAnswer;

@@ -1,15 +1,16 @@
 #include "keltora_app.h"
 
 #include "common/asset_paths.h"
+#include "common/ui/qt_file_dialogs.h"
 #include "common/ui/theme.h"
 #include "common/user_message.h"
+#include "entry/ui/keltora_home.h"
 #include "entry/ui/open_source_notices_dialog.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_prompts.h"
 #include "workspace/survey_recovery.h"
-#include "entry/ui/keltora_home.h"
 #include "workspace/ui/qt_survey_prompts.h"
 #include "workspace/unsaved_changes_guard.h"
 
@@ -38,15 +39,19 @@ constexpr const char* startPendingProperty = "keltoraStartPending";
 
 KeltoraApp::KeltoraApp(std::unique_ptr<ParticularsStore> surveyBox, QWidget* window)
     : QWidget(window)
-    , m_surveyBox(std::move(surveyBox))
-    , m_home(new KeltoraHome(m_surveyBox.get(), this))
     , m_window(window)
-    , m_tracker(new SurveyChangeTracker(*m_home->state(), this))
+    , m_surveyBox(std::move(surveyBox))
+    , m_fileDialogs(std::make_unique<QtFileDialogs>(this))
+    , m_state(std::make_unique<KeltoraHomeState>())
+    , m_home(std::make_unique<KeltoraHome>(*m_state, this))
+    , m_tracker(std::make_unique<SurveyChangeTracker>(*m_state))
 {
+    m_state->setSurveyBox(m_surveyBox.get());
+    m_state->setFileDialogs(m_fileDialogs.get());
     setObjectName(QStringLiteral("keltoraApp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_home);
+    layout->addWidget(m_home.get());
     if (window) {
         window->setWindowTitle(QStringLiteral("Keltora"));
         auto* windowLayout = window->layout();
@@ -56,7 +61,7 @@ KeltoraApp::KeltoraApp(std::unique_ptr<ParticularsStore> surveyBox, QWidget* win
         }
         windowLayout->addWidget(this);
         // The survey's file name, with a mark while it has unsaved changes.
-        connect(m_tracker, &SurveyChangeTracker::windowTitleChanged, window, &QWidget::setWindowTitle);
+        connect(m_tracker.get(), &SurveyChangeTracker::windowTitleChanged, window, &QWidget::setWindowTitle);
     }
     // The information menu's last entry: the open-source components and their licences.
     if (QMenu* menu = m_home->informationButton()->menu()) {
@@ -70,12 +75,12 @@ KeltoraApp::~KeltoraApp()
 {
     if (m_window)
         m_window->removeEventFilter(this);
-    m_home->state()->setReplaceGuard({});
-    // What watches the survey goes first, then the screens, then the store they were handed.
-    delete m_recovery;
-    delete m_guard;
-    delete m_tracker;
-    delete m_home;
+    m_state->setReplaceGuard({});
+}
+
+void KeltoraApp::setFileDialogs(FileDialogs* dialogs)
+{
+    m_state->setFileDialogs(dialogs ? dialogs : m_fileDialogs.get());
 }
 
 void KeltoraApp::prepareToolkit()
@@ -156,7 +161,7 @@ int KeltoraApp::start(QWidget* window, const QStringList& arguments)
     if (!restored)
         app->openArguments(arguments);
     if (!storeNotice.isEmpty())
-        app->home()->state()->showMessage({storeNotice, MessageKind::importFailure, {}});
+        app->state()->showMessage({storeNotice, MessageKind::importFailure, {}});
     return 0;
 }
 
@@ -165,10 +170,9 @@ bool KeltoraApp::guardUnsavedWork(const QString& recoveryFolder, std::unique_ptr
     if (m_guard)
         return false;
     m_prompts = std::move(prompts);
-    KeltoraHomeState* state = m_home->state();
-    m_guard = new UnsavedChangesGuard(*state, *m_tracker, *m_prompts, this);
-    m_recovery = new SurveyRecovery(*state, *m_tracker, recoveryFolder, this);
-    state->setReplaceGuard([guard = QPointer<UnsavedChangesGuard>(m_guard)](std::function<void()> proceed) {
+    m_guard = std::make_unique<UnsavedChangesGuard>(*m_state, *m_tracker, *m_prompts);
+    m_recovery = std::make_unique<SurveyRecovery>(*m_state, *m_tracker, recoveryFolder);
+    m_state->setReplaceGuard([guard = QPointer<UnsavedChangesGuard>(m_guard.get())](std::function<void()> proceed) {
         if (guard)
             guard->confirm(std::move(proceed));
     });
@@ -184,7 +188,7 @@ bool KeltoraApp::eventFilter(QObject* watched, QEvent* event)
     if (m_closeApproved || !m_tracker->isDirty()) {
         // A clean exit: nothing is left to recover. The event goes on to the window. The window
         // going away deactivates the application, which must not write the discarded work again.
-        QObject::disconnect(qApp, &QGuiApplication::applicationStateChanged, m_recovery, nullptr);
+        QObject::disconnect(qApp, &QGuiApplication::applicationStateChanged, m_recovery.get(), nullptr);
         m_recovery->discard();
         return false;
     }

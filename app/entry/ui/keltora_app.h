@@ -7,15 +7,21 @@
 
 namespace keltora {
 
+class FileDialogs;
 class KeltoraHome;
+class KeltoraHomeState;
 class ParticularsStore;
+class QtFileDialogs;
 class SurveyChangeTracker;
 class SurveyPrompts;
 class SurveyRecovery;
 class UnsavedChangesGuard;
 
 // The application object inside the host's window: the dark theme with Inter for every text,
-// the window title "Keltora", and the main screen. It owns the open particulars store.
+// the window title "Keltora", and the main screen. It owns the survey job, the services the job
+// and the screens are handed (the particulars store, the file dialogs, the prompts), the main
+// screen, and what watches the job for unsaved work; its members are destroyed in the reverse
+// order of their declaration, the watchers first and the store last.
 class KeltoraApp : public QWidget
 {
     Q_OBJECT
@@ -40,21 +46,28 @@ public:
     // by an earlier run is offered for restoring now. Returns true when it was restored.
     bool guardUnsavedWork(const QString& recoveryFolder, std::unique_ptr<SurveyPrompts> prompts);
 
-    KeltoraHome* home() const { return m_home; }
-    SurveyChangeTracker* changeTracker() const { return m_tracker; }
-    SurveyRecovery* recovery() const { return m_recovery; }
+    KeltoraHomeState* state() const { return m_state.get(); }
+    KeltoraHome* home() const { return m_home.get(); }
+    SurveyChangeTracker* changeTracker() const { return m_tracker.get(); }
+    SurveyRecovery* recovery() const { return m_recovery.get(); }
+
+    // Tests answer the open and save dialogs through their own implementation; nullptr puts
+    // the system's dialogs back.
+    void setFileDialogs(FileDialogs* dialogs);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::unique_ptr<ParticularsStore> m_surveyBox;
-    KeltoraHome* m_home;
     QPointer<QWidget> m_window;
-    SurveyChangeTracker* m_tracker;
+    std::unique_ptr<ParticularsStore> m_surveyBox;
+    std::unique_ptr<QtFileDialogs> m_fileDialogs;
     std::unique_ptr<SurveyPrompts> m_prompts;
-    UnsavedChangesGuard* m_guard = nullptr;
-    SurveyRecovery* m_recovery = nullptr;
+    std::unique_ptr<KeltoraHomeState> m_state;
+    std::unique_ptr<KeltoraHome> m_home;
+    std::unique_ptr<SurveyChangeTracker> m_tracker;
+    std::unique_ptr<UnsavedChangesGuard> m_guard;
+    std::unique_ptr<SurveyRecovery> m_recovery;
     bool m_closeApproved = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "common/asset_paths.h"
 #include "common/ui/message_bar.h"
-#include "common/ui/qt_file_dialogs.h"
 #include "common/ui/theme.h"
 #include "hydro/ui/hydro_import_warnings_dialog.h"
 #include "hydro/ui/hydrostatic_data_view.h"
@@ -101,16 +100,13 @@ private:
     QWidget* m_screen = nullptr;
 };
 
-KeltoraHome::KeltoraHome(ParticularsStore* surveyBox, QWidget* parent)
+KeltoraHome::KeltoraHome(KeltoraHomeState& state, QWidget* parent)
     : QWidget(parent)
-    , m_state(new KeltoraHomeState(this))
-    , m_fileDialogs(std::make_unique<QtFileDialogs>(this))
+    , m_state(&state)
     , m_tabs(new QTabWidget(this))
     , m_messageBar(new MessageBar(this))
 {
     setObjectName(QStringLiteral("keltoraHome"));
-    m_state->setSurveyBox(surveyBox);
-    m_state->setFileDialogs(m_fileDialogs.get());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -125,9 +121,9 @@ KeltoraHome::KeltoraHome(ParticularsStore* surveyBox, QWidget* parent)
     m_tabs->tabBar()->setAccessibleName(QStringLiteral("Main tabs"));
     // One line per tab, in the order of the tab bar.
     addScreen(QStringLiteral("Draft Survey"), new DraftSurveyFormView(m_state, makeShipPlanPreview));
-    addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_state, nullptr));
+    addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_state));
     addLazyScreen(QStringLiteral("Report"), [this]() { return new DraftReportView(m_state); });
-    addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_state, nullptr));
+    addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_state));
     addLazyScreen(QStringLiteral("Final Trimming"), [this]() { return new FinalTrimmingView(m_state); });
     addLazyScreen(QStringLiteral("Information"), []() { return new InformationPage; });
     m_tabs->setCurrentIndex(0);
@@ -140,12 +136,6 @@ KeltoraHome::KeltoraHome(ParticularsStore* surveyBox, QWidget* parent)
 
     connect(m_state, &KeltoraHomeState::messageRequested, m_messageBar, &MessageBar::showMessage);
     connect(m_messageBar, &MessageBar::detailsRequested, this, &KeltoraHome::showDetails);
-}
-
-KeltoraHome::~KeltoraHome()
-{
-    // The state may still refer to the dialogs while its children are destroyed.
-    m_state->setFileDialogs(nullptr);
 }
 
 void KeltoraHome::addScreen(const QString& label, QWidget* screen)
@@ -165,11 +155,6 @@ QWidget* KeltoraHome::screen(int index) const
     if (auto* lazy = dynamic_cast<LazyScreen*>(page))
         return lazy->screen();
     return page;
-}
-
-void KeltoraHome::setFileDialogs(FileDialogs* dialogs)
-{
-    m_state->setFileDialogs(dialogs ? dialogs : m_fileDialogs.get());
 }
 
 QWidget* KeltoraHome::buildTitleBar()

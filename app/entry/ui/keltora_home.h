@@ -10,19 +10,16 @@ class QToolButton;
 
 namespace keltora {
 
-class FileDialogs;
 class KeltoraHomeState;
 class MessageBar;
-class ParticularsStore;
 
 // The main screen: the title bar with the logo and the information menu, the six tabs, and
-// the message at the foot of the window. It owns the survey job's state.
+// the message at the foot of the window, all over the survey job it is handed.
 class KeltoraHome : public QWidget
 {
     Q_OBJECT
 public:
-    explicit KeltoraHome(ParticularsStore* surveyBox, QWidget* parent = nullptr);
-    ~KeltoraHome() override;
+    explicit KeltoraHome(KeltoraHomeState& state, QWidget* parent = nullptr);
 
     KeltoraHomeState* state() const { return m_state; }
     QTabWidget* tabs() const { return m_tabs; }
@@ -33,9 +30,6 @@ public:
     // first time their tab is shown, and until then this is nullptr for them.
     QWidget* screen(int index) const;
 
-    // Tests answer the open and save dialogs through their own implementation.
-    void setFileDialogs(FileDialogs* dialogs);
-
 private:
     QWidget* buildTitleBar();
     void addScreen(const QString& label, QWidget* screen);
@@ -44,7 +38,6 @@ private:
     void showDetails(const QString& details);
 
     KeltoraHomeState* m_state;
-    std::unique_ptr<FileDialogs> m_fileDialogs;
     QTabWidget* m_tabs;
     MessageBar* m_messageBar;
     QToolButton* m_informationButton = nullptr;

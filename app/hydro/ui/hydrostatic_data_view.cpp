@@ -128,7 +128,7 @@ QPushButton* makeButton(const QString& text, HydroIcon icon, const QString& name
 
 } // namespace
 
-HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, FileDialogs* fileDialogs, QWidget* parent)
+HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_importer(new HydroImporter(*state, this))
@@ -138,7 +138,6 @@ HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, FileDialogs* f
     m_model->setChecks(m_checks);
     setObjectName(QStringLiteral("hydrostaticDataView"));
     setAttribute(Qt::WA_StyledBackground);
-    m_importer->setFileDialogs(fileDialogs);
 
     const QColor surface = mix(theme::background, accent, 0.04);
     const QColor rowEven = mix(theme::surface, accent, 0.03);
@@ -218,11 +217,6 @@ HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, FileDialogs* f
     });
     connect(m_progressTimer, &QTimer::timeout, this, &HydrostaticDataView::refreshProgress);
     refreshSummary();
-}
-
-void HydrostaticDataView::setFileDialogs(FileDialogs* dialogs)
-{
-    m_importer->setFileDialogs(dialogs);
 }
 
 QWidget* HydrostaticDataView::buildHeader()

@@ -25,9 +25,7 @@ class HydrostaticDataView : public QWidget
 {
     Q_OBJECT
 public:
-    HydrostaticDataView(KeltoraHomeState* state, FileDialogs* fileDialogs, QWidget* parent = nullptr);
-
-    void setFileDialogs(FileDialogs* dialogs);
+    explicit HydrostaticDataView(KeltoraHomeState* state, QWidget* parent = nullptr);
 
     HydroTableModel* model() const { return m_model; }
     QTableView* grid() const { return m_grid; }

@@ -78,10 +78,9 @@ QString toggleStyle(const QColor& accent)
 
 } // namespace
 
-ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, FileDialogs* fileDialogs, QWidget* parent)
+ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
-    , m_fileDialogs(fileDialogs)
     , m_inputs(shipDraft3DInputs(state))
     , m_model(builtInModelDimensions())
 {
@@ -377,7 +376,7 @@ void ShipDraft3DView::loadSavedModel()
 void ShipDraft3DView::chooseModel()
 {
     // Dialogs handed to this screen, else those of the workspace (which tests may replace).
-    FileDialogs* dialogs = m_fileDialogs ? m_fileDialogs : m_state.fileDialogs();
+    FileDialogs* dialogs = m_state.fileDialogs();
     if (!dialogs)
         return;
     const std::optional<QString> chosen = dialogs->openFile(
@@ -588,9 +587,9 @@ void ShipDraft3DView::refresh()
     m_heelLabel->setText(QStringLiteral("Heel: ") + formatFixed(std::fabs(heel()), 2) + QStringLiteral("\u00B0"));
 }
 
-ShipDraft3DScreen::ShipDraft3DScreen(KeltoraHomeState& state, FileDialogs* fileDialogs, QWidget* parent)
+ShipDraft3DScreen::ShipDraft3DScreen(KeltoraHomeState& state, QWidget* parent)
     : QScrollArea(parent)
-    , m_view(new ShipDraft3DView(state, fileDialogs))
+    , m_view(new ShipDraft3DView(state))
 {
     setObjectName(QStringLiteral("shipDraft3DScreen"));
     setWidgetResizable(true);

@@ -36,10 +36,9 @@ class ShipDraft3DView : public QWidget
     Q_OBJECT
 public:
     // Takes its inputs from the state now and at every state update.
-    ShipDraft3DView(KeltoraHomeState& state, FileDialogs* fileDialogs, QWidget* parent = nullptr);
+    explicit ShipDraft3DView(KeltoraHomeState& state, QWidget* parent = nullptr);
     ~ShipDraft3DView() override;
 
-    void setFileDialogs(FileDialogs* dialogs) { m_fileDialogs = dialogs; }
     // New inputs from the home state.
     void setInputs(const ShipDraft3DInputs& inputs);
     const ShipDraft3DInputs& inputs() const { return m_inputs; }
@@ -94,7 +93,6 @@ private:
     QWidget* draftCard(const QString& label, const QColor& color, QLabel** valueLabel);
 
     KeltoraHomeState& m_state;
-    FileDialogs* m_fileDialogs;
     ShipDraft3DInputs m_inputs;
     bool m_showFinal = true;
     std::optional<QString> m_modelPath;
@@ -136,7 +134,7 @@ class ShipDraft3DScreen : public QScrollArea
 {
     Q_OBJECT
 public:
-    ShipDraft3DScreen(KeltoraHomeState& state, FileDialogs* fileDialogs, QWidget* parent = nullptr);
+    explicit ShipDraft3DScreen(KeltoraHomeState& state, QWidget* parent = nullptr);
     ShipDraft3DView* view() const { return m_view; }
 
 private:

@@ -64,7 +64,8 @@ private Q_SLOTS:
         connect(m_state.get(), &KeltoraHomeState::messageRequested, m_state.get(),
             [this](const UserMessage& message) { m_messages.push_back(message); });
         m_dialogs = test::FakeFileDialogs();
-        m_view = std::make_unique<HydrostaticDataView>(m_state.get(), &m_dialogs);
+        m_state->setFileDialogs(&m_dialogs);
+        m_view = std::make_unique<HydrostaticDataView>(m_state.get());
         m_view->resize(1100, 700);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

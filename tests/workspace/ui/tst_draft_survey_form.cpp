@@ -62,7 +62,7 @@ struct Window
     {
         window.resize(1280, 720);
         app = new KeltoraApp(ParticularsStore::open(documents.path()), &window);
-        app->home()->setFileDialogs(&dialogs);
+        app->setFileDialogs(&dialogs);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qWarning("the window was not exposed");

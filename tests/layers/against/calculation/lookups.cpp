@@ -1,0 +1,2 @@
+// A calculation file that reaches up to the survey job.
+#include "workspace/state.h"

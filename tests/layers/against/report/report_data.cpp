@@ -1,0 +1,3 @@
+// Report logic that includes a screen.
+#include "calculation/lookups.h"
+#include "report/ui/view.h"

@@ -1,0 +1,2 @@
+// The survey job of the fixture.
+#include "common/text.h"
