@@ -44,6 +44,14 @@ TextField* KeltoraHomeState::field(Particular particular) const
 
 SurveySnapshot KeltoraHomeState::snapshot() const
 {
+    SurveySnapshot snapshot = inputsSnapshot();
+    snapshot.tableTexts = hydroTexts(*m_table);
+    snapshot.table = hydroValues(snapshot.tableTexts);
+    return snapshot;
+}
+
+SurveySnapshot KeltoraHomeState::inputsSnapshot() const
+{
     SurveySnapshot snapshot;
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const InputSpec& entry = inputCatalogue()[i];
@@ -54,8 +62,6 @@ SurveySnapshot KeltoraHomeState::snapshot() const
             snapshot.particulars[static_cast<std::size_t>(*entry.particular)] = m_fields[i]->text();
         }
     }
-    snapshot.tableTexts = hydroTexts(*m_table);
-    snapshot.table = hydroValues(snapshot.tableTexts);
     snapshot.stored = m_stored;
     snapshot.cargoWeight = m_cargoWeight;
     return snapshot;

@@ -42,6 +42,9 @@ public:
 
     // The job as a value: every text, the table read into numbers, the surveys calculated so far.
     SurveySnapshot snapshot() const;
+    // The same without the table (its texts and numbers are left empty), for what reads only
+    // the typed inputs and the stored surveys, such as the reading checks on every key.
+    SurveySnapshot inputsSnapshot() const;
 
     // What the calculations stored; only a calculation (or restoreCalculations) changes it.
     const SurveyResults& results(Survey survey) const { return stored(survey).results; }

@@ -1,8 +1,8 @@
 #include "draft_survey_reading_warnings.h"
 
 #include "calculation/survey_reading_warnings.h"
-#include "workspace/keltora_home_state.h"
 #include "common/text_field.h"
+#include "workspace/keltora_home_state.h"
 
 namespace keltora {
 
@@ -25,7 +25,7 @@ void DraftSurveyReadingWarnings::refresh()
 {
     if (!m_state)
         return;
-    showWarnings(surveyReadingWarnings(surveyReadingTexts(m_state->snapshot(), m_survey)));
+    showWarnings(surveyReadingWarnings(surveyReadingTexts(m_state->inputsSnapshot(), m_survey)));
 }
 
 } // namespace keltora
