@@ -56,6 +56,11 @@ Json surveyJson(const KeltoraHomeState& state, Survey survey, const Outcome& out
         if (figure.member == &SurveyResults::heel)
             json["heelSide"] = results.heelSide.toStdString();
     }
+    json["method"] = methodName(results.method).toStdString();
+    if (results.method == SurveyResults::Method::trimmedTables) {
+        json["evenKeelDisplacement"] = jsonNumber(results.evenKeelDisplacement);
+        json["methodDifference"] = jsonNumber(results.methodDifference);
+    }
     return json;
 }
 
@@ -87,6 +92,9 @@ void printTable(std::FILE* out, const KeltoraHomeState& state, const Outcome& in
                 final.error ? QStringLiteral("—") : state.results(Survey::final).heelSide);
         }
     }
+    row(QStringLiteral("method"),
+        initial.error ? QStringLiteral("—") : methodName(state.results(Survey::initial).method),
+        final.error ? QStringLiteral("—") : methodName(state.results(Survey::final).method));
     print(out,
         u'\n' + QStringLiteral("Cargo weight: ")
             + (initial.error || final.error ? QStringLiteral("—") : formatFixed(state.cargoWeight(), 3) + " t")

@@ -58,6 +58,12 @@ const ResultFigure& resultFigure(double SurveyResults::*member)
     return *it;
 }
 
+QString methodName(SurveyResults::Method method)
+{
+    return method == SurveyResults::Method::trimmedTables ? QStringLiteral("trimmed tables")
+                                                          : QStringLiteral("even keel");
+}
+
 bool allFinite(const SurveyResults& results)
 {
     return std::all_of(figures.begin(), figures.end(),

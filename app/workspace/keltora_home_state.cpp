@@ -64,7 +64,14 @@ SurveySnapshot KeltoraHomeState::inputsSnapshot() const
     }
     snapshot.stored = m_stored;
     snapshot.cargoWeight = m_cargoWeight;
+    snapshot.trimmedTables = m_trimmedTables;
     return snapshot;
+}
+
+void KeltoraHomeState::setTrimmedTables(TrimmedHydroTables tables)
+{
+    m_trimmedTables = tables && !tables->empty() ? std::move(tables) : nullptr;
+    Q_EMIT trimmedTablesChanged();
 }
 
 void KeltoraHomeState::restoreCalculations(const StoredSurvey& initial, const StoredSurvey& final, double cargoWeight)

@@ -56,6 +56,11 @@ public:
     // survey file clears them with empty ones.
     void restoreCalculations(const StoredSurvey& initial, const StoredSurvey& final, double cargoWeight);
 
+    // The tables of a stability book that tabulates several trims (none: the one table above is
+    // the vessel's even-keel table). The table above stays the trim-0 table of a set.
+    const TrimmedHydroTables& trimmedTables() const { return m_trimmedTables; }
+    void setTrimmedTables(TrimmedHydroTables tables);
+
     nlohmann::ordered_json finalTrimming = nlohmann::ordered_json::object();
     int trimmingViewGeneration = 0;
     std::optional<QByteArray> companyLogo;
@@ -112,6 +117,8 @@ Q_SIGNALS:
     void surveyOpened(const QString& path);
     // The planner stored new settings.
     void finalTrimmingChanged();
+    // The set of trimmed hydrostatic tables was replaced.
+    void trimmedTablesChanged();
 
 private:
     void openSurveyUnguarded();
@@ -121,6 +128,7 @@ private:
     HydroTable* m_table;
     std::array<StoredSurvey, 2> m_stored;
     double m_cargoWeight = 0.0;
+    TrimmedHydroTables m_trimmedTables;
     FileDialogs* m_fileDialogs = nullptr;
     ParticularsStore* m_surveyBox = nullptr;
     ReplaceGuard m_replaceGuard;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculation/trimmed_hydrostatics.h"
 #include "common/errors.h"
 #include "common/hydro_table.h"
 #include "workspace/survey_inputs.h"
@@ -36,6 +37,8 @@ struct SurveyFileContent
     // At most 300 texts each; absent (missing or null member) and short columns are blank beyond.
     std::array<std::optional<std::vector<QString>>, hydroColumnCount> columns;
     nlohmann::ordered_json finalTrimming = nlohmann::ordered_json::object(); // not an object: empty
+    // The set of trimmed tables ("trimmedHydrostatics"), sorted by trim; empty when the file has none.
+    std::vector<TrimmedHydroTable> trimmedTables;
 };
 
 // Reads a survey file; throws OperationError with the reason when it is not one (the caller
