@@ -1,6 +1,7 @@
 #include "hydro_import.h"
 
 #include "hydro/hydro_pdf_rows.h"
+#include "hydro/hydro_trimmed_import.h"
 #include "hydro/xlsx_reader.h"
 
 #include "calculation/hydrostatic_lookups.h"
@@ -223,7 +224,26 @@ QString hydroWarningsText(const QStringList& warnings)
 HydroAutoResult importHydroSheets(KeltoraHomeState& state, const HydroSheets& sheets)
 {
     HydroAutoResult result = autoImportHydro(sheets, workspaceLbp(state));
+    // A workbook of trimmed hydrostatics gives the whole set; the even-keel sheet fills the table.
+    HydroTrimmedImport set;
+    if (!result.rows.empty() && !result.trimmedSheets.empty()) {
+        set = importTrimmedSheets(sheets, result, workspaceLbp(state), SheetTrimSign::positiveByTheStern);
+        QStringList warnings;
+        for (const QString& warning : result.warnings) {
+            // The recognition's "the sheets of other trims were not imported" no longer holds.
+            if (set.failure.isEmpty() && warning.startsWith(QStringLiteral("The workbook holds ")))
+                continue;
+            warnings << warning;
+        }
+        if (!set.failure.isEmpty())
+            warnings.prepend(QStringLiteral("The trimmed tables were not imported: ") + set.failure
+                + QStringLiteral("; the even-keel sheet alone was."));
+        warnings << set.warnings;
+        result.warnings = warnings;
+    }
     if (!result.rows.empty()) {
+        // A single table replaces a set read before; a set replaces whatever was there.
+        state.setTrimmedTables(set.sheets.empty() ? nullptr : trimmedTablesOf(set));
         HydroTable& table = *state.table();
         for (HydroColumn column : allHydroColumns) {
             for (int row = 0; row < hydroRowCount; ++row)
@@ -239,6 +259,13 @@ HydroAutoResult importHydroSheets(KeltoraHomeState& state, const HydroSheets& sh
     message.text = result.rows.empty()
         ? QStringLiteral("Import could not identify a usable table. Existing data was kept.")
         : QStringLiteral("Imported %1 hydrostatic rows.").arg(result.rows.size());
+    if (const TrimmedHydroTables& tables = state.trimmedTables(); !result.rows.empty() && tables) {
+        message.text = QStringLiteral("Imported %1 trimmed hydrostatic tables, trims %2 (positive by the stern); "
+                                      "the even-keel table has %3 rows.")
+                           .arg(tables->size())
+                           .arg(trimRangeText(*tables))
+                           .arg(result.rows.size());
+    }
     if (result.warnings.isEmpty()) {
         message.kind = MessageKind::confirmation;
     } else {

@@ -79,7 +79,10 @@ void CliTest::workedExampleAsJson()
     QCOMPARE(result.size(), std::size_t(3));
     const Json& initial = result.at("initial");
     const Json& final = result.at("final");
-    QCOMPARE(initial.size(), std::size_t(24)); // every field of the results by its name
+    // Every field of the results by its name, and how the table was read.
+    QCOMPARE(initial.size(), std::size_t(25));
+    QCOMPARE(initial.at("method").get<std::string>(), std::string("even keel"));
+    QVERIFY(!initial.contains("evenKeelDisplacement"));
     QVERIFY(qAbs(initial.at("quarterMeanDraft").get<double>() - 7.1150) < 5e-5);
     QVERIFY(qAbs(initial.at("displacement").get<double>() - 22589.4372) < 5e-5);
     QCOMPARE(initial.at("heelSide").get<std::string>(), std::string("TO STARBOARD"));

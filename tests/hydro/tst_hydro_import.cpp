@@ -481,8 +481,9 @@ private Q_SLOTS:
             QCOMPARE(table.cell(HydroColumn::lcfs, 2), QStringLiteral("5.000"));
     }
 
-    // A workbook of trimmed tables as stability books give them: the even-keel sheet is taken, and
-    // its bare LCF, which only makes sense from the AP, is read from there and kept from midships.
+    // A workbook of trimmed tables as stability books give them: every trim's sheet is read as a
+    // set, the even-keel sheet fills the table, and its bare LCF, which only makes sense from the
+    // AP, is read from there and kept from midships.
     void trimmedWorkbook_data()
     {
         QTest::addColumn<QString>("path");
@@ -507,12 +508,27 @@ private Q_SLOTS:
         QCOMPARE(workspace.messages.size(), std::size_t(1));
         const UserMessage& imported = workspace.messages[0];
         // The line the user sees names the datum taken, not a routine assumption.
-        QVERIFY2(imported.text.startsWith(QStringLiteral("Imported %1 hydrostatic rows.\nWarning: LCF: the heading "
-                                                         "names no datum; from midships ")
+        QVERIFY2(imported.text.startsWith(QStringLiteral("Imported 9 trimmed hydrostatic tables, trims \u22122.00 to "
+                                                         "2.00 m (positive by the stern); the even-keel table has %1 "
+                                                         "rows.\nWarning: LCF: the heading names no datum; from "
+                                                         "midships ")
                                               .arg(rows)),
             qPrintable(imported.text));
-        QVERIFY2(imported.details.contains(QStringLiteral("used the even-keel sheet \"0.00\"")),
-            qPrintable(imported.details));
+        QVERIFY2(!imported.details.contains(QStringLiteral("were not imported")), qPrintable(imported.details));
+        const TrimmedHydroTables& set = workspace.state.trimmedTables();
+        QVERIFY(set);
+        QCOMPARE(set->size(), std::size_t(9));
+        QCOMPARE(set->front().trim, -2.0);
+        QCOMPARE(set->at(4).trim, 0.0);
+        QCOMPARE(set->back().trim, 2.0);
+        // The set's trim-0 table is the one in the table screen.
+        for (HydroColumn column : allHydroColumns) {
+            for (int row = 0; row <= rows; ++row)
+                QCOMPARE(set->at(4).texts[std::size_t(column)][std::size_t(row)],
+                    workspace.state.table()->cell(column, row));
+        }
+        QVERIFY(set->back().texts[std::size_t(HydroColumn::displacements)][50]
+            != set->front().texts[std::size_t(HydroColumn::displacements)][50]);
         QVERIFY(imported.details.indexOf(QStringLiteral("LCF: the heading names no datum"))
             < imported.details.indexOf(QStringLiteral("Reference density assumed")));
 

@@ -105,6 +105,14 @@ private Q_SLOTS:
         QVERIFY(checks[1]["row"].is_null());
         for (const Json& row : result["rows"])
             QVERIFY(std::abs(row["lcf"].get<double>()) < 110.04 / 2);
+        // Every trim's table beside the even-keel one, which is also the trim-0 table of the set.
+        QVERIFY(result["trims"] == Json::parse("[-2.0,-1.5,-1.0,-0.5,0.0,0.5,1.0,1.5,2.0]"));
+        QCOMPARE(result["tables"].size(), std::size_t(9));
+        QCOMPARE(result["tables"][4]["trim"].get<double>(), 0.0);
+        QVERIFY(result["tables"][4]["rows"] == result["rows"]);
+        QCOMPARE(result["tables"][8]["rows"].size(), std::size_t(94));
+        QVERIFY(result["tables"][8]["rows"][50]["tpc"].get<double>()
+            > result["tables"][0]["rows"][50]["tpc"].get<double>());
     }
 
     void lbpReachesTheRecognition()
