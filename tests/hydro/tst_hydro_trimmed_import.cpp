@@ -1,11 +1,17 @@
 #include "support/test_registry.h"
 
+#include "hydro_fixtures.h"
+
 #include "common/user_message.h"
 #include "hydro/hydro_import.h"
 #include "hydro/hydro_trimmed_import.h"
 #include "workspace/keltora_home_state.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <cmath>
 
 using namespace keltora;
 
@@ -120,6 +126,65 @@ private Q_SLOTS:
                          QStringLiteral("Warning: The trimmed tables were not imported: ") + reason),
                 qPrintable(workspace.messages.back().text));
         }
+    }
+
+    // A survey at 1.3 m by the stern over a real book of nine trims: the displacement is read at
+    // that trim, between the tables of 1.0 and 1.5 m, without trim corrections, and the even-keel
+    // figure with its corrections stands beside it.
+    void surveyOverATrimmedBook_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("generated") << test::hydroFixture("trimmed_sheets.xlsx");
+        QTest::newRow("OSAMA BEY") << QStringLiteral(
+            KELTORA_SHARED_FIXTURES "/hydro/OSAMA_BEY_hydrostatics_tables.xlsx");
+    }
+    void surveyOverATrimmedBook()
+    {
+        QFETCH(QString, path);
+        if (!QFileInfo::exists(path))
+            QSKIP("The real workbooks are in ../shared/fixtures beside the repository only; the generated "
+                  "workbook covers the same behaviour.");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Workspace workspace;
+        KeltoraHomeState& state = workspace.state;
+        const std::pair<Particular, const char*> particulars[] {
+            {Particular::lbp, "110.04"}, {Particular::breadth, "18"}, {Particular::lightship, "3000"}};
+        for (const auto& [particular, text] : particulars)
+            state.field(particular)->setText(QString::fromLatin1(text));
+        importHydroSheets(state, hydroSheetsFromXlsx(file.readAll()));
+        QVERIFY(state.trimmedTables());
+        QCOMPARE(state.trimmedTables()->size(), std::size_t(9));
+
+        // Marks at the perpendiculars and midships, level athwartships: 4.60 forward, 5.90 aft.
+        const std::pair<SurveyRole, const char*> readings[] {{SurveyRole::fpPort, "4.60"}, {SurveyRole::fpStbd, "4.60"},
+            {SurveyRole::midPort, "5.25"}, {SurveyRole::midStbd, "5.25"}, {SurveyRole::aftPort, "5.90"},
+            {SurveyRole::aftStbd, "5.90"}, {SurveyRole::keelThickness, "0"}, {SurveyRole::density, "1.025"},
+            {SurveyRole::fpDistance, "0"}, {SurveyRole::midDistance, "0"}, {SurveyRole::aftDistance, "0"}};
+        for (const auto& [role, text] : readings)
+            state.field(Survey::initial, role)->setText(QString::fromLatin1(text));
+        state.calculate(Survey::initial);
+        QVERIFY2(state.isCurrent(Survey::initial), qPrintable(workspace.messages.back().text));
+        const SurveyResults& r = state.results(Survey::initial);
+        QCOMPARE(r.method, SurveyResults::Method::trimmedTables);
+        QVERIFY(std::fabs(r.trim - 1.3) < 1e-9);
+        QCOMPARE(r.firstTrimCorrection, 0.0);
+
+        const SurveySnapshot snapshot = state.snapshot();
+        const auto at = [&](double trim) {
+            return lookUpTrimmedTables(
+                *snapshot.trimmedTables, QStringLiteral("110.04"), r.quarterMeanDraft, trim, 5.25, 5.25)
+                .values.displacement;
+        };
+        const double lower = at(1.0);
+        const double upper = at(1.5);
+        QVERIFY(lower != upper);
+        QVERIFY(std::fabs(r.interpolatedDisplacement - (lower + (upper - lower) * 0.6)) < 1e-6);
+        QCOMPARE(r.methodDifference, r.displacement - r.evenKeelDisplacement);
+        QVERIFY(r.evenKeelDisplacement > 0.0 && r.evenKeelDisplacement != r.displacement);
+        qInfo("trim %.3f m, quarter-mean draft %.4f m: trimmed tables %.2f t, even keel with trim corrections "
+              "%.2f t, difference %.2f t",
+            r.trim, r.quarterMeanDraft, r.displacement, r.evenKeelDisplacement, r.methodDifference);
     }
 
     // Sheet names counted positive by the head are turned round when the user says so.
