@@ -60,13 +60,19 @@ struct ResultFigure
     const char* printLabel;
     const char* printUnit;
     int printDecimals;
+    // A figure that only a calculation with trimmed tables gives (the even-keel comparison).
+    bool trimmedTablesOnly = false;
 };
 
-// Every figure in the order of SurveyResults (heelSide is not a figure; it goes with the heel).
+// Every figure in the order of SurveyResults (heelSide is not a figure; it goes with the heel;
+// the method is not one either).
 std::span<const ResultFigure> resultFigures();
 
 // The entry of a member of SurveyResults.
 const ResultFigure& resultFigure(double SurveyResults::*member);
+
+// Whether a survey's results give the figure (the comparison figures only with trimmed tables).
+bool givesFigure(const SurveyResults& results, const ResultFigure& figure);
 
 // Whether every figure is a finite number.
 bool allFinite(const SurveyResults& results);
