@@ -5,6 +5,7 @@
 //   HOME=/tmp/kithome xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/keltora-screens \
 //       examples/worked-example.klt /tmp/screens
 #include "common/asset_paths.h"
+#include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
 #include "workspace/keltora_home_state.h"
@@ -133,6 +134,13 @@ int main(int argc, char** argv)
     state->calculateInitial();
     state->calculateFinal();
     settle(300);
+    // The message at the foot, pictured alone: it goes after a few seconds, so the pictures of the
+    // tabs below are taken without it whatever the timing.
+    if (auto* bar = app->home()->findChild<MessageBar*>()) {
+        if (bar->isVisible())
+            save(bar->grab(), folder, QStringLiteral("message-bar"));
+        bar->hide();
+    }
 
     QTabWidget* tabs = app->home()->tabs();
     // Every tab once, so the lazy screens are built and the model is loaded.
