@@ -8,6 +8,7 @@
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
+#include "hydro/ui/hydro_import_warnings_dialog.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
 
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -188,6 +190,45 @@ int main(int argc, char** argv)
         settle(300);
         QWidget* screen = app->home()->screen(entry.tab);
         grabDialog(folder, QString::fromLatin1(entry.name), [screen, &entry]() { clickChild(screen, entry.button); });
+    }
+    grabDialog(folder, QStringLiteral("dialog-hydro-warnings"), [app]() {
+        showHydroImportWarningsText(
+            app->home(), QStringLiteral("• LCF assumed from AP\n• Row 12: displacement does not agree with TPC"));
+    });
+
+    // Widgets in their focused and hovered states, each pictured in its tab. Without a window
+    // manager nothing activates the window, and focus frames are drawn only in an active one.
+    const struct
+    {
+        int tab;
+        const char* widget;
+        bool hover;
+    } states[] = {{0, "saveSurveyButton", false}, {0, "openSurveyButton", false}, {0, "saveSurveyButton", true},
+        {0, "openSurveyButton", true}, {1, "importExcel", true}, {1, "importPdf", true}, {2, "Export PDF", true},
+        {2, "Select logo", true}, {3, "importObjButton", true}, {3, "resetViewButton", true}, {4, "holdChooser", false},
+        {4, "calculateButton", true}, {4, "orderButton", true}};
+    for (const auto& entry : states) {
+        tabs->setCurrentIndex(entry.tab);
+        settle(300);
+        auto* widget = app->home()->screen(entry.tab)->findChild<QWidget*>(QString::fromLatin1(entry.widget));
+        if (!widget) {
+            std::fprintf(stderr, "keltora-screens: no widget %s\n", entry.widget);
+            continue;
+        }
+        if (entry.hover) {
+            QTest::mouseMove(widget, widget->rect().center());
+        } else {
+            QApplication::setActiveWindow(&window);
+            widget->setFocus(Qt::TabFocusReason);
+        }
+        settle(300);
+        save(window.grab(), folder,
+            QStringLiteral("state-%1-%2")
+                .arg(QString::fromLatin1(entry.widget).replace(QLatin1Char(' '), QLatin1Char('-')),
+                    QLatin1String(entry.hover ? "hover" : "focus")));
+        QTest::mouseMove(&window, QPoint(2, window.height() - 2));
+        window.setFocus();
+        settle(100);
     }
     delete app;
     return 0;

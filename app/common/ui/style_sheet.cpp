@@ -208,7 +208,7 @@ QString hydrostaticDataView()
             " border: 1px solid @accent@; background: transparent; }"
             "#hydrostaticDataView QPushButton:hover { background: @hover@; }"
             "#hydrostaticDataView QPushButton:disabled { color: @muted@; border-color: @line@; }"
-            "#hydrostaticDataView QPushButton[filled=\"true\"] { background: @accent@; color: @background@;"
+            "#hydrostaticDataView QPushButton[kind=\"filled\"] { background: @accent@; color: @background@;"
             " border: none; }"
             "#hydrostaticDataView QPushButton[flat=\"true\"] { border: none; }"
             "#hydrostaticDataView QTableView { background: @rowEven@; alternate-background-color: @rowOdd@;"

@@ -112,13 +112,14 @@ private:
 
 QPushButton* makeButton(const QString& text, Icon icon, const QString& name, bool filled, QWidget* parent)
 {
-    auto* button = new QPushButton(scaledIcon(icon, filled ? theme::background : accent), text, parent);
+    const QIcon picture = scaledIcon(icon, filled ? theme::background : accent);
+    QPushButton* button
+        = filled ? kit::filledButton(picture, text, parent) : kit::outlinedButton(picture, text, parent);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(18, 18));
     button->setMinimumHeight(36);
     button->setFont(theme::font(14, true));
-    button->setProperty("filled", filled);
     return button;
 }
 
