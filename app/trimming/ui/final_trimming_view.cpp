@@ -4,7 +4,6 @@
 #include "common/number_format.h"
 #include "common/text_field.h"
 #include "common/ui/icon_painter.h"
-#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 #include "trimming/trimming_baseline.h"

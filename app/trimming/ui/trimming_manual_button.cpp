@@ -1,7 +1,6 @@
 #include "trimming_manual_button.h"
 
 #include "common/ui/icon_painter.h"
-#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 
