@@ -2,6 +2,7 @@
 
 #include "common/asset_paths.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -55,13 +56,11 @@ protected:
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = kit::heading(text, 26, theme::lightBlue, parent);
     label->setObjectName(QStringLiteral("informationHeading"));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
-    label->setFont(theme::font(26, true));
-    setColours(label, theme::lightBlue);
     label->setAccessibleName(text);
     return label;
 }
@@ -92,12 +91,8 @@ QWidget* informationSection(const QString& title, const QStringList& paragraphs,
     layout->setContentsMargins(20, 16, 20, 18);
     layout->setSpacing(10);
 
-    auto* titleLabel = new QLabel(title, card);
+    QLabel* titleLabel = kit::wrappedLabel(title, theme::lightBlue, 17, card, true);
     titleLabel->setObjectName(QStringLiteral("informationSectionTitle"));
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setWordWrap(true);
-    titleLabel->setFont(theme::font(17, true));
-    setColours(titleLabel, theme::lightBlue);
     titleLabel->setAccessibleName(title);
     layout->addWidget(titleLabel);
 
