@@ -282,9 +282,9 @@ void hydroImportError(KeltoraHomeState& state, const QString& message)
     state.showMessage({message, MessageKind::importFailure, QString()});
 }
 
-void fillLcfFromHydrostaticView(KeltoraHomeState& state)
+void fillLcfFromHydrostaticView(KeltoraHomeState& state, HydroTable* shown)
 {
-    HydroTable& table = *state.table();
+    HydroTable& table = shown ? *shown : *state.table();
     const int before = filledLcfCount(table);
     try {
         fillMissingLcfValues(table, state.text(Particular::lbp));

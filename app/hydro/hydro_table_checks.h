@@ -35,6 +35,9 @@ public:
     // Recomputes at once (normally done on the next turn of the event loop after a change).
     void recompute();
 
+    // Checks another table (one trim of a set of trimmed tables), at once.
+    void setTable(HydroTable* table);
+
 Q_SIGNALS:
     void checksChanged();
 

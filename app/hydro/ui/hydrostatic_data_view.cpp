@@ -12,6 +12,8 @@
 #include "workspace/keltora_home_state.h"
 
 #include <QEvent>
+#include "hydro/ui/hydro_trim_bar.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -144,6 +146,12 @@ HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, QWidget* paren
     layout->addWidget(buildHeader());
     layout->addWidget(buildChips());
     layout->addWidget(buildSectionLine());
+    m_trimBar = new HydroTrimBar(*state, this);
+    layout->addWidget(m_trimBar);
+    connect(m_trimBar, &HydroTrimBar::tableChosen, this, [this](HydroTable* table) {
+        m_model->setTable(table);
+        m_checks->setTable(table);
+    });
     auto* note = new QLabel(QStringLiteral("Draft rows must increase. LCF is signed from midships (+ aft). LCA / LCB "
                                            "are measured forward from AP."),
         this);
@@ -180,7 +188,8 @@ HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, QWidget* paren
     connect(m_model, &HydroTableModel::summaryChanged, this, &HydrostaticDataView::refreshSummary);
     connect(m_importExcel, &QPushButton::clicked, m_importer, &HydroImporter::importHydrostaticExcel);
     connect(m_importPdf, &QPushButton::clicked, m_importer, &HydroImporter::importHydrostaticPdf);
-    connect(m_fillLcf, &QPushButton::clicked, this, [this]() { fillLcfFromHydrostaticView(*m_state); });
+    connect(m_fillLcf, &QPushButton::clicked, this,
+        [this]() { fillLcfFromHydrostaticView(*m_state, m_trimBar->shownTable()); });
     connect(m_addRows, &QPushButton::clicked, m_model, &HydroTableModel::addRows);
     connect(m_importer, &HydroImporter::longReadChanged, this, &HydrostaticDataView::showLongRead);
     connect(m_cancelImport, &QPushButton::clicked, this, [this]() {
