@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hydro/hydro_plausibility.h"
 #include "common/hydro_table.h"
+#include "hydro/hydro_plausibility.h"
 
 #include <QObject>
 #include <QPointer>

@@ -11,8 +11,8 @@
 #include "hydro/ui/hydro_table_model.h"
 #include "workspace/keltora_home_state.h"
 
-#include <QEvent>
 #include "hydro/ui/hydro_trim_bar.h"
+#include <QEvent>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
