@@ -261,6 +261,10 @@ private Q_SLOTS:
             filler.emplace_back(1 << 15, QLatin1Char('#'));
         QCOMPARE(firstRowCell, hydroNumericMarker + QStringLiteral("3.013000"));
         QCOMPARE(lastRow.size(), 10);
+        // Changing one text leaves its neighbour in the same block as it was.
+        QString grown = lastRow.at(0);
+        grown += QStringLiteral("99");
+        grown[1] = QLatin1Char('7');
         for (int column = 0; column < 10; ++column)
             QCOMPARE(lastRow.at(column), hydroNumericMarker + QString::number(3000 * 0.013 + column, 'f', 6));
     }
