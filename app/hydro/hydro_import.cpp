@@ -98,8 +98,9 @@ DecodeOutcome readAndDecode(HydroFileKind kind, const QString& path, std::shared
 }
 
 // The reader of PDF text in data/pdf_text.so beside the program, loaded the first time a PDF is
-// read (the programs do not link Qt PDF, so a run that reads none never maps it) and kept loaded
-// until the end. Throws OperationError when the module cannot be loaded or lacks its entry.
+// read and kept loaded until the end: keltora-cli does not link Qt PDF, so its runs that read no
+// PDF never map it (the window maps Qt PDF anyway, for printing, and loads only the module's own
+// code here). Throws OperationError when the module cannot be loaded or lacks its entry.
 KeltoraPdfPageTexts pdfPageTextsEntry()
 {
     const QString cannotLoad
@@ -195,7 +196,7 @@ HydroSheets hydroSheetsFromXlsx(const QByteArray& bytes, HydroReadControl* contr
     HydroSheets sheets;
     for (XlsxSheet& source : workbook) {
         if (!source.rows.empty())
-            sheets.push_back({std::move(source.name), std::move(source.rows), std::move(source.storage)});
+            sheets.push_back({std::move(source.name), std::move(source.rows)});
     }
     return sheets;
 }

@@ -1,38 +1,19 @@
+#include "support/process_run.h"
+#include "support/special_paths.h"
 #include "support/test_registry.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
-
 using Json = nlohmann::json;
+using keltora::test::runCli;
+using Run = keltora::test::ProcessRun;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli"), arguments);
-    Run run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 const QString workedExample = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt");
 
@@ -175,49 +156,24 @@ void CliTest::figuresThatAreNotFiniteNeverSucceed()
 
 void CliTest::pathsThatAreNotFilesAreRefusedAtOnce_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("folder") << "folder"
-                            << " is a folder, not a survey file.";
-    QTest::newRow("device") << "/dev/zero"
-                            << "/dev/zero is not a regular file (a device, a pipe or a socket cannot hold a survey).";
-    QTest::newRow("pipe") << "fifo"
-                          << " is not a regular file (a device, a pipe or a socket cannot hold a survey).";
-    QTest::newRow("too large") << "large"
-                               << " is larger than 64 MB, far more than any survey file.";
+    keltora::test::addUnreadableSurveyPathRows(false);
 }
 
 // Neither waits for a writer (a pipe) nor reads without end (a device), nor reads a huge file.
 void CliTest::pathsThatAreNotFilesAreRefusedAtOnce()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, message);
-#ifndef Q_OS_UNIX
-    if (kind.startsWith(u'/'))
-        QSKIP("Windows has no device files.");
-#endif
+    QFETCH(QString, reason);
     QTemporaryDir folder;
-    QString path = kind;
-    if (kind == QLatin1String("folder")) {
-        path = folder.filePath("survey.klt");
-        QVERIFY(QDir().mkdir(path));
-    } else if (kind == QLatin1String("fifo")) {
-        path = folder.filePath("pipe.klt");
-#ifdef Q_OS_UNIX
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-#else
-        QSKIP("Windows has no named pipes in its file system.");
-#endif
-    } else if (kind == QLatin1String("large")) {
-        path = folder.filePath("large.klt");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(64 * 1024 * 1024 + 1)); // sparse: nothing is written
-    }
+    QString skipReason;
+    const QString path
+        = keltora::test::makeSpecialPath(kind, folder.filePath("survey.klt"), 64 * 1024 * 1024 + 1, skipReason);
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    QVERIFY2(!path.isEmpty(), qPrintable(kind));
     const Run run = runCli({"calculate", path});
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(QString::fromUtf8(run.err),
-        QStringLiteral("keltora-cli: ") + (kind.startsWith(u'/') ? QString() : path) + message + u'\n');
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("keltora-cli: ") + path + reason + u'\n');
     QVERIFY(run.out.isEmpty());
 }
 

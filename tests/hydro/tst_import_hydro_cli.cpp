@@ -1,9 +1,9 @@
+#include "support/process_run.h"
 #include "support/test_registry.h"
 
 #include "hydro_fixtures.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -14,25 +14,12 @@ using Json = nlohmann::json;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = keltora::test::ProcessRun;
 
+// keltora-cli import-hydro with the arguments.
 Run runCli(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(
-        QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli"), QStringList {QStringLiteral("import-hydro")} + arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return keltora::test::runCli(QStringList {QStringLiteral("import-hydro")} + arguments);
 }
 
 QString fixture(const char* name)
