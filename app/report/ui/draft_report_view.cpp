@@ -293,6 +293,9 @@ const Figure detailRows[] = {&R::interpolatedDisplacement, &R::tpc, &R::mtcDiffe
     &R::secondTrimCorrection, &R::correctedDisplacement, &R::densityCorrection, &R::listCorrection,
     &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection};
 
+// Below the details when the survey read trimmed tables.
+const Figure comparisonRows[] = {&R::evenKeelDisplacement, &R::methodDifference};
+
 // One line per row: the label in three fifths, the value right-aligned and bold; the value
 // labels are appended to `values`.
 QWidget* dataRows(const Figure* rows, std::size_t count, std::vector<QLabel*>& values)
@@ -540,6 +543,13 @@ DraftReportView::SurveyPanel* DraftReportView::buildSurveyPanel(QWidget* card, b
     layout->addWidget(toggle);
     QWidget* details = dataRows(detailRows, std::size(detailRows), panel.values);
     details->setObjectName(QStringLiteral("calculationDetails"));
+    panel.method = label(QString(), 12, false, grey);
+    panel.method->setObjectName(QStringLiteral("calculationMethod"));
+    panel.method->setWordWrap(true);
+    details->layout()->addWidget(panel.method);
+    panel.comparison = dataRows(comparisonRows, std::size(comparisonRows), panel.comparisonValues);
+    panel.comparison->setObjectName(QStringLiteral("methodComparison"));
+    details->layout()->addWidget(panel.comparison);
     details->setVisible(false);
     layout->addWidget(details);
     panel.readingChecks = label(QString(), 12, false, staleAmber);
@@ -708,6 +718,19 @@ void DraftReportView::fillSurveyPanel(
             value->setText(figureText(s, resultFigure(row), false));
             kit::setTextColour(value, s.valid ? darkBlue : grey);
         }
+    }
+    const bool trimmed = s.valid && s.results.method == SurveyResults::Method::trimmedTables;
+    panel.method->setText(s.valid ? (trimmed ? QStringLiteral("Hydrostatics read in the trimmed tables at the vessel’s "
+                                                              "own trim; no trim corrections.")
+                                             : QStringLiteral("Hydrostatics read in the even-keel table, with the trim "
+                                                              "corrections."))
+                                  : QString());
+    panel.method->setAccessibleName(panel.method->text());
+    panel.method->setVisible(s.valid);
+    panel.comparison->setVisible(trimmed);
+    for (std::size_t i = 0; i < std::size(comparisonRows); ++i) {
+        panel.comparisonValues[i]->setText(figureText(s, resultFigure(comparisonRows[i]), false));
+        kit::setTextColour(panel.comparisonValues[i], darkBlue);
     }
 }
 
