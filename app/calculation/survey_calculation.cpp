@@ -150,6 +150,7 @@ void readTrimmedTables(const Run& run, double density, double portSide, double s
     figures.method = SurveyResults::Method::trimmedTables;
     figures.evenKeelDisplacement = evenKeel;
     figures.methodDifference = figures.displacement - evenKeel;
+    run.diagnostic(QStringLiteral("Trimmed Tables Density Correction = "), figures.densityCorrection);
     run.diagnostic(QStringLiteral("Trimmed Tables Disp = "), figures.displacement);
 }
 

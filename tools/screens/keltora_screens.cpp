@@ -167,6 +167,19 @@ int main(int argc, char** argv)
             save(window.grab(), folder, name);
         }
     }
+    // The report with both surveys' calculation details open.
+    for (int index = 0; index < tabs->count(); ++index) {
+        if (tabs->tabText(index) != QLatin1String("Report"))
+            continue;
+        tabs->setCurrentIndex(index);
+        waitForIdle(&window);
+        for (QToolButton* toggle : window.findChildren<QToolButton*>(QStringLiteral("calculationDetailsToggle")))
+            toggle->setChecked(true);
+        waitForIdle(&window);
+        save(window.grab(), folder, QStringLiteral("tab%1-report-details-tall").arg(index));
+        for (QToolButton* toggle : window.findChildren<QToolButton*>(QStringLiteral("calculationDetailsToggle")))
+            toggle->setChecked(false);
+    }
     window.resize(1280, 720);
     tabs->setCurrentIndex(0);
     settle(300);

@@ -546,6 +546,7 @@ DraftReportView::SurveyPanel* DraftReportView::buildSurveyPanel(QWidget* card, b
     panel.method = label(QString(), 12, false, grey);
     panel.method->setObjectName(QStringLiteral("calculationMethod"));
     panel.method->setWordWrap(true);
+    panel.method->setContentsMargins(10, 6, 10, 4);
     details->layout()->addWidget(panel.method);
     panel.comparison = dataRows(comparisonRows, std::size(comparisonRows), panel.comparisonValues);
     panel.comparison->setObjectName(QStringLiteral("methodComparison"));
