@@ -71,6 +71,11 @@ private Q_SLOTS:
         const SurveyCalculation outcome = calculateSurvey(state.snapshot(), Survey::initial);
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.failure));
         const SurveyResults& r = outcome.results;
+        // The set's trim-0 table is now the job's table: today's calculation over it, without the set.
+        SurveySnapshot withoutSet = state.snapshot();
+        withoutSet.trimmedTables = nullptr;
+        const SurveyCalculation evenKeelOfTheSet = calculateSurvey(withoutSet, Survey::initial);
+        QCOMPARE(state.table()->cell(HydroColumn::displacements, 0), QStringLiteral("20000"));
         QCOMPARE(r.method, SurveyResults::Method::trimmedTables);
         QCOMPARE(r.trim, trim);
         QVERIFY(std::fabs(r.interpolatedDisplacement - plane(r.quarterMeanDraft, trim)) < 1e-9);
@@ -80,8 +85,8 @@ private Q_SLOTS:
         QCOMPARE(r.correctedDisplacement, r.interpolatedDisplacement);
         QCOMPARE(r.densityCorrection, r.correctedDisplacement * (1.025 - 1.015) / 1.025);
         // The even-keel figure is today's, bit for bit, and the difference is between the two.
-        QCOMPARE(r.evenKeelDisplacement, evenKeel.results.displacement);
-        QCOMPARE(r.methodDifference, r.displacement - evenKeel.results.displacement);
+        QCOMPARE(r.evenKeelDisplacement, evenKeelOfTheSet.results.displacement);
+        QCOMPARE(r.methodDifference, r.displacement - evenKeelOfTheSet.results.displacement);
         QCOMPARE(r.netDisplacement, r.displacement - r.totalDeductions);
     }
 
@@ -152,6 +157,11 @@ private Q_SLOTS:
         QCOMPARE(opened.trimmedTables()->at(2).texts[std::size_t(HydroColumn::displacements)][0],
             saved.trimmedTables()->at(2).texts[std::size_t(HydroColumn::displacements)][0]);
         QCOMPARE(surveyFileBytes(opened), bytes);
+        // What an older Keltora reads of it: the members of one table, which hold the trim-0 table.
+        const SurveyFileContent content = parseSurveyFile(bytes);
+        QCOMPARE(content.columns[std::size_t(HydroColumn::displacements)]->at(0),
+            saved.trimmedTables()->at(1).texts[std::size_t(HydroColumn::displacements)][0]);
+        QCOMPARE(saved.trimmedTables()->at(1).trim, 0.0);
 
         // The same survey as an older Keltora wrote it: no set.
         KeltoraHomeState plain;
