@@ -42,6 +42,7 @@ class CliTest : public QObject
 private Q_SLOTS:
     void workedExampleAsJson();
     void workedExampleAsTable();
+    void trimmedTablesGiveTheMethodAndTheComparison();
     void failedSurveyIsReportedInItsPlace();
     void figuresThatAreNotFiniteNeverSucceed_data();
     void figuresThatAreNotFiniteNeverSucceed();
@@ -51,6 +52,45 @@ private Q_SLOTS:
     void pathsThatAreNotFilesAreRefusedAtOnce();
     void helpAndVersion();
 };
+
+// The worked example with its table at trims 0 and 2 m by the stern, the latter 100 t heavier.
+void CliTest::trimmedTablesGiveTheMethodAndTheComparison()
+{
+    QFile source(workedExample);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const nlohmann::ordered_json file = nlohmann::ordered_json::parse(source.readAll().toStdString());
+    nlohmann::ordered_json set = nlohmann::ordered_json::array();
+    for (double trim : {0.0, 2.0}) {
+        nlohmann::ordered_json table = {{"trim", trim}};
+        for (const char* key : {"drafts", "displacements", "tpcs", "mtcs", "lcfs", "lcbs", "lcas"}) {
+            nlohmann::ordered_json cells = file[key];
+            if (std::string(key) == "displacements") {
+                for (auto& cell : cells) {
+                    const std::string text = cell.get<std::string>();
+                    if (!text.empty())
+                        cell = std::to_string(std::stod(text) + 50.0 * trim);
+                }
+            }
+            table[key] = cells;
+        }
+        set.push_back(table);
+    }
+    QTemporaryDir folder;
+    const Run run = runCli({"calculate", variantOfWorkedExample(folder, "trimmedHydrostatics", set), "--json"});
+    QCOMPARE(run.exitCode, 0);
+    const Json result = Json::parse(run.out.toStdString());
+    for (const char* survey : {"initial", "final"}) {
+        const Json& s = result.at(survey);
+        QCOMPARE(s.at("method").get<std::string>(), std::string("trimmed tables"));
+        QCOMPARE(s.at("firstTrimCorrection").get<double>(), 0.0);
+        QVERIFY(s.at("methodDifference").get<double>() > 0.0);
+        QVERIFY(qAbs(s.at("displacement").get<double>() - s.at("evenKeelDisplacement").get<double>()
+                    - s.at("methodDifference").get<double>())
+            < 1e-6);
+    }
+    // The even-keel figure is the worked example's own.
+    QVERIFY(qAbs(result.at("initial").at("evenKeelDisplacement").get<double>() - 22589.4372) < 5e-5);
+}
 
 void CliTest::workedExampleAsJson()
 {
