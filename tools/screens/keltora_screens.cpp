@@ -164,6 +164,10 @@ int main(int argc, char** argv)
                                      .arg(index)
                                      .arg(tabs->tabText(index).toLower().replace(QLatin1Char(' '), QLatin1Char('-')))
                                      .arg(QLatin1String(size.suffix));
+            // A message that came while the tabs were visited goes too.
+            if (auto* bar = app->home()->findChild<MessageBar*>())
+                bar->hide();
+            waitForIdle(&window);
             save(window.grab(), folder, name);
         }
     }
