@@ -47,9 +47,10 @@ HydroTrimBar::HydroTrimBar(KeltoraHomeState& state, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* title = kit::label(QStringLiteral("Trim"), theme::font(13, true), theme::text, this);
+    auto* title = kit::label(QStringLiteral("Trim"), theme::font(13, true), theme::mutedText, this);
     m_chooser->setObjectName(QStringLiteral("trimChooser"));
     m_chooser->setAccessibleName(QStringLiteral("Trim of the table shown"));
+    m_chooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_newTrim->setObjectName(QStringLiteral("newTrim"));
     m_newTrim->setAccessibleName(QStringLiteral("Trim of a new table (m, positive by the stern)"));
     m_newTrim->setPlaceholderText(QStringLiteral("Trim (m)"));
@@ -63,6 +64,9 @@ HydroTrimBar::HydroTrimBar(KeltoraHomeState& state, QWidget* parent)
     m_convention->setObjectName(QStringLiteral("trimConvention"));
     row->addWidget(title);
     row->addWidget(m_chooser);
+    // The convention gives way first when the screen is narrow; its whole text is its tooltip.
+    m_convention->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_convention->setMinimumWidth(40);
     row->addWidget(m_convention, 1);
     row->addWidget(m_reverse);
     row->addWidget(m_remove);
@@ -110,11 +114,19 @@ void HydroTrimBar::rebuild()
             m_chooser->addItem(trimEntry(entry.trim));
     }
     m_chooser->setEnabled(tables.size() > 1);
-    m_reverse->setEnabled(!tables.empty());
-    m_convention->setText(tables.empty()
-            ? QStringLiteral("One even-keel table: the trim corrections apply.")
-            : QStringLiteral("%1 tables, read at the vessel\u2019s own trim. Trims are positive by the stern.")
-                  .arg(tables.size()));
+    // Only a set has signs to turn round and tables to remove.
+    m_reverse->setVisible(!tables.empty());
+    m_remove->setVisible(!tables.empty());
+    m_convention->setText(tables.empty() ? QStringLiteral("One even-keel table: the trim corrections apply.")
+                                         : QStringLiteral("%1 tables, positive by the stern").arg(tables.size()));
+    const QString explained = tables.empty()
+        ? m_convention->text()
+        : QStringLiteral("%1 tables, read at the vessel\u2019s own trim without trim corrections. Trims are "
+                         "positive by the stern.")
+              .arg(tables.size());
+    m_convention->setToolTip(explained);
+    m_convention->setAccessibleName(explained);
+    m_chooser->setToolTip(explained);
     // The trim shown stays when the set still has it; otherwise the even-keel table is shown.
     int index = 0;
     for (std::size_t i = 0; i < tables.size(); ++i) {

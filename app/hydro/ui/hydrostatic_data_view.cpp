@@ -146,7 +146,6 @@ HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, QWidget* paren
     layout->addWidget(buildHeader());
     layout->addWidget(buildChips());
     layout->addWidget(buildSectionLine());
-    m_trimBar = new HydroTrimBar(*state, this);
     layout->addWidget(m_trimBar);
     connect(m_trimBar, &HydroTrimBar::tableChosen, this, [this](HydroTable* table) {
         m_model->setTable(table);
@@ -312,6 +311,8 @@ QWidget* HydrostaticDataView::buildSectionLine()
         = makeButton(QStringLiteral("Fill missing LCF"), Icon::calculator, QStringLiteral("fillLcf"), false, line);
     m_fillLcf->setFlat(true);
     m_addRows = makeButton(QStringLiteral("Add 5 rows"), Icon::plus, QStringLiteral("addRows"), false, line);
+    // The trims of the table: a line of their own under this one.
+    m_trimBar = new HydroTrimBar(*m_state, this);
     row->addWidget(title);
     row->addStretch(1);
     row->addWidget(m_fillLcf);

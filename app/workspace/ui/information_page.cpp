@@ -209,7 +209,7 @@ InformationPage::InformationPage(QWidget* parent)
             QStringLiteral(
                 "With hydrostatic tables for several trims (trims positive by the stern), displacement, TPC, MTC "
                 "and LCF are read at the true trim instead: at the quarter-mean draft within the two tables that "
-                "bracket it, then linearly in trim. The tables already hold the trim's effect, so neither trim "
+                "bracket it, then linearly in trim. The tables already hold the trim’s effect, so neither trim "
                 "correction applies; the list and density corrections apply as before. A trim outside the tables "
                 "is refused, never extrapolated. The report shows which method each survey used and, for trimmed "
                 "tables, the even-keel displacement with the trim corrections and the difference."),

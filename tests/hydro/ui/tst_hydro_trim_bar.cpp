@@ -54,8 +54,8 @@ private Q_SLOTS:
     {
         HydroTrimBar* bar = m_view->trimBar();
         QVERIFY(!bar->trimChooser()->isEnabled());
-        QVERIFY(!bar->removeButton()->isEnabled());
-        QVERIFY(!bar->reverseButton()->isEnabled());
+        QVERIFY(bar->removeButton()->isHidden());
+        QVERIFY(bar->reverseButton()->isHidden());
         QCOMPARE(bar->convention()->text(), QStringLiteral("One even-keel table: the trim corrections apply."));
         QCOMPARE(m_view->model()->table(), m_state->table());
     }
@@ -94,7 +94,9 @@ private Q_SLOTS:
         QCOMPARE(m_state->trimTables().size(), std::size_t(2));
         QCOMPARE(bar->shownTrim(), 0.5);
         QVERIFY(bar->newTrimField()->text().isEmpty());
-        QVERIFY(bar->convention()->text().startsWith(QStringLiteral("2 tables, read at the vessel\u2019s own trim.")));
+        QCOMPARE(bar->convention()->text(), QStringLiteral("2 tables, positive by the stern"));
+        QVERIFY(bar->convention()->accessibleName().contains(QStringLiteral("read at the vessel\u2019s own trim")));
+        QVERIFY(!bar->reverseButton()->isHidden());
 
         QTest::keyClicks(bar->newTrimField(), QStringLiteral("-1.5"));
         QTest::keyClick(bar->newTrimField(), Qt::Key_Return);

@@ -232,11 +232,11 @@ void InformationPageTest::paragraphTexts_data()
         << QString::fromUtf8("Quarter mean (mean of means) = (FWD + 6 \u00d7 MID + AFT) / 8. Keltora enters the "
                              "hydrostatic table at this draft.");
     QTest::newRow("first trim correction")
-        << "4. Hydrostatics and trim corrections" << 3 << 1
+        << "4. Hydrostatics and trim corrections" << 4 << 1
         << QString::fromUtf8("First trim correction = true trim \u00d7 TPC \u00d7 LCF \u00d7 100 / LBP. Its sign "
                              "follows the signed LCF convention above.");
     QTest::newRow("second trim correction")
-        << "4. Hydrostatics and trim corrections" << 3 << 2
+        << "4. Hydrostatics and trim corrections" << 4 << 2
         << QString::fromUtf8("Second trim correction = 50 \u00d7 true trim\u00b2 \u00d7 [MTC at (quarter mean + 0.50 "
                              "m) \u2212 MTC at (quarter mean \u2212 0.50 m)] / LBP. The required MTC values must be "
                              "covered by the imported table.");
@@ -253,6 +253,16 @@ void InformationPageTest::paragraphTexts_data()
         << QString::fromUtf8("UK P&I Club, Carefully to Carry, Consolidated Edition 2023, Chapter 16 \u2014 Draught "
                              "Surveys. Includes worked examples, mark-to-perpendicular corrections, quarter-mean "
                              "draft, hydrostatic interpolation and warnings about LCF sign conventions.");
+    // Tables for several trims are read at the vessel's own trim; the page says how.
+    QTest::newRow("trimmed tables")
+        << "4. Hydrostatics and trim corrections" << 4 << 3
+        << QString::fromUtf8("With hydrostatic tables for several trims (trims positive by the stern), "
+                             "displacement, TPC, MTC and LCF are read at the true trim instead: at the quarter-mean "
+                             "draft within the two tables that bracket it, then linearly in trim. The tables already "
+                             "hold the trim\u2019s effect, so neither trim correction applies; the list and density "
+                             "corrections apply as before. A trim outside the tables is refused, never extrapolated. "
+                             "The report shows which method each survey used and, for trimmed tables, the even-keel "
+                             "displacement with the trim corrections and the difference.");
     QTest::newRow("second reference")
         << "Reference material" << 5 << 2
         << QString::fromUtf8("North of England P&I Association, Draught Surveys: A Guide to Good Practice, 2nd "
@@ -282,7 +292,7 @@ void InformationPageTest::everyParagraphIsSelectable()
 {
     InformationPage page;
     const QList<QLabel*> paragraphs = labelsNamed(&page, QStringLiteral("informationParagraph"));
-    QCOMPARE(paragraphs.size(), 26);
+    QCOMPARE(paragraphs.size(), 27);
     for (const QLabel* paragraph : paragraphs) {
         QVERIFY2(paragraph->textInteractionFlags().testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard),
             qPrintable(paragraph->text()));
