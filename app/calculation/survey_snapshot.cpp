@@ -131,7 +131,8 @@ QString surveySignature(const SurveySnapshot& snapshot, Survey survey)
     for (const QString& text : snapshot.inputs[static_cast<std::size_t>(Survey::final)])
         inputs << text.trimmed();
     inputs << snapshot.particular(Particular::loa).trimmed();
-    return initialSignature(snapshot) + QStringLiteral("||") + inputs.join(u'|') + tankSignature(snapshot, Survey::final);
+    return initialSignature(snapshot) + QStringLiteral("||") + inputs.join(u'|')
+        + tankSignature(snapshot, Survey::final);
 }
 
 bool surveyIsCurrent(const SurveySnapshot& snapshot, Survey survey)

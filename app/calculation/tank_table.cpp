@@ -92,9 +92,10 @@ QString tankFailure(const Tank& tank)
     if (!allFinite(tank.trims) || !rises(tank.trims))
         return named(tank) + QStringLiteral(": the trims of its calibration table must be numbers that rise.");
     if (tank.soundings.size() != tank.volumes.size()) {
-        return named(tank) + QStringLiteral(": its calibration table has %1 soundings for %2 rows of volumes.")
-                                 .arg(tank.soundings.size())
-                                 .arg(tank.volumes.size());
+        return named(tank)
+            + QStringLiteral(": its calibration table has %1 soundings for %2 rows of volumes.")
+                  .arg(tank.soundings.size())
+                  .arg(tank.volumes.size());
     }
     if (!allFinite(tank.soundings) || !rises(tank.soundings))
         return named(tank) + QStringLiteral(": the soundings of its calibration table must be numbers that rise.");
@@ -113,7 +114,8 @@ QString tankFailure(const Tank& tank)
         for (double volume : volumes) {
             if (!std::isfinite(volume) || volume < 0.0) {
                 return named(tank)
-                    + QStringLiteral(": row %1 of its calibration table has a volume that is not a number of 0 or more.")
+                    + QStringLiteral(
+                        ": row %1 of its calibration table has a volume that is not a number of 0 or more.")
                           .arg(row + 1);
             }
         }
@@ -128,7 +130,8 @@ QString tankListFailure(const std::vector<Tank>& tanks)
         if (QString failure = tankFailure(tank); !failure.isEmpty())
             return failure;
         if (!names.insert(tank.name.trimmed()).second)
-            return QStringLiteral("Two tanks are named %1: each tank needs a name of its own.").arg(tank.name.trimmed());
+            return QStringLiteral("Two tanks are named %1: each tank needs a name of its own.")
+                .arg(tank.name.trimmed());
     }
     return {};
 }

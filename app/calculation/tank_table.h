@@ -13,8 +13,8 @@ namespace keltora {
 enum class TankKind { ballast, freshWater, fuelOil, dieselOil, lubricatingOil, other };
 
 constexpr int tankKindCount = 6;
-constexpr std::array<TankKind, tankKindCount> allTankKinds {TankKind::ballast, TankKind::freshWater,
-    TankKind::fuelOil, TankKind::dieselOil, TankKind::lubricatingOil, TankKind::other};
+constexpr std::array<TankKind, tankKindCount> allTankKinds {TankKind::ballast, TankKind::freshWater, TankKind::fuelOil,
+    TankKind::dieselOil, TankKind::lubricatingOil, TankKind::other};
 
 // How a tank is read: a sounding is the depth of the liquid from the tank's bottom, an ullage
 // the empty height from the reference point (usually the top of the sounding pipe) down to it.

@@ -94,7 +94,8 @@ double lineDensity(const Tank& tank, const TankLine& line, double waterDensity)
             + QStringLiteral(" and ") + formatFixed(maximumTankDensity, 3) + u'.';
         const double perThousand = *density / 1000.0;
         if (perThousand >= minimumTankDensity && perThousand <= maximumTankDensity)
-            message += u' ' + typed + QStringLiteral(" kg/m³ is ") + formatFixed(perThousand, 3) + QStringLiteral(" t/m³.");
+            message
+                += u' ' + typed + QStringLiteral(" kg/m³ is ") + formatFixed(perThousand, 3) + QStringLiteral(" t/m³.");
         throw FormatError(message);
     }
     return *density;

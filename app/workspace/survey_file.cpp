@@ -127,7 +127,8 @@ void writeTanks(const KeltoraHomeState& state, Json& file)
     for (Survey survey : {Survey::initial, Survey::final}) {
         Json list = Json::array();
         for (const TankLine& line : state.tankLines(survey))
-            list.push_back(Json {{"tank", utf8(line.tank)}, {"reading", utf8(line.reading)}, {"density", utf8(line.density)}});
+            list.push_back(
+                Json {{"tank", utf8(line.tank)}, {"reading", utf8(line.reading)}, {"density", utf8(line.density)}});
         lines[utf8(surveyWord(survey))] = std::move(list);
     }
     file["tankLines"] = std::move(lines);
@@ -188,7 +189,8 @@ Tank tankFromJson(const Json& entry, std::size_t index)
     if (tank.readingType == TankReadingType::ullage) {
         const auto reference = entry.find("ullageReference");
         if (reference == entry.end() || !reference->is_number())
-            throw badTank(index, QStringLiteral("it is read by ullage without a number %1").arg(quoted("ullageReference")));
+            throw badTank(
+                index, QStringLiteral("it is read by ullage without a number %1").arg(quoted("ullageReference")));
         tank.ullageReference = reference->get<double>();
     }
     if (const auto trims = entry.find("trims"); trims != entry.end() && !trims->is_null())

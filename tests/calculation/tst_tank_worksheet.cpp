@@ -52,11 +52,11 @@ std::vector<Tank> sampleTanks()
 void addTanks(KeltoraHomeState& state)
 {
     QVERIFY(state
-            .setTanks({test::makeTank(QStringLiteral("DB"), TankKind::ballast, {0.0, 10.0}, {{0.0}, {2000.0}}),
-                test::makeTank(QStringLiteral("LO"), TankKind::lubricatingOil, {0.0, 1.0}, {{0.0}, {10.0}}),
-                test::makeTank(
-                    QStringLiteral("FW"), TankKind::freshWater, {0.0, 1.0}, {{0.0, 0.0}, {100.0, 120.0}}, {0.0, 2.0})})
-            .isEmpty());
+                .setTanks({test::makeTank(QStringLiteral("DB"), TankKind::ballast, {0.0, 10.0}, {{0.0}, {2000.0}}),
+                    test::makeTank(QStringLiteral("LO"), TankKind::lubricatingOil, {0.0, 1.0}, {{0.0}, {10.0}}),
+                    test::makeTank(QStringLiteral("FW"), TankKind::freshWater, {0.0, 1.0}, {{0.0, 0.0}, {100.0, 120.0}},
+                        {0.0, 2.0})})
+                .isEmpty());
 }
 
 bool sameFigures(const SurveyResults& a, const SurveyResults& b)
@@ -77,7 +77,10 @@ class TankWorksheetTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { setDiagnosticSink([](const QString&) {}); }
+    void initTestCase()
+    {
+        setDiagnosticSink([](const QString&) {});
+    }
     void cleanupTestCase() { setDiagnosticSink({}); }
 
     // Linear between the two rows around the sounding, exact on a row and at either end.
@@ -131,10 +134,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("ullage");
         QTest::addColumn<QString>("sounding");
-        QTest::newRow("empty") << "2.5" << "0";
-        QTest::newRow("between rows") << "1.75" << "0.75";
-        QTest::newRow("in the widest step") << "1.1" << "1.4";
-        QTest::newRow("full") << "0.5" << "2.0";
+        QTest::newRow("empty") << "2.5"
+                               << "0";
+        QTest::newRow("between rows") << "1.75"
+                                      << "0.75";
+        QTest::newRow("in the widest step") << "1.1"
+                                            << "1.4";
+        QTest::newRow("full") << "0.5"
+                              << "2.0";
     }
     void ullageGivesTheVolumeOfItsSounding()
     {
@@ -142,8 +149,8 @@ private Q_SLOTS:
         QFETCH(QString, sounding);
         const std::vector<Tank> tanks {
             test::soundedTank(QStringLiteral("BY SOUNDING")), test::ullageTank(QStringLiteral("BY ULLAGE"))};
-        const TankWorksheet sheet = calculateTankWorksheet(
-            tanks, {line(QStringLiteral("BY SOUNDING"), sounding), line(QStringLiteral("BY ULLAGE"), ullage)}, 0.0, 1.02);
+        const TankWorksheet sheet = calculateTankWorksheet(tanks,
+            {line(QStringLiteral("BY SOUNDING"), sounding), line(QStringLiteral("BY ULLAGE"), ullage)}, 0.0, 1.02);
         QCOMPARE(sheet.lines.size(), std::size_t(2));
         COMPARE_NEAR(sheet.lines[1].sounding, sounding.toDouble(), 1e-12);
         COMPARE_NEAR(sheet.lines[1].reading, ullage.toDouble(), 0.0);
@@ -177,9 +184,8 @@ private Q_SLOTS:
                "m).";
         QTest::newRow("blank sounding") << std::vector {line("DB1", " ")} << 0.0 << "Enter the sounding of tank DB1.";
         QTest::newRow("blank ullage") << std::vector {line("FPT", "")} << 0.0 << "Enter the ullage of tank FPT.";
-        QTest::newRow("decimal comma")
-            << std::vector {line("DB1", "1,5")} << 0.0
-            << "Enter a valid numeric value for the sounding of tank DB1. Use a decimal point (1.5).";
+        QTest::newRow("decimal comma") << std::vector {line("DB1",
+            "1,5")} << 0.0 << "Enter a valid numeric value for the sounding of tank DB1. Use a decimal point (1.5).";
         QTest::newRow("negative sounding")
             << std::vector {line("DB1", "-0.1")} << 0.0 << "The sounding of tank DB1 cannot be negative.";
         QTest::newRow("blank density of a fuel oil tank")
@@ -188,15 +194,13 @@ private Q_SLOTS:
             << std::vector {line("FO1", "1.0", "850")} << 0.0
             << "The density 850 of tank FO1 is not in t/m³: enter a value between 0.500 and 1.500. 850 kg/m³ is "
                "0.850 t/m³.";
-        QTest::newRow("density not a number")
-            << std::vector {line("DB1", "1.0", "heavy")} << 0.0
-            << "Enter a valid numeric value for the density of tank DB1.";
+        QTest::newRow("density not a number") << std::vector {line("DB1", "1.0", "heavy")} << 0.0
+                                              << "Enter a valid numeric value for the density of tank DB1.";
         QTest::newRow("tank not in the list")
             << std::vector {line("DB1", "1.0"), line("XX", "1.0")} << 0.0
             << "The worksheet has a line for tank XX, which is not in the vessel's list of tanks.";
-        QTest::newRow("tank read twice")
-            << std::vector {line("DB1", "1.0"), line(" DB1 ", "1.2")} << 0.0
-            << "Tank DB1 has two lines on the worksheet: give each tank one reading.";
+        QTest::newRow("tank read twice") << std::vector {line("DB1", "1.0"), line(" DB1 ", "1.2")} << 0.0
+                                         << "Tank DB1 has two lines on the worksheet: give each tank one reading.";
         QTest::newRow("tank without a table")
             << std::vector {line("EMPTY", "0.0", "1.0")} << 0.0
             << "Tank EMPTY has no calibration table yet: enter at least two soundings with their volumes.";
@@ -254,9 +258,8 @@ private Q_SLOTS:
         // Neither is read once the tanks give their weights.
         state.field(Survey::initial, SurveyRole::ballastWater)->setText(QStringLiteral("not read"));
         state.field(Survey::initial, SurveyRole::freshWater)->setText(QStringLiteral("1,5"));
-        QVERIFY(state
-                .setTankLines(Survey::initial,
-                    {line("DB", "5"), line("LO", "1.0", "0.9"), line("FW", "1.0", "1.000")})
+        QVERIFY(
+            state.setTankLines(Survey::initial, {line("DB", "5"), line("LO", "1.0", "0.9"), line("FW", "1.0", "1.000")})
                 .isEmpty());
         const SurveyCalculation outcome = calculateSurvey(state.snapshot(), Survey::initial);
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.failure));

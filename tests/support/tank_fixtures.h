@@ -40,8 +40,8 @@ inline Tank ullageTank(const QString& name, TankKind kind = TankKind::ballast)
 // Three trim columns (−1, 0 and 2 m by the stern) at soundings of 0, 1 and 2 m.
 inline Tank trimmedTank(const QString& name, TankKind kind = TankKind::ballast)
 {
-    return makeTank(name, kind, {0.0, 1.0, 2.0}, {{0.0, 0.0, 0.0}, {12.0, 10.0, 6.0}, {30.0, 26.0, 20.0}},
-        {-1.0, 0.0, 2.0});
+    return makeTank(
+        name, kind, {0.0, 1.0, 2.0}, {{0.0, 0.0, 0.0}, {12.0, 10.0, 6.0}, {30.0, 26.0, 20.0}}, {-1.0, 0.0, 2.0});
 }
 
 inline TankLine line(const QString& tank, const QString& reading, const QString& density = {})

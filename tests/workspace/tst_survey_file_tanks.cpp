@@ -47,14 +47,14 @@ void fillTanks(KeltoraHomeState& state)
     Tank ullage = test::ullageTank(QStringLiteral("FPT \u00C7\u0131kar"), TankKind::freshWater);
     ullage.ullageReference = 2.45;
     QVERIFY(state
-            .setTanks({test::soundedTank(QStringLiteral("DB1 P")), ullage,
-                test::trimmedTank(QStringLiteral("FO \"day\" 1"), TankKind::fuelOil),
-                test::makeTank(QStringLiteral("MISC"), TankKind::other, {}, {})})
-            .isEmpty());
+                .setTanks({test::soundedTank(QStringLiteral("DB1 P")), ullage,
+                    test::trimmedTank(QStringLiteral("FO \"day\" 1"), TankKind::fuelOil),
+                    test::makeTank(QStringLiteral("MISC"), TankKind::other, {}, {})})
+                .isEmpty());
     QVERIFY(state
-            .setTankLines(Survey::initial,
-                {line("DB1 P", "1.25"), line(QStringLiteral("FPT \u00C7\u0131kar"), "0.80", "1,000")})
-            .isEmpty());
+                .setTankLines(Survey::initial,
+                    {line("DB1 P", "1.25"), line(QStringLiteral("FPT \u00C7\u0131kar"), "0.80", "1,000")})
+                .isEmpty());
     QVERIFY(state.setTankLines(Survey::final, {line("FO \"day\" 1", " 0.4 ", "0.95")}).isEmpty());
 }
 
@@ -107,9 +107,9 @@ private Q_SLOTS:
         QVERIFY(state.tankLines(Survey::initial).empty());
         QVERIFY(state.tankLines(Survey::final).empty());
         QVERIFY(changed.count() > 0);
-        QCOMPARE(state.text(u"lbpController"), QString::fromStdString(Json::parse(readFile(workedExample).toStdString())
-                                                     .at("lbpController")
-                                                     .get<std::string>()));
+        QCOMPARE(state.text(u"lbpController"),
+            QString::fromStdString(
+                Json::parse(readFile(workedExample).toStdString()).at("lbpController").get<std::string>()));
     }
 
     // A tank member the job could not keep refuses the whole file: nothing of the survey open
@@ -120,51 +120,66 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("reason");
         const QString tanks = QStringLiteral("the member \u201Ctanks\u201D");
-        QTest::newRow("tanks not a list") << "tanks" << R"({"name":"DB1"})" << tanks + " is not a list of tanks.";
+        QTest::newRow("tanks not a list") << "tanks"
+                                          << R"({"name":"DB1"})" << tanks + " is not a list of tanks.";
         QTest::newRow("tank not an object")
-            << "tanks" << R"(["DB1"])" << tanks + " holds a tank that cannot be read (tank 1: it is not an object).";
+            << "tanks"
+            << R"(["DB1"])" << tanks + " holds a tank that cannot be read (tank 1: it is not an object).";
         QTest::newRow("tank without a name")
-            << "tanks" << R"([{"kind":"ballast","rows":[]}])"
+            << "tanks"
+            << R"([{"kind":"ballast","rows":[]}])"
             << tanks + " holds a tank that cannot be read (tank 1: it has no \u201Cname\u201D).";
-        QTest::newRow("unknown kind")
-            << "tanks" << R"([{"name":"DB1","kind":"water"}])"
-            << tanks + " holds a tank that cannot be read (tank 1: \u201Ckind\u201D is not a kind of tank).";
-        QTest::newRow("unknown reading type")
-            << "tanks" << R"([{"name":"DB1","kind":"ballast","readingType":"dip"}])"
-            << tanks + " holds a tank that cannot be read (tank 1: \u201CreadingType\u201D is neither sounding nor ullage).";
+        QTest::newRow("unknown kind") << "tanks"
+                                      << R"([{"name":"DB1","kind":"water"}])"
+                                      << tanks
+                + " holds a tank that cannot be read (tank 1: \u201Ckind\u201D is not a kind of tank).";
+        QTest::newRow("unknown reading type") << "tanks"
+                                              << R"([{"name":"DB1","kind":"ballast","readingType":"dip"}])"
+                                              << tanks
+                + " holds a tank that cannot be read (tank 1: \u201CreadingType\u201D is neither sounding nor ullage).";
         QTest::newRow("ullage without reference")
-            << "tanks" << R"([{"name":"DB1","kind":"ballast","readingType":"ullage","rows":[[0,0],[1,5]]}])"
-            << tanks + " holds a tank that cannot be read (tank 1: it is read by ullage without a number "
-                       "\u201CullageReference\u201D).";
-        QTest::newRow("text in a row")
-            << "tanks" << R"([{"name":"DB1","kind":"ballast","rows":[[0,0],["1",5]]}])"
-            << tanks + " holds a tank that cannot be read (tank 1: \u201Crows\u201D is not a list of numbers).";
-        QTest::newRow("soundings that fall")
-            << "tanks" << R"([{"name":"DB1","kind":"ballast","rows":[[1,5],[0.5,2]]}])"
-            << tanks + " holds a tank that cannot be read (tank 1: Tank DB1: the soundings of its calibration table "
-                       "must be numbers that rise.).";
+            << "tanks"
+            << R"([{"name":"DB1","kind":"ballast","readingType":"ullage","rows":[[0,0],[1,5]]}])"
+            << tanks
+                + " holds a tank that cannot be read (tank 1: it is read by ullage without a number "
+                  "\u201CullageReference\u201D).";
+        QTest::newRow("text in a row") << "tanks"
+                                       << R"([{"name":"DB1","kind":"ballast","rows":[[0,0],["1",5]]}])"
+                                       << tanks
+                + " holds a tank that cannot be read (tank 1: \u201Crows\u201D is not a list of numbers).";
+        QTest::newRow("soundings that fall") << "tanks"
+                                             << R"([{"name":"DB1","kind":"ballast","rows":[[1,5],[0.5,2]]}])"
+                                             << tanks
+                + " holds a tank that cannot be read (tank 1: Tank DB1: the soundings of its calibration table "
+                  "must be numbers that rise.).";
         QTest::newRow("row short of a trim column")
-            << "tanks" << R"([{"name":"DB1","kind":"ballast","trims":[0,1],"rows":[[0,0,0],[1,5]]}])"
-            << tanks + " holds a tank that cannot be read (tank 1: Tank DB1: row 2 of its calibration table has 1 "
-                       "volumes where 2 are needed.).";
-        QTest::newRow("negative volume")
-            << "tanks" << R"([{"name":"DB1","kind":"ballast","rows":[[0,-1],[1,5]]}])"
-            << tanks + " holds a tank that cannot be read (tank 1: Tank DB1: row 1 of its calibration table has a "
-                       "volume that is not a number of 0 or more.).";
+            << "tanks"
+            << R"([{"name":"DB1","kind":"ballast","trims":[0,1],"rows":[[0,0,0],[1,5]]}])"
+            << tanks
+                + " holds a tank that cannot be read (tank 1: Tank DB1: row 2 of its calibration table has 1 "
+                  "volumes where 2 are needed.).";
+        QTest::newRow("negative volume") << "tanks"
+                                         << R"([{"name":"DB1","kind":"ballast","rows":[[0,-1],[1,5]]}])"
+                                         << tanks
+                + " holds a tank that cannot be read (tank 1: Tank DB1: row 1 of its calibration table has a "
+                  "volume that is not a number of 0 or more.).";
         QTest::newRow("two tanks of one name")
-            << "tanks" << R"([{"name":"DB1","kind":"ballast"},{"name":"DB1 ","kind":"fuelOil"}])"
+            << "tanks"
+            << R"([{"name":"DB1","kind":"ballast"},{"name":"DB1 ","kind":"fuelOil"}])"
             << tanks + " cannot be read: Two tanks are named DB1: each tank needs a name of its own.";
         const QString lines = QStringLiteral("the member \u201CtankLines\u201D");
-        QTest::newRow("lines not an object")
-            << "tankLines" << R"([])" << lines + " does not hold the tank lines of the surveys.";
-        QTest::newRow("reading a number")
-            << "tankLines" << R"({"initial":[{"tank":"DB1 P","reading":1.25}]})"
-            << lines + " does not hold the tank lines of the surveys.";
-        QTest::newRow("line for a tank the file lacks")
-            << "tankLines" << R"({"final":[{"tank":"AP","reading":"1.0"}]})"
-            << lines + " cannot be read: The worksheet has a line for tank AP, which is not in the vessel's list of tanks.";
+        QTest::newRow("lines not an object") << "tankLines"
+                                             << R"([])" << lines + " does not hold the tank lines of the surveys.";
+        QTest::newRow("reading a number") << "tankLines"
+                                          << R"({"initial":[{"tank":"DB1 P","reading":1.25}]})"
+                                          << lines + " does not hold the tank lines of the surveys.";
+        QTest::newRow("line for a tank the file lacks") << "tankLines"
+                                                        << R"({"final":[{"tank":"AP","reading":"1.0"}]})"
+                                                        << lines
+                + " cannot be read: The worksheet has a line for tank AP, which is not in the vessel's list of tanks.";
         QTest::newRow("one tank twice")
-            << "tankLines" << R"({"initial":[{"tank":"DB1 P","reading":"1.0"},{"tank":"DB1 P","reading":"1.1"}]})"
+            << "tankLines"
+            << R"({"initial":[{"tank":"DB1 P","reading":"1.0"},{"tank":"DB1 P","reading":"1.1"}]})"
             << lines + " cannot be read: Tank DB1 P has two lines on the worksheet: give each tank one reading.";
     }
     void badTankMembersRefuseTheFile()
@@ -202,7 +217,8 @@ private Q_SLOTS:
 
         std::vector<Tank> twice = tanks;
         twice.push_back(tanks.front());
-        QCOMPARE(state.setTanks(twice), QStringLiteral("Two tanks are named DB1 P: each tank needs a name of its own."));
+        QCOMPARE(
+            state.setTanks(twice), QStringLiteral("Two tanks are named DB1 P: each tank needs a name of its own."));
         std::vector<Tank> falling = tanks;
         falling[0].soundings = {0.0, 1.0, 0.5, 2.0};
         QVERIFY(!state.setTanks(falling).isEmpty());
