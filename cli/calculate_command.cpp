@@ -97,10 +97,13 @@ Json surveyJson(const KeltoraHomeState& state, Survey survey, const Outcome& out
     }
     const SurveyResults& results = state.results(survey);
     for (const ResultFigure& figure : resultFigures()) {
+        if (!givesFigure(results, figure))
+            continue;
         json[figure.key] = jsonNumber(results.*figure.member);
         if (figure.member == &SurveyResults::heel)
             json["heelSide"] = results.heelSide.toStdString();
     }
+    json["method"] = methodName(results.method).toStdString();
     addTanks(state, survey, json);
     return json;
 }
@@ -113,7 +116,7 @@ void print(std::FILE* out, const QString& text)
 
 QString tableCell(const KeltoraHomeState& state, Survey survey, const Outcome& outcome, const ResultFigure& field)
 {
-    if (outcome.error)
+    if (outcome.error || !givesFigure(state.results(survey), field))
         return QStringLiteral("—");
     return formatFixed(state.results(survey).*field.member, 4);
 }
@@ -125,6 +128,8 @@ void printTable(std::FILE* out, const KeltoraHomeState& state, const Outcome& in
     };
     row(QString(), QStringLiteral("Initial"), QStringLiteral("Final"));
     for (const ResultFigure& field : resultFigures()) {
+        if (!givesFigure(state.results(Survey::initial), field) && !givesFigure(state.results(Survey::final), field))
+            continue;
         row(QLatin1String(field.key), tableCell(state, Survey::initial, initial, field),
             tableCell(state, Survey::final, final, field));
         if (field.member == &SurveyResults::heel) {
@@ -133,6 +138,9 @@ void printTable(std::FILE* out, const KeltoraHomeState& state, const Outcome& in
                 final.error ? QStringLiteral("—") : state.results(Survey::final).heelSide);
         }
     }
+    row(QStringLiteral("method"),
+        initial.error ? QStringLiteral("—") : methodName(state.results(Survey::initial).method),
+        final.error ? QStringLiteral("—") : methodName(state.results(Survey::final).method));
     print(out,
         u'\n' + QStringLiteral("Cargo weight: ")
             + (initial.error || final.error ? QStringLiteral("—") : formatFixed(state.cargoWeight(), 3) + " t")

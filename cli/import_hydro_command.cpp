@@ -5,6 +5,7 @@
 #include "common/number_format.h"
 #include "hydro/hydro_import.h"
 #include "hydro/hydro_plausibility.h"
+#include "hydro/hydro_trimmed_import.h"
 
 #include <QFile>
 
@@ -19,6 +20,21 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const char usageText[] = "usage: keltora-cli import-hydro FILE.pdf|FILE.xlsx [--lbp N] [--json]\n";
+
+Json rowsJson(const std::vector<HydroRow>& rows)
+{
+    Json list = Json::array();
+    for (const HydroRow& row : rows) {
+        Json object = Json::object();
+        for (HydroField field : allHydroFields) {
+            const auto found = row.find(field);
+            if (found != row.end())
+                object[hydroFieldName(field)] = found->second;
+        }
+        list.push_back(std::move(object));
+    }
+    return list;
+}
 
 void printTable(const HydroAutoResult& result, std::FILE* out)
 {
@@ -89,18 +105,17 @@ int runImportHydro(const QStringList& arguments, std::FILE* out, std::FILE* err)
         return 2;
     }
 
-    const HydroAutoResult result = autoImportHydro(sheets, lbp);
+    HydroAutoResult result = autoImportHydro(sheets, lbp);
+    // A workbook of trimmed hydrostatics: every trim's table beside the even-keel one.
+    HydroTrimmedImport set;
+    if (!result.rows.empty() && !result.trimmedSheets.empty()) {
+        set = importTrimmedSheets(sheets, result, lbp, SheetTrimSign::positiveByTheStern);
+        if (!set.failure.isEmpty())
+            result.warnings.prepend(QStringLiteral("The trimmed tables were not read: ") + set.failure + u'.');
+        result.warnings << set.warnings;
+    }
     if (json) {
-        Json rows = Json::array();
-        for (const HydroRow& row : result.rows) {
-            Json object = Json::object();
-            for (HydroField field : allHydroFields) {
-                const auto found = row.find(field);
-                if (found != row.end())
-                    object[hydroFieldName(field)] = found->second;
-            }
-            rows.push_back(std::move(object));
-        }
+        Json rows = rowsJson(result.rows);
         Json warnings = Json::array();
         for (const QString& warning : result.warnings)
             warnings.push_back(warning.toStdString());
@@ -118,10 +133,27 @@ int runImportHydro(const QStringList& arguments, std::FILE* out, std::FILE* err)
         document["rows"] = std::move(rows);
         document["warnings"] = std::move(warnings);
         document["checks"] = std::move(checks);
+        if (!set.sheets.empty()) {
+            Json trims = Json::array();
+            Json tables = Json::array();
+            for (const HydroTrimmedSheet& sheet : set.sheets) {
+                trims.push_back(sheet.trim);
+                Json table = Json::object();
+                table["trim"] = sheet.trim;
+                table["rows"] = rowsJson(sheet.rows);
+                tables.push_back(std::move(table));
+            }
+            document["trims"] = std::move(trims);
+            document["tables"] = std::move(tables);
+        }
         const std::string text = document.dump();
         std::fprintf(out, "%s\n", text.c_str());
     } else {
         printTable(result, out);
+        if (!set.sheets.empty()) {
+            std::fprintf(out, "%zu trimmed tables, trims %s (positive by the stern)\n", set.sheets.size(),
+                trimRangeText(*trimmedTablesOf(set)).toUtf8().constData());
+        }
     }
     return result.rows.empty() ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculation/survey_snapshot.h"
+#include "calculation/hydro_values.h"
 #include "common/hydro_table.h"
 
 #include <QString>

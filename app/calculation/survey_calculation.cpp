@@ -160,6 +160,29 @@ void calculateCorrections(const Run& run, double density, double lbp, Working& w
     working.figures.displacement = working.figures.correctedDisplacement - working.figures.densityCorrection;
 }
 
+// With tables for several trims: the values read at the vessel's own trim hold the trim's effect,
+// so neither trim correction applies; the list and density corrections do as before. The
+// even-keel figure found first is kept beside it for comparison.
+void readTrimmedTables(const Run& run, double density, double portSide, double starboardSide, Working& working)
+{
+    SurveyResults& figures = working.figures;
+    const double evenKeel = figures.displacement;
+    const TrimmedLookup lookup = lookUpTrimmedTables(*run.snapshot.trimmedTables,
+        run.snapshot.particular(Particular::lbp), figures.quarterMeanDraft, figures.trim, portSide, starboardSide);
+    working.table = lookup.values;
+    figures.listCorrection = std::fabs(6.0 * (lookup.tpcStarboard - lookup.tpcPort) * (starboardSide - portSide));
+    figures.firstTrimCorrection = 0.0;
+    figures.secondTrimCorrection = 0.0;
+    figures.correctedDisplacement = working.table.displacement + figures.listCorrection;
+    figures.densityCorrection = figures.correctedDisplacement * (tableDensity - density) / tableDensity;
+    figures.displacement = figures.correctedDisplacement - figures.densityCorrection;
+    figures.method = SurveyResults::Method::trimmedTables;
+    figures.evenKeelDisplacement = evenKeel;
+    figures.methodDifference = figures.displacement - evenKeel;
+    run.diagnostic(QStringLiteral("Trimmed Tables Density Correction = "), figures.densityCorrection);
+    run.diagnostic(QStringLiteral("Trimmed Tables Disp = "), figures.displacement);
+}
+
 } // namespace
 
 double requiredValue(const QString& text, const QString& name)
@@ -336,6 +359,8 @@ void calculateInto(const Run& run)
     calculateCorrections(run, density, lbp, working);
     if (initial)
         run.diagnostic(QStringLiteral("Trim After Correction = "), working.figures.trim);
+    if (snapshot.hasTrimmedTables())
+        readTrimmedTables(run, density, portSide, starboardSide, working);
 
     // Step 12: store the results, all at once and only when every figure is a finite number
     // (inputs near the largest double can still overflow on the way).

@@ -16,7 +16,12 @@ constexpr ResultFigure same(const char* key, double R::*member, const char* labe
     return {key, member, label, unit, decimals, label, unit, decimals};
 }
 
-constexpr std::array<ResultFigure, 23> figures {{
+constexpr ResultFigure comparison(const char* key, double R::*member, const char* label)
+{
+    return {key, member, label, "t", 2, label, "t", 2, true};
+}
+
+constexpr std::array<ResultFigure, 25> figures {{
     same("forwardDraft", &R::forwardDraft, "Forward draft", "m", 3),
     same("midshipDraft", &R::midshipDraft, "Midship draft", "m", 3),
     same("aftDraft", &R::aftDraft, "Aft draft", "m", 3),
@@ -40,6 +45,8 @@ constexpr std::array<ResultFigure, 23> figures {{
     same("totalDeductions", &R::totalDeductions, "Total deductions", "t", 2),
     same("netDisplacement", &R::netDisplacement, "Net displacement", "t", 2),
     same("cargoOnBoard", &R::cargoOnBoard, "Cargo on board", "t", 2),
+    comparison("evenKeelDisplacement", &R::evenKeelDisplacement, "Even-keel displacement"),
+    comparison("methodDifference", &R::methodDifference, "Trimmed minus even keel"),
 }};
 
 } // namespace
@@ -56,6 +63,17 @@ const ResultFigure& resultFigure(double SurveyResults::*member)
     if (it == figures.end())
         throw std::logic_error("a member of SurveyResults without a figure entry");
     return *it;
+}
+
+QString methodName(SurveyResults::Method method)
+{
+    return method == SurveyResults::Method::trimmedTables ? QStringLiteral("trimmed tables")
+                                                          : QStringLiteral("even keel");
+}
+
+bool givesFigure(const SurveyResults& results, const ResultFigure& figure)
+{
+    return !figure.trimmedTablesOnly || results.method == SurveyResults::Method::trimmedTables;
 }
 
 bool allFinite(const SurveyResults& results)

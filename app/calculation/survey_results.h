@@ -33,7 +33,19 @@ struct SurveyResults
     double totalDeductions = 0.0;
     double netDisplacement = 0.0;
     double cargoOnBoard = 0.0;
+
+    // How the table values were read: in one even-keel table with the trim corrections, or in
+    // the trimmed tables at the vessel's own trim without them. With trimmed tables the results
+    // also carry the even-keel displacement (trim-0 table, with the corrections) and the
+    // difference, trimmed minus even keel.
+    enum class Method { evenKeel, trimmedTables };
+    Method method = Method::evenKeel;
+    double evenKeelDisplacement = 0.0;
+    double methodDifference = 0.0;
 };
+
+// "even keel" / "trimmed tables".
+QString methodName(SurveyResults::Method method);
 
 // How one figure of SurveyResults is named and written: the report screen shows `label`, `unit`
 // and `decimals`; the PDF report its print forms, which differ only where the printed page keeps
@@ -48,13 +60,19 @@ struct ResultFigure
     const char* printLabel;
     const char* printUnit;
     int printDecimals;
+    // A figure that only a calculation with trimmed tables gives (the even-keel comparison).
+    bool trimmedTablesOnly = false;
 };
 
-// Every figure in the order of SurveyResults (heelSide is not a figure; it goes with the heel).
+// Every figure in the order of SurveyResults (heelSide is not a figure; it goes with the heel;
+// the method is not one either).
 std::span<const ResultFigure> resultFigures();
 
 // The entry of a member of SurveyResults.
 const ResultFigure& resultFigure(double SurveyResults::*member);
+
+// Whether a survey's results give the figure (the comparison figures only with trimmed tables).
+bool givesFigure(const SurveyResults& results, const ResultFigure& figure);
 
 // Whether every figure is a finite number.
 bool allFinite(const SurveyResults& results);

@@ -75,7 +75,19 @@ QString initialSignature(const SurveySnapshot& snapshot)
             cells << cell.trimmed();
     }
     // The table follows the inputs with no separator between them.
-    return inputs.join(u'|') + cells.join(u'|') + tankSignature(snapshot, Survey::initial);
+    QString signature = inputs.join(u'|') + cells.join(u'|');
+    if (snapshot.hasTrimmedTables()) {
+        for (const TrimmedHydroTable& table : *snapshot.trimmedTables) {
+            QStringList trimmed {QString::number(table.trim, 'g', 17)};
+            for (HydroColumn column : {HydroColumn::drafts, HydroColumn::displacements, HydroColumn::tpcs,
+                     HydroColumn::mtcs, HydroColumn::lcfs, HydroColumn::lcbs, HydroColumn::lcas}) {
+                for (const QString& cell : table.texts[static_cast<std::size_t>(column)])
+                    trimmed << cell.trimmed();
+            }
+            signature += QStringLiteral("|||") + trimmed.join(u'|');
+        }
+    }
+    return signature + tankSignature(snapshot, Survey::initial);
 }
 
 } // namespace
@@ -93,34 +105,6 @@ QString surveyTitle(Survey survey)
 QString surveyInputName(Survey survey, SurveyRole role)
 {
     return surveyWord(survey) + u' ' + QLatin1String(roleNames[static_cast<std::size_t>(role)]);
-}
-
-HydroTexts hydroTexts(const HydroTable& table)
-{
-    HydroTexts texts;
-    for (HydroColumn column : allHydroColumns) {
-        for (int row = 0; row < hydroRowCount; ++row)
-            texts[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = table.cell(column, row);
-    }
-    return texts;
-}
-
-HydroValues hydroValues(const HydroTexts& texts)
-{
-    HydroValues values;
-    for (HydroColumn column : allHydroColumns) {
-        for (int row = 0; row < hydroRowCount; ++row) {
-            const QString& text = texts[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
-            if (!text.isEmpty())
-                values.setValue(column, row, parseDecimal(text));
-        }
-    }
-    return values;
-}
-
-HydroValues hydroValues(const HydroTable& table)
-{
-    return hydroValues(hydroTexts(table));
 }
 
 QString surveySignature(const SurveySnapshot& snapshot, Survey survey)

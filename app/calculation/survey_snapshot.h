@@ -2,6 +2,7 @@
 
 #include "calculation/survey_results.h"
 #include "calculation/tank_table.h"
+#include "calculation/trimmed_hydrostatics.h"
 #include "common/hydro_table.h"
 
 #include <QString>
@@ -68,31 +69,6 @@ QString surveyTitle(Survey survey);
 // How messages name a survey input: "initial forward port draft".
 QString surveyInputName(Survey survey, SurveyRole role);
 
-// The hydrostatic table read into numbers: a cell is empty when its text is blank or no number
-// (a text such as "Infinity" is a number that is not finite).
-class HydroValues
-{
-public:
-    const std::optional<double>& value(HydroColumn column, int row) const
-    {
-        return m_values[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
-    }
-    void setValue(HydroColumn column, int row, std::optional<double> value)
-    {
-        m_values[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = value;
-    }
-
-private:
-    std::array<std::array<std::optional<double>, hydroRowCount>, hydroColumnCount> m_values {};
-};
-
-// The texts of a hydrostatic table, column by column, as the user typed or imported them.
-using HydroTexts = std::array<std::array<QString, hydroRowCount>, hydroColumnCount>;
-
-HydroTexts hydroTexts(const HydroTable& table);
-HydroValues hydroValues(const HydroTexts& texts);
-HydroValues hydroValues(const HydroTable& table);
-
 // What the job keeps of a survey calculated earlier.
 struct StoredSurvey
 {
@@ -112,6 +88,10 @@ struct SurveySnapshot
     HydroValues table;
     std::array<StoredSurvey, 2> stored;
     double cargoWeight = 0.0;
+    // The tables of a stability book that tabulates several trims; none for one even-keel table.
+    TrimmedHydroTables trimmedTables;
+
+    bool hasTrimmedTables() const { return trimmedTables && !trimmedTables->empty(); }
 
     const QString& particular(Particular p) const { return particulars[static_cast<std::size_t>(p)]; }
     const QString& input(Survey survey, SurveyRole role) const

@@ -1,6 +1,7 @@
 #include "hydro_import.h"
 
 #include "hydro/hydro_pdf_rows.h"
+#include "hydro/hydro_trimmed_import.h"
 #include "hydro/xlsx_reader.h"
 
 #include "calculation/hydrostatic_lookups.h"
@@ -97,8 +98,9 @@ DecodeOutcome readAndDecode(HydroFileKind kind, const QString& path, std::shared
 }
 
 // The reader of PDF text in data/pdf_text.so beside the program, loaded the first time a PDF is
-// read (the programs do not link Qt PDF, so a run that reads none never maps it) and kept loaded
-// until the end. Throws OperationError when the module cannot be loaded or lacks its entry.
+// read and kept loaded until the end: keltora-cli does not link Qt PDF, so its runs that read no
+// PDF never map it (the window maps Qt PDF anyway, for printing, and loads only the module's own
+// code here). Throws OperationError when the module cannot be loaded or lacks its entry.
 KeltoraPdfPageTexts pdfPageTextsEntry()
 {
     const QString cannotLoad
@@ -194,7 +196,7 @@ HydroSheets hydroSheetsFromXlsx(const QByteArray& bytes, HydroReadControl* contr
     HydroSheets sheets;
     for (XlsxSheet& source : workbook) {
         if (!source.rows.empty())
-            sheets.push_back({std::move(source.name), std::move(source.rows), std::move(source.storage)});
+            sheets.push_back({std::move(source.name), std::move(source.rows)});
     }
     return sheets;
 }
@@ -223,7 +225,26 @@ QString hydroWarningsText(const QStringList& warnings)
 HydroAutoResult importHydroSheets(KeltoraHomeState& state, const HydroSheets& sheets)
 {
     HydroAutoResult result = autoImportHydro(sheets, workspaceLbp(state));
+    // A workbook of trimmed hydrostatics gives the whole set; the even-keel sheet fills the table.
+    HydroTrimmedImport set;
+    if (!result.rows.empty() && !result.trimmedSheets.empty()) {
+        set = importTrimmedSheets(sheets, result, workspaceLbp(state), SheetTrimSign::positiveByTheStern);
+        QStringList warnings;
+        for (const QString& warning : result.warnings) {
+            // The recognition's "the sheets of other trims were not imported" no longer holds.
+            if (set.failure.isEmpty() && warning.startsWith(QStringLiteral("The workbook holds ")))
+                continue;
+            warnings << warning;
+        }
+        if (!set.failure.isEmpty())
+            warnings.prepend(QStringLiteral("The trimmed tables were not imported: ") + set.failure
+                + QStringLiteral("; the even-keel sheet alone was."));
+        warnings << set.warnings;
+        result.warnings = warnings;
+    }
     if (!result.rows.empty()) {
+        // A single table replaces a set read before; a set replaces whatever was there.
+        state.setTrimmedTables(set.sheets.empty() ? nullptr : trimmedTablesOf(set));
         HydroTable& table = *state.table();
         for (HydroColumn column : allHydroColumns) {
             for (int row = 0; row < hydroRowCount; ++row)
@@ -239,6 +260,13 @@ HydroAutoResult importHydroSheets(KeltoraHomeState& state, const HydroSheets& sh
     message.text = result.rows.empty()
         ? QStringLiteral("Import could not identify a usable table. Existing data was kept.")
         : QStringLiteral("Imported %1 hydrostatic rows.").arg(result.rows.size());
+    if (const TrimmedHydroTables& tables = state.trimmedTables(); !result.rows.empty() && tables) {
+        message.text = QStringLiteral("Imported %1 trimmed hydrostatic tables, trims %2 (positive by the stern); "
+                                      "the even-keel table has %3 rows.")
+                           .arg(tables->size())
+                           .arg(trimRangeText(*tables))
+                           .arg(result.rows.size());
+    }
     if (result.warnings.isEmpty()) {
         message.kind = MessageKind::confirmation;
     } else {
@@ -255,9 +283,9 @@ void hydroImportError(KeltoraHomeState& state, const QString& message)
     state.showMessage({message, MessageKind::importFailure, QString()});
 }
 
-void fillLcfFromHydrostaticView(KeltoraHomeState& state)
+void fillLcfFromHydrostaticView(KeltoraHomeState& state, HydroTable* shown)
 {
-    HydroTable& table = *state.table();
+    HydroTable& table = shown ? *shown : *state.table();
     const int before = filledLcfCount(table);
     try {
         fillMissingLcfValues(table, state.text(Particular::lbp));

@@ -55,8 +55,9 @@ HydroAutoResult importHydroSheets(KeltoraHomeState& state, const HydroSheets& sh
 // Shows an import failure (10 seconds).
 void hydroImportError(KeltoraHomeState& state, const QString& message);
 
-// The "Fill missing LCF" button: fills the table's empty LCF cells and reports how many.
-void fillLcfFromHydrostaticView(KeltoraHomeState& state);
+// The "Fill missing LCF" button: fills the empty LCF cells of the table shown (the state's own
+// table, or one trim's table of a set) and reports how many.
+void fillLcfFromHydrostaticView(KeltoraHomeState& state, HydroTable* shown = nullptr);
 
 // The two imports of the hydrostatic screen. The file is read and decoded off the user-interface
 // thread; the result is applied on it, and dropped when this object (the screen's) has gone. A

@@ -7,20 +7,16 @@
 #include <QStringList>
 
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
 namespace keltora {
 
-// One sheet of cell texts: its name and its rows (rows may differ in length). Texts read from a
-// workbook may point into storage the sheet shares (QString::fromRawData); they are read while
-// the sheet lives and never kept beyond it.
+// One sheet of cell texts: its name and its rows (rows may differ in length).
 struct HydroSheet
 {
     QString name;
     std::vector<QStringList> rows;
-    std::shared_ptr<const void> storage = {};
 };
 
 // Sheets in workbook order.

@@ -22,6 +22,18 @@ HydroTableChecks::HydroTableChecks(HydroTable* table, TextField* lbp, QObject* p
     recompute();
 }
 
+void HydroTableChecks::setTable(HydroTable* table)
+{
+    if (table == m_table)
+        return;
+    if (m_table)
+        disconnect(m_table, nullptr, &m_pending, nullptr);
+    m_table = table;
+    if (table)
+        connect(table, &HydroTable::cellChanged, &m_pending, qOverload<>(&QTimer::start));
+    recompute();
+}
+
 void HydroTableChecks::recompute()
 {
     m_pending.stop();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hydro/hydro_plausibility.h"
 #include "common/hydro_table.h"
+#include "hydro/hydro_plausibility.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +34,9 @@ public:
 
     // Recomputes at once (normally done on the next turn of the event loop after a change).
     void recompute();
+
+    // Checks another table (one trim of a set of trimmed tables), at once.
+    void setTable(HydroTable* table);
 
 Q_SIGNALS:
     void checksChanged();

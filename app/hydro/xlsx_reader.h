@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace keltora {
@@ -18,9 +17,6 @@ struct XlsxSheet
 {
     QString name;
     std::vector<QStringList> rows;
-    // The texts of the number cells point into this (QString::fromRawData): read them while the
-    // sheet lives, copy what must outlive it.
-    std::shared_ptr<const void> storage;
 };
 
 struct XlsxLimits

@@ -256,26 +256,28 @@ void XlsxCellAttributes::keep(char name, std::string_view value)
 
 QString XlsxNumberTexts::add(QChar prefix, std::string_view ascii)
 {
-    const std::size_t length = ascii.size() + 1;
-    if (m_used + length > blockSize) {
-        m_blocks.push_back(std::make_unique_for_overwrite<QChar[]>(std::max(blockSize, length)));
+    const qsizetype length = static_cast<qsizetype>(ascii.size()) + 1;
+    if (m_used + length > m_block.size()) {
+        m_block = QString(std::max(blockSize, length), Qt::Uninitialized);
         m_used = 0;
     }
-    QChar* const text = m_blocks.back().get() + m_used;
-    text[0] = prefix;
+    // The stretch is written before any text sees it and never again, so writing into the
+    // block while texts share it changes none of them.
+    QString::DataPointer& block = m_block.data_ptr();
+    char16_t* const text = block.data() + m_used;
+    text[0] = prefix.unicode();
     for (std::size_t i = 0; i < ascii.size(); ++i)
-        text[i + 1] = QChar(static_cast<char16_t>(ascii[i]));
+        text[i + 1] = static_cast<char16_t>(static_cast<unsigned char>(ascii[i]));
     m_used += length;
-    return QString::fromRawData(text, static_cast<qsizetype>(length));
+    block.d_ptr()->ref(); // the new text's reference
+    return QString(QString::DataPointer(block.d_ptr(), text, length));
 }
 
 XlsxSheetScanner::XlsxSheetScanner(const QString& partName, const XlsxWorkbookContext& context, XlsxSheet& sheet)
     : m_partName(partName)
     , m_context(context)
     , m_sheet(sheet)
-    , m_numberTexts(std::make_shared<XlsxNumberTexts>())
 {
-    m_sheet.storage = m_numberTexts;
 }
 
 void XlsxSheetScanner::feed(const char* data, std::size_t size)
@@ -621,8 +623,8 @@ void XlsxSheetScanner::text(std::string_view raw)
     }
     const QChar prefix = m_context.limits.numberPrefix;
     if (m_numberValue && m_text.isEmpty() && !prefix.isNull() && raw.size() < 64 && isPlainNumber(raw)) {
-        // A number's text is plain ASCII: written once, behind the prefix, into the sheet's store.
-        m_text = m_numberTexts->add(prefix, raw);
+        // A number's text is plain ASCII: written once, behind the prefix, into the sheet's blocks.
+        m_text = m_numberTexts.add(prefix, raw);
         m_checkedNumber = true;
         return;
     }

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,18 +31,20 @@ struct XlsxWorkbookContext
     XlsxLimits limits;
 };
 
-// The texts of a sheet's number cells, in blocks that never move once written, so that each
-// number is a QString over its own stretch (QString::fromRawData) instead of an allocation.
+// The texts of a sheet's number cells, written side by side into shared blocks: each text is a
+// QString over its own stretch of a block that holds a reference to the block, so a block lives
+// as long as any text in it (a copied cell text owns its characters as any QString does), and a
+// sheet of numbers costs one allocation a block instead of one a cell.
 class XlsxNumberTexts
 {
 public:
-    // The prefix and the ASCII text as one QString pointing into the blocks.
+    // The prefix and the ASCII text as one QString.
     QString add(QChar prefix, std::string_view ascii);
 
 private:
-    static constexpr std::size_t blockSize = 1 << 15;
-    std::vector<std::unique_ptr<QChar[]>> m_blocks;
-    std::size_t m_used = blockSize; // in the last block
+    static constexpr qsizetype blockSize = 1 << 14; // characters
+    QString m_block; // the block being filled
+    qsizetype m_used = 0; // characters of m_block given to texts
 };
 
 // The raw values of a cell's attributes r (reference), s (style) and t (type).
@@ -94,7 +95,7 @@ private:
     QString m_partName;
     const XlsxWorkbookContext& m_context;
     XlsxSheet& m_sheet;
-    std::shared_ptr<XlsxNumberTexts> m_numberTexts;
+    XlsxNumberTexts m_numberTexts;
     std::string m_carry; // an unfinished item from the end of the last piece
     std::string m_rootName;
     int m_depth = 0;

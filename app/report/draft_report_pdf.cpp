@@ -673,10 +673,18 @@ QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, 
         cargoBox(body, canvas, data);
         body.pageBreak();
         body.heading(QStringLiteral("Hydrostatic calculation details"));
-        body.comparison(metrics(data,
+        std::vector<Cells> details = metrics(data,
             {&R::interpolatedDisplacement, &R::tpc, &R::mtcDifference, &R::lcf, &R::firstTrimCorrection,
                 &R::secondTrimCorrection, &R::correctedDisplacement, &R::densityCorrection, &R::listCorrection,
-                &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection}));
+                &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection});
+        // Read in tables for several trims: how, and the even-keel figure it is checked against.
+        if (usesTrimmedTables(data.initialSurvey, data.finalSurvey)) {
+            details.push_back(
+                {QStringLiteral("Hydrostatics read in"), methodText(data.initialSurvey), methodText(data.finalSurvey)});
+            for (Cells& cells : metrics(data, {&R::evenKeelDisplacement, &R::methodDifference}))
+                details.push_back(std::move(cells));
+        }
+        body.comparison(details);
         deductions(body, data);
         readingChecks(body, data);
         signatures(body, canvas, data);

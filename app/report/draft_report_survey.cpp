@@ -46,6 +46,19 @@ QString valueOrDash(const QString& text, const QString& suffix)
     return trimmed.isEmpty() ? QStringLiteral("—") : trimmed + suffix;
 }
 
+bool usesTrimmedTables(const DraftReportSurvey& initial, const DraftReportSurvey& final)
+{
+    const auto trimmed = [](const DraftReportSurvey& s) {
+        return s.valid && s.results.method == SurveyResults::Method::trimmedTables;
+    };
+    return trimmed(initial) || trimmed(final);
+}
+
+QString methodText(const DraftReportSurvey& survey)
+{
+    return survey.valid ? methodName(survey.results.method) : QStringLiteral("—");
+}
+
 QString heelText(const SurveyResults& results, const QString& unit)
 {
     return fmt(2, unit, std::fabs(results.heel)) + u' ' + results.heelSide;
@@ -53,7 +66,7 @@ QString heelText(const SurveyResults& results, const QString& unit)
 
 QString figureText(const DraftReportSurvey& survey, const ResultFigure& figure, bool print)
 {
-    if (!survey.valid)
+    if (!survey.valid || !givesFigure(survey.results, figure))
         return QStringLiteral("—");
     const QString unit = QString::fromUtf8(print ? figure.printUnit : figure.unit);
     if (figure.member == &SurveyResults::heel)

@@ -44,6 +44,13 @@ QString fmt(int decimals, const QString& unit, double value);
 // The trimmed text plus the suffix, or "—" when the trimmed text is empty.
 QString valueOrDash(const QString& text, const QString& suffix = QString());
 
+// Whether either valid survey read its hydrostatics in trimmed tables: the reports then show how
+// each survey was calculated and the even-keel comparison.
+bool usesTrimmedTables(const DraftReportSurvey& initial, const DraftReportSurvey& final);
+
+// "trimmed tables" / "even keel" for a valid survey, else "—".
+QString methodText(const DraftReportSurvey& survey);
+
 // "0.57 ° TO PORT": the heel's magnitude with the unit, then the side.
 QString heelText(const SurveyResults& results, const QString& unit);
 

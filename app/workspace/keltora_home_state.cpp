@@ -5,6 +5,8 @@
 #include "common/errors.h"
 #include "workspace/survey_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace keltora {
@@ -15,6 +17,11 @@ KeltoraHomeState::KeltoraHomeState(QObject* parent)
 {
     for (const InputSpec& entry : inputCatalogue())
         m_fields.push_back(new TextField(QString::fromLatin1(entry.key), this));
+    // The table is the trim-0 table of a set of trimmed tables when there is one.
+    connect(m_table, &HydroTable::cellChanged, this, [this]() {
+        if (!m_trimTables.empty())
+            m_trimmedTablesStale = true;
+    });
     // A save, a recovery write or an export past a file size limit reports a failure; it never
     // ends the program and the unsaved survey with it.
     ignoreFileSizeSignal();
@@ -65,8 +72,100 @@ SurveySnapshot KeltoraHomeState::inputsSnapshot() const
     }
     snapshot.stored = m_stored;
     snapshot.cargoWeight = m_cargoWeight;
+    snapshot.trimmedTables = trimmedTables();
     snapshot.tankLines = m_tankLines;
     return snapshot;
+}
+
+const TrimmedHydroTables& KeltoraHomeState::trimmedTables() const
+{
+    if (m_trimmedTablesStale) {
+        m_trimmedTablesStale = false;
+        std::vector<TrimmedHydroTable> tables;
+        for (const TrimTable& entry : m_trimTables)
+            tables.push_back({entry.trim, hydroTexts(*entry.table), {}});
+        m_trimmedTables = tables.empty() ? nullptr : makeTrimmedTables(std::move(tables));
+    }
+    return m_trimmedTables;
+}
+
+void KeltoraHomeState::watchTrimTable(HydroTable* table)
+{
+    connect(table, &HydroTable::cellChanged, this, [this]() { m_trimmedTablesStale = true; });
+}
+
+void KeltoraHomeState::setTrimmedTables(TrimmedHydroTables tables)
+{
+    for (const TrimTable& entry : m_trimTables) {
+        if (entry.table != m_table)
+            delete entry.table;
+    }
+    m_trimTables.clear();
+    if (tables) {
+        for (const TrimmedHydroTable& given : *tables) {
+            HydroTable* table = given.trim == 0.0 ? m_table : new HydroTable(this);
+            for (HydroColumn column : allHydroColumns) {
+                for (int row = 0; row < hydroRowCount; ++row)
+                    table->setCell(column, row, given.texts[std::size_t(column)][std::size_t(row)]);
+            }
+            if (table != m_table)
+                watchTrimTable(table);
+            m_trimTables.push_back({given.trim, table});
+        }
+    }
+    m_trimmedTables = m_trimTables.empty() ? nullptr : std::move(tables);
+    m_trimmedTablesStale = false;
+    Q_EMIT trimmedTablesChanged();
+}
+
+bool KeltoraHomeState::addTrimTable(double trim)
+{
+    if (!std::isfinite(trim))
+        return false;
+    for (const TrimTable& entry : m_trimTables) {
+        if (entry.trim == trim)
+            return false;
+    }
+    if (m_trimTables.empty() && trim != 0.0)
+        m_trimTables.push_back({0.0, m_table});
+    HydroTable* table = trim == 0.0 ? m_table : new HydroTable(this);
+    if (table != m_table)
+        watchTrimTable(table);
+    m_trimTables.push_back({trim == 0.0 ? 0.0 : trim, table});
+    std::sort(m_trimTables.begin(), m_trimTables.end(),
+        [](const TrimTable& a, const TrimTable& b) { return a.trim < b.trim; });
+    m_trimmedTablesStale = true;
+    Q_EMIT trimmedTablesChanged();
+    return true;
+}
+
+bool KeltoraHomeState::removeTrimTable(double trim)
+{
+    const auto found = std::find_if(
+        m_trimTables.begin(), m_trimTables.end(), [trim](const TrimTable& entry) { return entry.trim == trim; });
+    if (found == m_trimTables.end())
+        return false;
+    if (found->table != m_table)
+        delete found->table;
+    m_trimTables.erase(found);
+    // One table left is no set: the calculation goes back to the even-keel table.
+    if (m_trimTables.size() == 1) {
+        if (m_trimTables.front().table != m_table)
+            delete m_trimTables.front().table;
+        m_trimTables.clear();
+    }
+    m_trimmedTablesStale = true;
+    Q_EMIT trimmedTablesChanged();
+    return true;
+}
+
+void KeltoraHomeState::reverseTrimSigns()
+{
+    for (TrimTable& entry : m_trimTables)
+        entry.trim = entry.trim == 0.0 ? 0.0 : -entry.trim;
+    std::reverse(m_trimTables.begin(), m_trimTables.end());
+    m_trimmedTablesStale = true;
+    Q_EMIT trimmedTablesChanged();
 }
 
 QString KeltoraHomeState::setTanks(std::vector<Tank> tanks)

@@ -56,6 +56,28 @@ public:
     // survey file clears them with empty ones.
     void restoreCalculations(const StoredSurvey& initial, const StoredSurvey& final, double cargoWeight);
 
+    // The tables of a stability book that tabulates several trims, as one value (none: the one
+    // table above is the vessel's even-keel table). The table above is the set's trim-0 table.
+    const TrimmedHydroTables& trimmedTables() const;
+    // Replaces the set; its trim-0 texts are written into the table above.
+    void setTrimmedTables(TrimmedHydroTables tables);
+
+    // The set's tables as the screens edit them, in rising trim (m, positive by the stern); the
+    // trim-0 one is table(). Empty without a set.
+    struct TrimTable
+    {
+        double trim;
+        HydroTable* table;
+    };
+    const std::vector<TrimTable>& trimTables() const { return m_trimTables; }
+    // Adds an empty table for a trim the set does not have (a first one makes the table above
+    // the trim-0 table of a new set); removes one (the last but one ends the set). Both are
+    // refused (false) for a trim that is not finite, is there already, or is not there.
+    bool addTrimTable(double trim);
+    bool removeTrimTable(double trim);
+    // Turns every trim round, for a book whose sheets counted them positive by the head.
+    void reverseTrimSigns();
+
     nlohmann::ordered_json finalTrimming = nlohmann::ordered_json::object();
     int trimmingViewGeneration = 0;
     std::optional<QByteArray> companyLogo;
@@ -126,6 +148,8 @@ Q_SIGNALS:
     void surveyOpened(const QString& path);
     // The planner stored new settings.
     void finalTrimmingChanged();
+    // The set of trimmed hydrostatic tables was replaced.
+    void trimmedTablesChanged();
     // The tanks or the tank lines of a survey changed.
     void tanksChanged();
 
@@ -137,6 +161,11 @@ private:
     HydroTable* m_table;
     std::array<StoredSurvey, 2> m_stored;
     double m_cargoWeight = 0.0;
+    void watchTrimTable(HydroTable* table);
+    std::vector<TrimTable> m_trimTables;
+    // The set as one value, made again after an edit of one of its tables.
+    mutable TrimmedHydroTables m_trimmedTables;
+    mutable bool m_trimmedTablesStale = false;
     FileDialogs* m_fileDialogs = nullptr;
     ParticularsStore* m_surveyBox = nullptr;
     ReplaceGuard m_replaceGuard;

@@ -90,6 +90,62 @@ private:
     std::vector<std::unordered_set<std::string>> m_objectKeys;
 };
 
+constexpr const char* trimmedTablesKey = "trimmedHydrostatics";
+constexpr std::size_t maxTrimmedTables = 64;
+
+// Reads a list of texts as a table column: at most 300 kept, blank beyond.
+std::array<QString, hydroRowCount> columnTexts(const Json& member, const QString& name)
+{
+    if (!member.is_array())
+        throw OperationError(QStringLiteral("the member %1 is not a list of texts.").arg(name));
+    std::array<QString, hydroRowCount> cells;
+    std::size_t row = 0;
+    for (const Json& cell : member) {
+        if (!cell.is_string())
+            throw OperationError(QStringLiteral("the member %1 is not a list of texts.").arg(name));
+        if (row < cells.size())
+            cells[row++] = fromUtf8(cell.get<std::string>());
+    }
+    return cells;
+}
+
+// The set of trimmed tables: a list of objects, each with its trim (a number, m, positive by the
+// stern) and the seven columns as the single table has them.
+std::vector<TrimmedHydroTable> trimmedTablesOf(const Json& member)
+{
+    const QString name = quoted(trimmedTablesKey);
+    if (!member.is_array())
+        throw OperationError(QStringLiteral("the member %1 is not a list of tables.").arg(name));
+    // A stability book tabulates a handful of trims; a file with more is not one, and is refused
+    // before it can fill the memory (a table takes some 80 kB once read).
+    if (member.size() > maxTrimmedTables) {
+        throw OperationError(
+            QStringLiteral("the member %1 holds more than %2 tables.").arg(name).arg(maxTrimmedTables));
+    }
+    std::vector<TrimmedHydroTable> tables;
+    for (const Json& entry : member) {
+        if (!entry.is_object())
+            throw OperationError(QStringLiteral("the member %1 is not a list of tables.").arg(name));
+        const auto trim = entry.find("trim");
+        if (trim == entry.end() || !trim->is_number())
+            throw OperationError(QStringLiteral("a table of the member %1 has no trim in metres.").arg(name));
+        TrimmedHydroTable table;
+        table.trim = trim->get<double>();
+        for (HydroColumn column : allHydroColumns) {
+            const std::string key = utf8(hydroColumnKey(column));
+            const auto cells = entry.find(key);
+            if (cells != entry.end() && !cells->is_null())
+                table.texts[static_cast<std::size_t>(column)] = columnTexts(*cells, quoted(key.c_str()));
+        }
+        tables.push_back(std::move(table));
+    }
+    try {
+        return *makeTrimmedTables(std::move(tables));
+    } catch (const FormatError& error) {
+        throw OperationError(QStringLiteral("the member %1 is not a set of tables: %2").arg(name, error.message()));
+    }
+}
+
 QString tooLarge(const QString& path)
 {
     return QStringLiteral("%1 is larger than %2 MB, far more than any survey file.")
@@ -284,6 +340,23 @@ QByteArray surveyFileBytes(const KeltoraHomeState& state)
             cells.push_back(utf8(state.table()->cell(column, row)));
         file[utf8(hydroColumnKey(column))] = std::move(cells);
     }
+    // Only a survey with trimmed tables has the member; a version of Keltora that does not know
+    // it reads the trim-0 table from the members above.
+    if (const TrimmedHydroTables& tables = state.trimmedTables(); tables && !tables->empty()) {
+        Json set = Json::array();
+        for (const TrimmedHydroTable& table : *tables) {
+            Json entry = Json::object();
+            entry["trim"] = table.trim;
+            for (HydroColumn column : allHydroColumns) {
+                Json cells = Json::array();
+                for (const QString& cell : table.texts[static_cast<std::size_t>(column)])
+                    cells.push_back(utf8(cell));
+                entry[utf8(hydroColumnKey(column))] = std::move(cells);
+            }
+            set.push_back(std::move(entry));
+        }
+        file[trimmedTablesKey] = std::move(set);
+    }
     writeTanks(state, file);
     // Compact, and non-ASCII characters written as themselves.
     const std::string text = file.dump(-1, ' ', false, Json::error_handler_t::strict);
@@ -346,6 +419,8 @@ SurveyFileContent parseSurveyFile(const QByteArray& bytes)
     const auto trimming = file.find("finalTrimming");
     if (trimming != file.end() && trimming->is_object())
         content.finalTrimming = *trimming;
+    if (const auto set = file.find(trimmedTablesKey); set != file.end() && !set->is_null())
+        content.trimmedTables = trimmedTablesOf(*set);
     readTanks(file, content);
     return content;
 }
@@ -489,6 +564,7 @@ void applySurveyFile(KeltoraHomeState& state, const SurveyFileContent& content)
     // Results of the survey open before belong to other inputs: the 3D view and the plan
     // previews must not show them with this survey's readings.
     state.restoreCalculations({}, {}, 0.0);
+    state.setTrimmedTables(content.trimmedTables.empty() ? nullptr : makeTrimmedTables(content.trimmedTables));
     applyColumn(HydroColumn::lcas);
     applyTanks(state, content);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculation/tank_table.h"
+#include "calculation/trimmed_hydrostatics.h"
 #include "common/errors.h"
 #include "common/hydro_table.h"
 #include "workspace/survey_inputs.h"
@@ -41,6 +42,8 @@ struct SurveyFileContent
     // At most 300 texts each; absent (missing or null member) and short columns are blank beyond.
     std::array<std::optional<std::vector<QString>>, hydroColumnCount> columns;
     nlohmann::ordered_json finalTrimming = nlohmann::ordered_json::object(); // not an object: empty
+    // The set of trimmed tables ("trimmedHydrostatics"), sorted by trim; empty when the file has none.
+    std::vector<TrimmedHydroTable> trimmedTables;
     // The vessel's tanks and each survey's worksheet lines; none when the file has no tanks.
     std::vector<Tank> tanks;
     std::array<std::vector<TankLine>, 2> tankLines;

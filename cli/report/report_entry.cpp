@@ -1,6 +1,6 @@
-// data/cli_report.so: the report command of keltora-cli. It is the one command that needs Qt's
-// graphical library (the PDF writer draws with fonts), so it lives apart and the other commands
-// start without mapping that library and the many it brings.
+// data/cli_report.so: the report command of keltora-cli. It is the one command that needs Qt Gui
+// (the PDF writer draws with fonts), so it lives apart and the other commands start without
+// mapping that library and the many it brings (cli/CMakeLists.txt has the figures).
 #include "report_entry.h"
 #include "report_command.h"
 

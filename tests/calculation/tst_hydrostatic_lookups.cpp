@@ -1,5 +1,6 @@
 #include "calculation/hydrostatic_lookups.h"
 #include "common/errors.h"
+#include "support/format_failure.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
 
@@ -8,21 +9,11 @@
 #include <functional>
 
 using namespace keltora;
+using keltora::test::failureOf;
 using keltora::test::fillTable;
 using keltora::test::HydroRow;
 
 namespace {
-
-// The message of the FormatError the call throws, or a marker when it does not throw.
-QString failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const FormatError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
 // The lookups read the table as numbers; these read a table of texts through them.
 HydrostaticValues interpolateTable(const HydroTable& table, const QString& lbp, double draft)

@@ -1,38 +1,19 @@
+#include "support/process_run.h"
+#include "support/special_paths.h"
 #include "support/test_registry.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
-
 using Json = nlohmann::json;
+using keltora::test::runCli;
+using Run = keltora::test::ProcessRun;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli"), arguments);
-    Run run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 const QString workedExample = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt");
 
@@ -61,6 +42,7 @@ class CliTest : public QObject
 private Q_SLOTS:
     void workedExampleAsJson();
     void workedExampleAsTable();
+    void trimmedTablesGiveTheMethodAndTheComparison();
     void failedSurveyIsReportedInItsPlace();
     void figuresThatAreNotFiniteNeverSucceed_data();
     void figuresThatAreNotFiniteNeverSucceed();
@@ -71,6 +53,45 @@ private Q_SLOTS:
     void helpAndVersion();
 };
 
+// The worked example with its table at trims 0 and 2 m by the stern, the latter 100 t heavier.
+void CliTest::trimmedTablesGiveTheMethodAndTheComparison()
+{
+    QFile source(workedExample);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const nlohmann::ordered_json file = nlohmann::ordered_json::parse(source.readAll().toStdString());
+    nlohmann::ordered_json set = nlohmann::ordered_json::array();
+    for (double trim : {0.0, 2.0}) {
+        nlohmann::ordered_json table = {{"trim", trim}};
+        for (const char* key : {"drafts", "displacements", "tpcs", "mtcs", "lcfs", "lcbs", "lcas"}) {
+            nlohmann::ordered_json cells = file[key];
+            if (std::string(key) == "displacements") {
+                for (auto& cell : cells) {
+                    const std::string text = cell.get<std::string>();
+                    if (!text.empty())
+                        cell = std::to_string(std::stod(text) + 50.0 * trim);
+                }
+            }
+            table[key] = cells;
+        }
+        set.push_back(table);
+    }
+    QTemporaryDir folder;
+    const Run run = runCli({"calculate", variantOfWorkedExample(folder, "trimmedHydrostatics", set), "--json"});
+    QCOMPARE(run.exitCode, 0);
+    const Json result = Json::parse(run.out.toStdString());
+    for (const char* survey : {"initial", "final"}) {
+        const Json& s = result.at(survey);
+        QCOMPARE(s.at("method").get<std::string>(), std::string("trimmed tables"));
+        QCOMPARE(s.at("firstTrimCorrection").get<double>(), 0.0);
+        QVERIFY(s.at("methodDifference").get<double>() > 0.0);
+        QVERIFY(qAbs(s.at("displacement").get<double>() - s.at("evenKeelDisplacement").get<double>()
+                    - s.at("methodDifference").get<double>())
+            < 1e-6);
+    }
+    // The even-keel figure is the worked example's own.
+    QVERIFY(qAbs(result.at("initial").at("evenKeelDisplacement").get<double>() - 22589.4372) < 5e-5);
+}
+
 void CliTest::workedExampleAsJson()
 {
     const Run run = runCli({"calculate", workedExample, "--json"});
@@ -79,7 +100,10 @@ void CliTest::workedExampleAsJson()
     QCOMPARE(result.size(), std::size_t(3));
     const Json& initial = result.at("initial");
     const Json& final = result.at("final");
-    QCOMPARE(initial.size(), std::size_t(24)); // every field of the results by its name
+    // Every field of the results by its name, and how the table was read.
+    QCOMPARE(initial.size(), std::size_t(25));
+    QCOMPARE(initial.at("method").get<std::string>(), std::string("even keel"));
+    QVERIFY(!initial.contains("evenKeelDisplacement"));
     QVERIFY(qAbs(initial.at("quarterMeanDraft").get<double>() - 7.1150) < 5e-5);
     QVERIFY(qAbs(initial.at("displacement").get<double>() - 22589.4372) < 5e-5);
     QCOMPARE(initial.at("heelSide").get<std::string>(), std::string("TO STARBOARD"));
@@ -172,49 +196,24 @@ void CliTest::figuresThatAreNotFiniteNeverSucceed()
 
 void CliTest::pathsThatAreNotFilesAreRefusedAtOnce_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("folder") << "folder"
-                            << " is a folder, not a survey file.";
-    QTest::newRow("device") << "/dev/zero"
-                            << "/dev/zero is not a regular file (a device, a pipe or a socket cannot hold a survey).";
-    QTest::newRow("pipe") << "fifo"
-                          << " is not a regular file (a device, a pipe or a socket cannot hold a survey).";
-    QTest::newRow("too large") << "large"
-                               << " is larger than 64 MB, far more than any survey file.";
+    keltora::test::addUnreadableSurveyPathRows(false);
 }
 
 // Neither waits for a writer (a pipe) nor reads without end (a device), nor reads a huge file.
 void CliTest::pathsThatAreNotFilesAreRefusedAtOnce()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, message);
-#ifndef Q_OS_UNIX
-    if (kind.startsWith(u'/'))
-        QSKIP("Windows has no device files.");
-#endif
+    QFETCH(QString, reason);
     QTemporaryDir folder;
-    QString path = kind;
-    if (kind == QLatin1String("folder")) {
-        path = folder.filePath("survey.klt");
-        QVERIFY(QDir().mkdir(path));
-    } else if (kind == QLatin1String("fifo")) {
-        path = folder.filePath("pipe.klt");
-#ifdef Q_OS_UNIX
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-#else
-        QSKIP("Windows has no named pipes in its file system.");
-#endif
-    } else if (kind == QLatin1String("large")) {
-        path = folder.filePath("large.klt");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(64 * 1024 * 1024 + 1)); // sparse: nothing is written
-    }
+    QString skipReason;
+    const QString path
+        = keltora::test::makeSpecialPath(kind, folder.filePath("survey.klt"), 64 * 1024 * 1024 + 1, skipReason);
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    QVERIFY2(!path.isEmpty(), qPrintable(kind));
     const Run run = runCli({"calculate", path});
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(QString::fromUtf8(run.err),
-        QStringLiteral("keltora-cli: ") + (kind.startsWith(u'/') ? QString() : path) + message + u'\n');
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("keltora-cli: ") + path + reason + u'\n');
     QVERIFY(run.out.isEmpty());
 }
 

@@ -69,7 +69,7 @@ private Q_SLOTS:
         const Json& initial = result.at("initial");
         const Json& final = result.at("final");
 
-        QCOMPARE(initial.size(), std::size_t(26));
+        QCOMPARE(initial.size(), std::size_t(27)); // the 25 members of a survey without tanks, then the two
         const Json& tanks = initial.at("tanks");
         QCOMPARE(tanks.size(), std::size_t(2));
         QStringList keys;
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(initial.at("totalDeductions").get<double>() - 1824.0) < 1e-9);
         QVERIFY(qAbs(initial.at("netDisplacement").get<double>() - (22589.4372 - 1824.0)) < 5e-5);
 
-        QCOMPARE(final.size(), std::size_t(24));
+        QCOMPARE(final.size(), std::size_t(25));
         QVERIFY(!final.contains("tanks") && !final.contains("deductionsFromTanks"));
         QVERIFY(qAbs(final.at("totalDeductions").get<double>() - 900.0) < 1e-9);
         QVERIFY(qAbs(result.at("cargoWeight").get<double>()

@@ -1,6 +1,8 @@
 // The PDF reader (data/pdf_text.so) and keltora-cli's report writer (data/cli_report.so) are
-// loaded only when they are needed: keltora-cli links neither Qt PDF nor Qt's graphical library,
-// and a program without a usable module beside it says so plainly.
+// loaded only when they are needed: keltora-cli links neither Qt PDF nor Qt Gui (the modules are
+// there for that alone; the window's library links Qt PDF to print report pages), and a program
+// without a usable module beside it says so plainly.
+#include "support/process_run.h"
 #include "support/test_registry.h"
 
 #include "hydro/hydro_fixtures.h"
@@ -8,34 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run
-{
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Run result;
-    result.finished = process.waitForFinished(60000);
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-} // namespace
+using keltora::test::ProcessRun;
+using keltora::test::runProgram;
 
 class TestProgramModules : public QObject
 {
@@ -54,6 +34,8 @@ private Q_SLOTS:
             << QStringLiteral(KELTORA_BUILD_DIR "/data/pdf_text.so") << QStringLiteral("libQt6Pdf.so") << true;
         QTest::newRow("data/cli_report.so with Qt Gui")
             << QStringLiteral(KELTORA_BUILD_DIR "/data/cli_report.so") << QStringLiteral("libQt6Gui.so") << true;
+        QTest::newRow("data/app.so with Qt PDF, for printing")
+            << QStringLiteral(KELTORA_BUILD_DIR "/data/app.so") << QStringLiteral("libQt6Pdf.so") << true;
     }
 
     void librariesOnlyInTheModules()
@@ -65,7 +47,7 @@ private Q_SLOTS:
         if (ldd.isEmpty())
             QSKIP("ldd is not on the PATH");
         QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
-        const Run listing = run(ldd, {file});
+        const ProcessRun listing = runProgram(ldd, {file});
         QVERIFY2(listing.finished && listing.exitCode == 0, listing.err.constData());
         // The listing is the real one: each links Qt's core library.
         QVERIFY2(listing.out.contains("libQt6Core.so"), listing.out.constData());
@@ -116,7 +98,7 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(library, readerPath));
         }
 
-        const Run import = run(cli, {QStringLiteral("import-hydro"), pdf});
+        const ProcessRun import = runProgram(cli, {QStringLiteral("import-hydro"), pdf});
         QVERIFY(import.finished);
         QCOMPARE(import.exitCode, 2);
         QCOMPARE(import.out, QByteArray());
@@ -144,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli"), cli));
         const QString example = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt");
 
-        const Run report = run(cli,
+        const ProcessRun report = runProgram(cli,
             {QStringLiteral("report"), example, QStringLiteral("-o"), home.filePath(QStringLiteral("report.pdf"))});
         QVERIFY(report.finished);
         QCOMPARE(report.exitCode, 1);
@@ -155,7 +137,7 @@ private Q_SLOTS:
         QVERIFY2(err.contains(home.filePath(QStringLiteral("data/cli_report.so"))), qPrintable(err));
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("report.pdf"))));
 
-        const Run calculate = run(cli, {QStringLiteral("calculate"), example});
+        const ProcessRun calculate = runProgram(cli, {QStringLiteral("calculate"), example});
         QVERIFY(calculate.finished);
         QVERIFY2(calculate.exitCode == 0, calculate.err.constData());
     }

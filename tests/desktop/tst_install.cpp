@@ -1,6 +1,7 @@
 // The installed program: `cmake --install` into a temporary prefix gives the layout the host and
 // the command-line tool expect, the desktop files validate, and the Debian package holds the same
 // tree with its dependencies. Needs the whole build (keltora, keltora-cli, app, the icons).
+#include "support/process_run.h"
 #include "support/test_registry.h"
 
 #include "hydro/hydro_fixtures.h"
@@ -26,14 +27,7 @@ namespace {
 const QString buildDir = QStringLiteral(KELTORA_BUILD_DIR);
 const QString workedExample = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt");
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    bool finished = false;
-    QByteArray both() const { return out + err; }
-};
+using Run = keltora::test::ProcessRun;
 
 // The target of a symbolic link as written in it.
 QString linkText(const QString& path)
@@ -43,18 +37,10 @@ QString linkText(const QString& path)
     return length < 0 ? QString() : QFile::decodeName(QByteArray(buffer, int(length)));
 }
 
-Run run(const QString& program, const QStringList& arguments, int timeoutMs = 120'000,
-    const QString& workingDirectory = QDir::tempPath())
+// The program run from the temporary folder (so that nothing it leaves lands in the source tree).
+Run run(const QString& program, const QStringList& arguments, int timeoutMs = 120'000)
 {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(program, arguments);
-    Run result;
-    result.finished = process.waitForFinished(timeoutMs);
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return keltora::test::runProgram(program, arguments, timeoutMs, QDir::tempPath());
 }
 
 QString tool(const QString& name)

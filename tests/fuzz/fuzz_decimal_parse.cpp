@@ -103,12 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte picks how the rest becomes a text: UTF-8 (malformed bytes become U+FFFD),
-    // or raw UTF-16 (lone surrogates and every code unit reachable).
-    const QByteArray rest = bytesOf(data + 1, size - 1);
-    const QString text = (data[0] & 1) == 0
-        ? QString::fromUtf8(rest)
-        : QString(reinterpret_cast<const QChar*>(rest.constData()), rest.size() / 2);
+    const QString text = textOf(data, size);
 
     const std::optional<double> parsed = parseDecimal(text);
     const std::optional<double> expected = reference(text);

@@ -59,11 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte picks UTF-8 or raw UTF-16 for the rest, as in fuzz_decimal_parse.
-    const QByteArray rest = bytesOf(data + 1, size - 1);
-    const QString text = (data[0] & 1) == 0
-        ? QString::fromUtf8(rest)
-        : QString(reinterpret_cast<const QChar*>(rest.constData()), rest.size() / 2);
+    const QString text = textOf(data, size);
 
     const std::optional<double> point = hydroNumber(text, false);
     const std::optional<double> comma = hydroNumber(text, true);

@@ -40,4 +40,16 @@ inline QByteArray bytesOf(const uint8_t* data, size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
+// A text from the input: its first byte picks how the rest becomes one, UTF-8 (malformed bytes
+// become U+FFFD) or raw UTF-16 (lone surrogates and every code unit reachable). Empty input is
+// an empty text.
+inline QString textOf(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return QString();
+    const QByteArray rest = bytesOf(data + 1, size - 1);
+    return (data[0] & 1) == 0 ? QString::fromUtf8(rest)
+                              : QString(reinterpret_cast<const QChar*>(rest.constData()), rest.size() / 2);
+}
+
 } // namespace keltora::fuzz

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         check(valued <= bounds.maxRows, "a sheet within the row limit");
         if (!source.rows.empty())
-            sheets.push_back({source.name, source.rows, source.storage});
+            sheets.push_back({source.name, source.rows});
     }
     checkHydroImport(sheets);
     return 0;

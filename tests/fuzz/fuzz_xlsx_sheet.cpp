@@ -21,7 +21,6 @@ struct Outcome
 {
     QString refusal;
     std::vector<QStringList> rows;
-    std::shared_ptr<const void> storage; // the number texts of rows point into it
 };
 
 Outcome scan(const char* data, std::size_t size, std::size_t piece)
@@ -38,7 +37,6 @@ Outcome scan(const char* data, std::size_t size, std::size_t piece)
             scanner.feed(data + at, std::min(piece, size - at));
         scanner.finish();
         outcome.rows = std::move(sheet.rows);
-        outcome.storage = sheet.storage;
     } catch (const OperationError& refused) {
         check(!refused.message().isEmpty(), "a refused sheet has a reason");
         outcome.refusal = refused.message();

@@ -1,3 +1,4 @@
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 
 #include "hydro_fixtures.h"
@@ -20,16 +21,9 @@
 #include <cmath>
 
 using namespace keltora;
+using keltora::test::readFileBytes;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 // Every cell of the table, so a test can tell that nothing changed.
 QStringList tableTexts(const HydroTable& table)
@@ -80,7 +74,7 @@ class TestHydroImport : public QObject
 
     QString fixture(const char* name) const { return m_folder + QLatin1Char('/') + QString::fromLatin1(name); }
 
-    HydroSheets sheetsOf(const char* name) const { return hydroSheetsFromXlsx(readBytes(fixture(name))); }
+    HydroSheets sheetsOf(const char* name) const { return hydroSheetsFromXlsx(readFileBytes(fixture(name))); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -204,7 +198,7 @@ private Q_SLOTS:
     void longPdfKeepsPageOrder()
     {
         // 90 pages are read on several threads; the lines must come back in page order.
-        const QStringList pages = extractPdfPageTexts(readBytes(fixture("lines_5001.pdf")));
+        const QStringList pages = extractPdfPageTexts(readFileBytes(fixture("lines_5001.pdf")));
         const std::vector<QStringList> rows = hydroPdfRows(pages.join(QLatin1Char('\n')));
         QCOMPARE(rows.size(), std::size_t(5001));
         for (int i = 0; i < 5001; ++i)
@@ -364,12 +358,12 @@ private Q_SLOTS:
         QFETCH(QString, message);
         // Files made from others: empty, cut short, an OLE container as Excel writes encrypted workbooks.
         QFile(fixture("empty.pdf")).open(QIODevice::WriteOnly);
-        const QByteArray layout = readBytes(fixture("layout.pdf"));
+        const QByteArray layout = readFileBytes(fixture("layout.pdf"));
         QFile damaged(fixture("damaged.pdf"));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("%PDF-1.4\n" + QByteArray(2000, 'x'));
         damaged.close();
-        const QByteArray numbers = readBytes(fixture("numbers.xlsx"));
+        const QByteArray numbers = readFileBytes(fixture("numbers.xlsx"));
         QFile truncated(fixture("truncated.xlsx"));
         QVERIFY(truncated.open(QIODevice::WriteOnly));
         truncated.write(numbers.left(numbers.size() / 2));
@@ -394,7 +388,7 @@ private Q_SLOTS:
     {
         // A bound below the declared size is refused at once; the reader never holds the part.
         try {
-            readXlsx(readBytes(fixture("numbers.xlsx")), XlsxLimits {5000, 256, 200});
+            readXlsx(readFileBytes(fixture("numbers.xlsx")), XlsxLimits {5000, 256, 200});
             QFAIL("a part above the bound was read");
         } catch (const OperationError& error) {
             QVERIFY2(error.message().contains(QStringLiteral("inflates to more than")), qPrintable(error.message()));
@@ -481,8 +475,9 @@ private Q_SLOTS:
             QCOMPARE(table.cell(HydroColumn::lcfs, 2), QStringLiteral("5.000"));
     }
 
-    // A workbook of trimmed tables as stability books give them: the even-keel sheet is taken, and
-    // its bare LCF, which only makes sense from the AP, is read from there and kept from midships.
+    // A workbook of trimmed tables as stability books give them: every trim's sheet is read as a
+    // set, the even-keel sheet fills the table, and its bare LCF, which only makes sense from the
+    // AP, is read from there and kept from midships.
     void trimmedWorkbook_data()
     {
         QTest::addColumn<QString>("path");
@@ -507,16 +502,31 @@ private Q_SLOTS:
         QCOMPARE(workspace.messages.size(), std::size_t(1));
         const UserMessage& imported = workspace.messages[0];
         // The line the user sees names the datum taken, not a routine assumption.
-        QVERIFY2(imported.text.startsWith(QStringLiteral("Imported %1 hydrostatic rows.\nWarning: LCF: the heading "
-                                                         "names no datum; from midships ")
+        QVERIFY2(imported.text.startsWith(QStringLiteral("Imported 9 trimmed hydrostatic tables, trims \u22122.00 to "
+                                                         "2.00 m (positive by the stern); the even-keel table has %1 "
+                                                         "rows.\nWarning: LCF: the heading names no datum; from "
+                                                         "midships ")
                                               .arg(rows)),
             qPrintable(imported.text));
-        QVERIFY2(imported.details.contains(QStringLiteral("used the even-keel sheet \"0.00\"")),
-            qPrintable(imported.details));
+        QVERIFY2(!imported.details.contains(QStringLiteral("were not imported")), qPrintable(imported.details));
+        const TrimmedHydroTables& set = workspace.state.trimmedTables();
+        QVERIFY(set);
+        QCOMPARE(set->size(), std::size_t(9));
+        QCOMPARE(set->front().trim, -2.0);
+        QCOMPARE(set->at(4).trim, 0.0);
+        QCOMPARE(set->back().trim, 2.0);
+        // The set's trim-0 table is the one in the table screen.
+        for (HydroColumn column : allHydroColumns) {
+            for (int row = 0; row <= rows; ++row)
+                QCOMPARE(set->at(4).texts[std::size_t(column)][std::size_t(row)],
+                    workspace.state.table()->cell(column, row));
+        }
+        QVERIFY(set->back().texts[std::size_t(HydroColumn::displacements)][50]
+            != set->front().texts[std::size_t(HydroColumn::displacements)][50]);
         QVERIFY(imported.details.indexOf(QStringLiteral("LCF: the heading names no datum"))
             < imported.details.indexOf(QStringLiteral("Reference density assumed")));
 
-        const HydroSheets sheets = hydroSheetsFromXlsx(readBytes(path));
+        const HydroSheets sheets = hydroSheetsFromXlsx(readFileBytes(path));
         const auto evenKeel = std::find_if(
             sheets.begin(), sheets.end(), [](const HydroSheet& s) { return s.name == QLatin1StringView("0.00"); });
         QVERIFY(evenKeel != sheets.end());

@@ -1,9 +1,9 @@
+#include "support/process_run.h"
 #include "support/test_registry.h"
 
 #include "hydro_fixtures.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -14,25 +14,12 @@ using Json = nlohmann::json;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = keltora::test::ProcessRun;
 
+// keltora-cli import-hydro with the arguments.
 Run runCli(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(
-        QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli"), QStringList {QStringLiteral("import-hydro")} + arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return keltora::test::runCli(QStringList {QStringLiteral("import-hydro")} + arguments);
 }
 
 QString fixture(const char* name)
@@ -105,6 +92,14 @@ private Q_SLOTS:
         QVERIFY(checks[1]["row"].is_null());
         for (const Json& row : result["rows"])
             QVERIFY(std::abs(row["lcf"].get<double>()) < 110.04 / 2);
+        // Every trim's table beside the even-keel one, which is also the trim-0 table of the set.
+        QVERIFY(result["trims"] == Json::parse("[-2.0,-1.5,-1.0,-0.5,0.0,0.5,1.0,1.5,2.0]"));
+        QCOMPARE(result["tables"].size(), std::size_t(9));
+        QCOMPARE(result["tables"][4]["trim"].get<double>(), 0.0);
+        QVERIFY(result["tables"][4]["rows"] == result["rows"]);
+        QCOMPARE(result["tables"][8]["rows"].size(), std::size_t(94));
+        QVERIFY(result["tables"][8]["rows"][50]["tpc"].get<double>()
+            > result["tables"][0]["rows"][50]["tpc"].get<double>());
     }
 
     void lbpReachesTheRecognition()

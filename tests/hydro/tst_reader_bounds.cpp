@@ -6,6 +6,7 @@
 #include "common/module_entry.h"
 #include "hydro/hydro_import.h"
 #include "hydro/hydro_pdf_rows.h"
+#include "hydro/hydro_vocabulary.h"
 #include "hydro/pdf_text/pdf_text_entry.h"
 #include "hydro/xlsx_reader.h"
 
@@ -237,6 +238,35 @@ private Q_SLOTS:
         // 1,728 pages, but the reading stops at the first page past 5,000 lines.
         QCOMPARE(pages.size(), 1667);
         QCOMPARE(pages.first(), QStringLiteral("Draft 1\nDraft 2\nDraft 3\n"));
+    }
+
+    void numberTextsOutliveTheirWorkbook()
+    {
+        // A cell's text copied out of the sheets owns its characters: it still reads the same once
+        // the workbook is gone and its memory handed out again (under the sanitizer a text that
+        // pointed into the sheet's memory is a use after free).
+        XlsxLimits limits;
+        limits.numberPrefix = hydroNumericMarker;
+        QStringList lastRow;
+        QString firstRowCell;
+        {
+            const std::vector<XlsxSheet> sheets = readXlsx(workbook(sharedStrings("a"), sheetOfNumbers(3000)), limits);
+            QCOMPARE(sheets.size(), std::size_t(1));
+            QCOMPARE(sheets.at(0).rows.size(), std::size_t(3000));
+            lastRow = sheets.at(0).rows.back();
+            firstRowCell = sheets.at(0).rows.front().at(3);
+        }
+        std::vector<QString> filler;
+        for (int i = 0; i < 64; ++i)
+            filler.emplace_back(1 << 15, QLatin1Char('#'));
+        QCOMPARE(firstRowCell, hydroNumericMarker + QStringLiteral("3.013000"));
+        QCOMPARE(lastRow.size(), 10);
+        // Changing one text leaves its neighbour in the same block as it was.
+        QString grown = lastRow.at(0);
+        grown += QStringLiteral("99");
+        grown[1] = QLatin1Char('7');
+        for (int column = 0; column < 10; ++column)
+            QCOMPARE(lastRow.at(column), hydroNumericMarker + QString::number(3000 * 0.013 + column, 'f', 6));
     }
 
     void xlsxReadingStopsWhenCancelled()

@@ -1,10 +1,11 @@
 #include "report_test_support.h"
+#include "support/file_bytes.h"
+#include "support/process_run.h"
 #include "support/test_registry.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 
 using namespace keltora;
@@ -12,6 +13,7 @@ using namespace keltora::test;
 
 namespace {
 
+// keltora-cli's run, its two streams as texts.
 struct Run
 {
     int exitCode = -1;
@@ -19,29 +21,16 @@ struct Run
     QString err;
 };
 
-Run runCli(const QStringList& arguments)
+Run cliRun(const QStringList& arguments)
 {
-    Run run;
-    QProcess process;
-    process.start(QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli"), arguments);
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const ProcessRun process = keltora::test::runCli(arguments);
+    return {process.exitCode, QString::fromUtf8(process.out), QString::fromUtf8(process.err)};
 }
 
 // The worked example with one input changed, written as a survey file.
 QString variant(const QTemporaryDir& dir, const char* key, const char* value)
 {
-    QJsonObject survey = QJsonDocument::fromJson(readAll(workedExamplePath())).object();
+    QJsonObject survey = QJsonDocument::fromJson(readFileBytes(workedExamplePath())).object();
     survey[QLatin1String(key)] = QLatin1String(value);
     const QString path = dir.filePath(QStringLiteral("variant.klt"));
     QFile file(path);
@@ -67,7 +56,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString output = dir.filePath(QStringLiteral("report.pdf"));
-        const Run run = runCli({QStringLiteral("report"), workedExamplePath(), QStringLiteral("-o"), output});
+        const Run run = cliRun({QStringLiteral("report"), workedExamplePath(), QStringLiteral("-o"), output});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(
             QRegularExpression(
@@ -76,7 +65,7 @@ private Q_SLOTS:
                 .hasMatch(),
             qPrintable(run.out));
         QVERIFY(run.err.contains("Final Disp = ")); // the diagnostic lines go to standard error
-        const QByteArray pdf = readAll(output);
+        const QByteArray pdf = readFileBytes(output);
         QCOMPARE(pdfPageCount(pdf), 2);
         const QString first = pdfText(pdf, 1);
         QVERIFY(first.contains("Cargo loaded 4479.64 t"));
@@ -88,14 +77,14 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString output = dir.filePath(QStringLiteral("report.pdf"));
-        const Run run = runCli(
+        const Run run = cliRun(
             {QStringLiteral("report"), variant(dir, "finalDensityController", "0"), QStringLiteral("-o"), output});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(
             run.err.contains(QStringLiteral("Final survey calculation failed: FormatException: Final water density "
                                             "must be greater than zero.\n")),
             qPrintable(run.err));
-        const QString first = pdfText(readAll(output), 1);
+        const QString first = pdfText(readFileBytes(output), 1);
         QCOMPARE(tableLine(first, "Forward draft"), QStringLiteral("Forward draft 6.277 m —"));
         QVERIFY(first.contains("Survey calculation pending"));
     }
@@ -109,7 +98,7 @@ private Q_SLOTS:
         file.write("plain text");
         file.close();
         const QString output = dir.filePath(QStringLiteral("report.pdf"));
-        const Run run = runCli({QStringLiteral("report"), workedExamplePath(), QStringLiteral("-o"), output,
+        const Run run = cliRun({QStringLiteral("report"), workedExamplePath(), QStringLiteral("-o"), output,
             QStringLiteral("--logo"), logo});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.endsWith(QStringLiteral("PDF export failed: The logo is not a readable image.\n")));
@@ -124,10 +113,11 @@ private Q_SLOTS:
         const QString logo = dir.filePath(QStringLiteral("logo.png"));
         QVERIFY(image.save(logo));
         const QString output = dir.filePath(QStringLiteral("report.pdf"));
-        const Run run = runCli({QStringLiteral("report"), workedExamplePath(), QStringLiteral("-o"), output,
+        const Run run = cliRun({QStringLiteral("report"), workedExamplePath(), QStringLiteral("-o"), output,
             QStringLiteral("--logo"), logo});
         QCOMPARE(run.exitCode, 0);
-        const QString images = popplerTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, readAll(output));
+        const QString images
+            = popplerTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, readFileBytes(output));
         QVERIFY2(images.contains(QRegularExpression(QStringLiteral("\\b30\\s+12\\b"))), qPrintable(images));
     }
 
@@ -146,7 +136,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
-        const Run run = runCli(arguments);
+        const Run run = cliRun(arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
     }
@@ -159,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[1, 2]");
         file.close();
-        const Run run = runCli({QStringLiteral("report"), path, QStringLiteral("-o"), dir.filePath("x.pdf")});
+        const Run run = cliRun({QStringLiteral("report"), path, QStringLiteral("-o"), dir.filePath("x.pdf")});
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.err.contains(QStringLiteral("is not a survey file")));
         QVERIFY(!QFileInfo::exists(dir.filePath("x.pdf")));

@@ -1,4 +1,5 @@
 #include "common/errors.h"
+#include "support/format_failure.h"
 #include "support/test_registry.h"
 #include "trimming/trim_estimate.h"
 #include "trimming/trimming_baseline.h"
@@ -12,16 +13,6 @@ using namespace keltora;
 using namespace keltora::test;
 
 namespace {
-
-QString failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const FormatError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
 void setRow(
     HydroTable& table, int row, const QString& draft, const QString& tpc, const QString& mtc, const QString& lcf)

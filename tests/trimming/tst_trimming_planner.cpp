@@ -1,8 +1,9 @@
 #include "common/errors.h"
+#include "common/text_field.h"
+#include "support/format_failure.h"
 #include "support/test_registry.h"
 #include "trimming/trimming_planner.h"
 #include "trimming_fixtures.h"
-#include "common/text_field.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -72,16 +73,6 @@ Json holdsSettings(int count)
     for (int i = 1; i <= count; ++i)
         holds.push_back(holdJson(QStringLiteral("Hold %1").arg(i), QString::number(100 - i)));
     return Json {{"midships", false}, {"target", "0.5"}, {"holds", holds}};
-}
-
-QString failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const FormatError& error) {
-        return error.message();
-    }
-    return {};
 }
 
 double trimOf(const TrimEstimate& e)

@@ -3,12 +3,13 @@
 // previous file whole and says so at the foot of the window.
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
+#include "entry/ui/keltora_home.h"
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
 #include "workspace/store_record_keys.h"
 #include "workspace/survey_file.h"
-#include "entry/ui/keltora_home.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,8 @@
 #endif
 
 using namespace keltora;
+using keltora::test::readFileBytes;
+using keltora::test::writeFileBytes;
 
 namespace {
 
@@ -42,20 +45,6 @@ QString valueOf(const QString& key, int save)
     if (key == QLatin1String("masterController"))
         return QString(save, QChar(0x00D8)); // "Ø" repeated
     return QString::number(save * 37.25, 'f', save % 3);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 quint32 readLe32(const QByteArray& bytes, qsizetype at)
@@ -114,7 +103,7 @@ QByteArray storeAfter(int saves, int extraPuts)
     }
     for (int i = 0; i < extraPuts; ++i)
         store->put(sixteenKeys.at(i), valueOf(sixteenKeys.at(i), saves + 1));
-    return readAll(store->dataFilePath());
+    return readFileBytes(store->dataFilePath());
 }
 
 // Opens a store on `damaged` and checks it holds exactly the entries of the first `kept`
@@ -126,14 +115,14 @@ void checkOpensWithFramesBefore(const QByteArray& damaged, const QByteArray& ori
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString dataPath = QDir(dir.path()).filePath("surveys.store");
-    QVERIFY(writeAll(dataPath, damaged));
+    QVERIFY(writeFileBytes(dataPath, damaged));
     if (damaged.size() != goodEnd)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged at byte %1;").arg(goodEnd)));
 
     const std::map<QString, QString> expected = entriesOf(frames, kept);
     {
         auto store = ParticularsStore::open(dir.path());
-        QVERIFY2(readAll(dataPath) == original.left(goodEnd), qPrintable(why));
+        QVERIFY2(readFileBytes(dataPath) == original.left(goodEnd), qPrintable(why));
         QVERIFY2(store->entryCount() == qsizetype(expected.size()), qPrintable(why));
         for (const auto& [key, value] : expected)
             QVERIFY2(store->value(key) == value, qPrintable(why + QStringLiteral(": value of ") + key));
@@ -142,11 +131,11 @@ void checkOpensWithFramesBefore(const QByteArray& damaged, const QByteArray& ori
         QVERIFY2(store->put("portController", "Antwerpen"), qPrintable(why));
     }
     // The put may have compacted the file; either way it reopens whole, with the new entry.
-    const QByteArray written = readAll(dataPath);
+    const QByteArray written = readFileBytes(dataPath);
     const QByteArray appended = original.left(goodEnd) + ParticularsStore::textFrame("portController", "Antwerpen");
     QVERIFY2(written == appended || written.size() < appended.size(), qPrintable(why));
     auto reopened = ParticularsStore::open(dir.path());
-    QVERIFY2(readAll(dataPath) == written, qPrintable(why));
+    QVERIFY2(readFileBytes(dataPath) == written, qPrintable(why));
     std::map<QString, QString> after = expected;
     after["portController"] = QStringLiteral("Antwerpen");
     QVERIFY2(reopened->entryCount() == qsizetype(after.size()), qPrintable(why));
@@ -199,7 +188,7 @@ struct Window
 // at the foot of the window and the store as it was.
 void checkFailedSave(Window& w, const QString& path, const QByteArray& old, const QString& reason)
 {
-    QCOMPARE(readAll(path), old);
+    QCOMPARE(readFileBytes(path), old);
     QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList {QFileInfo(path).fileName()});
     QCOMPARE(w.messages.size(), 2);
     QCOMPARE(w.messages.first(), QStringLiteral("Survey Saved"));
@@ -289,7 +278,7 @@ void CrashSafetyTest::surveySaveStoppedByTheFileSizeLimit()
     const QString path = w.folder.filePath("survey.klt");
     w.fill("Rotterdam", 10);
     QVERIFY(w.save(path));
-    const QByteArray old = readAll(path);
+    const QByteArray old = readFileBytes(path);
     QVERIFY(old.size() > 4096);
 
     // The next survey is far longer; the process may not write past 4096 bytes of any file, so
@@ -331,7 +320,7 @@ void CrashSafetyTest::surveySaveOnAFullFileSystem()
     const QString path = QDir(mountPoint.path()).filePath("survey.klt");
     w.fill("Rotterdam", 0);
     QVERIFY(w.save(path));
-    const QByteArray old = readAll(path);
+    const QByteArray old = readFileBytes(path);
     QVERIFY(old.size() > 7000 && old.size() < 12000);
 
     w.fill("Gdańsk", 300);

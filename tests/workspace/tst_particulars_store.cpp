@@ -1,3 +1,4 @@
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
 #include "workspace/store_record_keys.h"
@@ -18,6 +19,8 @@
 #endif
 
 using namespace keltora;
+using keltora::test::readFileBytes;
+using keltora::test::writeFileBytes;
 
 namespace {
 
@@ -96,20 +99,6 @@ QList<QByteArray> framesOf(const QByteArray& file)
     return frames;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 QString valueOf(const QString& key, int save)
 {
     return QStringLiteral("%1-%2").arg(key).arg(save);
@@ -185,7 +174,7 @@ void ParticularsStoreTest::lbpFrameBytes()
     {
         auto store = ParticularsStore::open(dir.path());
         QVERIFY(store->put("lbpController", "180"));
-        QCOMPARE(readAll(store->dataFilePath()), frame);
+        QCOMPARE(readFileBytes(store->dataFilePath()), frame);
     }
 }
 
@@ -222,7 +211,7 @@ void ParticularsStoreTest::frameLengths()
     {
         auto store = ParticularsStore::open(dir.path());
         QVERIFY(store->put(key, value));
-        QCOMPARE(readAll(store->dataFilePath()), frame);
+        QCOMPARE(readFileBytes(store->dataFilePath()), frame);
     }
     auto reopened = ParticularsStore::open(dir.path());
     QVERIFY(reopened->contains(key));
@@ -243,7 +232,7 @@ void ParticularsStoreTest::oneSaveGivesSixteenFrames()
     QCOMPARE(QFileInfo(store->dataFilePath()).size(), 0);
 
     saveSixteen(*store, 1);
-    const QList<QByteArray> frames = framesOf(readAll(store->dataFilePath()));
+    const QList<QByteArray> frames = framesOf(readFileBytes(store->dataFilePath()));
     QCOMPARE(frames.size(), 16);
     for (int i = 0; i < 16; ++i)
         QCOMPARE(frames.at(i), textFrameBytes(sixteenKeys.at(i), valueOf(sixteenKeys.at(i), 1)));
@@ -258,12 +247,12 @@ void ParticularsStoreTest::fifthSaveCompacts()
     const QString dataPath = store->dataFilePath();
     for (int save = 1; save <= 4; ++save)
         saveSixteen(*store, save);
-    QCOMPARE(framesOf(readAll(dataPath)).size(), 64);
+    QCOMPARE(framesOf(readFileBytes(dataPath)).size(), 64);
 
     // The fifth save: the 13th put makes 61 frames stale and compacts.
     for (int i = 0; i < 12; ++i)
         QVERIFY(store->put(sixteenKeys.at(i), valueOf(sixteenKeys.at(i), 5)));
-    QCOMPARE(framesOf(readAll(dataPath)).size(), 76);
+    QCOMPARE(framesOf(readFileBytes(dataPath)).size(), 76);
     QVERIFY(store->put(sixteenKeys.at(12), valueOf(sixteenKeys.at(12), 5)));
 
     // The current frames in the order of their place in the file: the last three keys from the
@@ -273,22 +262,22 @@ void ParticularsStoreTest::fifthSaveCompacts()
         expected += textFrameBytes(sixteenKeys.at(i), valueOf(sixteenKeys.at(i), 4));
     for (int i = 0; i <= 12; ++i)
         expected += textFrameBytes(sixteenKeys.at(i), valueOf(sixteenKeys.at(i), 5));
-    QCOMPARE(readAll(dataPath), expected);
+    QCOMPARE(readFileBytes(dataPath), expected);
     QVERIFY(!QFileInfo::exists(store->compactionFilePath()));
 
     for (int i = 13; i < 16; ++i)
         QVERIFY(store->put(sixteenKeys.at(i), valueOf(sixteenKeys.at(i), 5)));
     for (int i = 13; i < 16; ++i)
         expected += textFrameBytes(sixteenKeys.at(i), valueOf(sixteenKeys.at(i), 5));
-    QCOMPARE(framesOf(readAll(dataPath)).size(), 19);
-    QCOMPARE(readAll(dataPath), expected);
+    QCOMPARE(framesOf(readFileBytes(dataPath)).size(), 19);
+    QCOMPARE(readFileBytes(dataPath), expected);
     for (const QString& key : sixteenKeys)
         QCOMPARE(store->value(key), valueOf(key, 5));
 
     // Saves six to ten: the file never holds more than five saves' worth of frames.
     for (int save = 6; save <= 10; ++save) {
         saveSixteen(*store, save);
-        QVERIFY(framesOf(readAll(dataPath)).size() <= 80);
+        QVERIFY(framesOf(readFileBytes(dataPath)).size() <= 80);
     }
 
     store.reset();
@@ -321,7 +310,7 @@ void ParticularsStoreTest::compactionThreshold()
 
     for (int stale = 1; stale <= staleAtCompaction; ++stale) {
         QVERIFY(store->put(QStringLiteral("k%1").arg(stale % entries), QStringLiteral("v%1").arg(stale)));
-        const qsizetype frames = framesOf(readAll(store->dataFilePath())).size();
+        const qsizetype frames = framesOf(readFileBytes(store->dataFilePath())).size();
         if (stale < staleAtCompaction)
             QCOMPARE(frames, entries + stale);
         else
@@ -342,7 +331,7 @@ void ParticularsStoreTest::staleFramesFromOpeningCount()
     for (int i = 0; i < 30; ++i)
         file += deletionFrame("nothing");
     file += textFrameBytes("portController", "last");
-    QVERIFY(writeAll(dataPath, file));
+    QVERIFY(writeFileBytes(dataPath, file));
 
     auto store = ParticularsStore::open(dir.path());
     QCOMPARE(store->entryCount(), 1);
@@ -350,10 +339,10 @@ void ParticularsStoreTest::staleFramesFromOpeningCount()
 
     // A new key adds no stale frame; the next replacement makes 61 and compacts.
     QVERIFY(store->put("masterController", "Capt. Ö"));
-    QCOMPARE(framesOf(readAll(dataPath)).size(), 62);
+    QCOMPARE(framesOf(readFileBytes(dataPath)).size(), 62);
     QVERIFY(store->put("portController", "Gdańsk"));
-    QCOMPARE(
-        readAll(dataPath), textFrameBytes("masterController", "Capt. Ö") + textFrameBytes("portController", "Gdańsk"));
+    QCOMPARE(readFileBytes(dataPath),
+        textFrameBytes("masterController", "Capt. Ö") + textFrameBytes("portController", "Gdańsk"));
 }
 
 void ParticularsStoreTest::damagedFileIsCut_data()
@@ -385,12 +374,12 @@ void ParticularsStoreTest::damagedFileIsCut()
         third[26] = '1'; // "181": the checksum no longer matches
         file += third + textFrameBytes("tpcController", "52.3");
     }
-    QVERIFY(writeAll(dataPath, file));
+    QVERIFY(writeFileBytes(dataPath, file));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged at byte %1;").arg(good.size())));
     {
         auto store = ParticularsStore::open(dir.path());
-        QCOMPARE(readAll(dataPath), good);
+        QCOMPARE(readFileBytes(dataPath), good);
         QCOMPARE(store->entryCount(), 2);
         QCOMPARE(store->value("vesselController"), QStringLiteral("MV Nordic Ørn"));
         QVERIFY(store->contains("portController"));
@@ -398,7 +387,7 @@ void ParticularsStoreTest::damagedFileIsCut()
         QVERIFY(!store->contains("tpcController"));
         // New frames go right after the last good one.
         QVERIFY(store->put("lbpController", "180"));
-        QCOMPARE(readAll(dataPath), good + textFrameBytes("lbpController", "180"));
+        QCOMPARE(readFileBytes(dataPath), good + textFrameBytes("lbpController", "180"));
     }
     auto reopened = ParticularsStore::open(dir.path());
     QCOMPARE(reopened->entryCount(), 3);
@@ -415,7 +404,7 @@ void ParticularsStoreTest::deletionFrames()
         + textFrameBytes("lbpController", "180") + deletionFrame("lbpController")
         + textFrameBytes("lbpController", "181");
     QCOMPARE(deletionFrame("masterController").size(), 10 + 16);
-    QVERIFY(writeAll(dataPath, file));
+    QVERIFY(writeFileBytes(dataPath, file));
 
     auto store = ParticularsStore::open(dir.path());
     QVERIFY(!store->contains("masterController"));
@@ -423,7 +412,7 @@ void ParticularsStoreTest::deletionFrames()
     QCOMPARE(store->value("portController"), QStringLiteral("Rotterdam"));
     QCOMPARE(store->value("lbpController"), QStringLiteral("181"));
     QCOMPARE(store->entryCount(), 2);
-    QCOMPARE(readAll(dataPath), file); // nothing was cut
+    QCOMPARE(readFileBytes(dataPath), file); // nothing was cut
 
     // A deleted key can be written again.
     QVERIFY(store->put("masterController", "B. Jones"));
@@ -440,7 +429,7 @@ void ParticularsStoreTest::integerKeysAreKept()
     QByteArray file = integerKeyFrame(9, "nine") + integerFrame + frameAround(QByteArray(1, '\x00') + le32(9));
     for (int i = 0; i < 62; ++i)
         file += textFrameBytes("portController", QStringLiteral("p%1").arg(i));
-    QVERIFY(writeAll(dataPath, file));
+    QVERIFY(writeFileBytes(dataPath, file));
 
     auto store = ParticularsStore::open(dir.path());
     QCOMPARE(store->entryCount(), 2); // integer key 7 and portController; key 9 was deleted
@@ -448,7 +437,7 @@ void ParticularsStoreTest::integerKeysAreKept()
 
     // 63 stale frames: the next write compacts, and the integer entry survives byte for byte.
     QVERIFY(store->put("portController", "Antwerpen"));
-    QCOMPARE(readAll(dataPath), integerFrame + textFrameBytes("portController", "Antwerpen"));
+    QCOMPARE(readFileBytes(dataPath), integerFrame + textFrameBytes("portController", "Antwerpen"));
     store.reset();
     QCOMPARE(ParticularsStore::open(dir.path())->entryCount(), 2);
 }
@@ -471,19 +460,19 @@ void ParticularsStoreTest::leftOverCompactionFile()
     const QByteArray dataBytes = textFrameBytes("portController", "from data") + textFrameBytes("loaController", "190");
     const QByteArray compactBytes = textFrameBytes("portController", "from compaction");
     if (withDataFile)
-        QVERIFY(writeAll(dataPath, dataBytes));
-    QVERIFY(writeAll(compactPath, compactBytes));
+        QVERIFY(writeFileBytes(dataPath, dataBytes));
+    QVERIFY(writeFileBytes(compactPath, compactBytes));
 
     QTest::ignoreMessage(
         QtInfoMsg, QRegularExpression(withDataFile ? "removed the unfinished compaction file" : "restored it from"));
     auto store = ParticularsStore::open(dir.path());
     QVERIFY(!QFileInfo::exists(compactPath));
     if (withDataFile) {
-        QCOMPARE(readAll(dataPath), dataBytes);
+        QCOMPARE(readFileBytes(dataPath), dataBytes);
         QCOMPARE(store->value("portController"), QStringLiteral("from data"));
         QCOMPARE(store->entryCount(), 2);
     } else {
-        QCOMPARE(readAll(dataPath), compactBytes);
+        QCOMPARE(readFileBytes(dataPath), compactBytes);
         QCOMPARE(store->value("portController"), QStringLiteral("from compaction"));
         QCOMPARE(store->entryCount(), 1);
     }
@@ -517,16 +506,16 @@ void ParticularsStoreTest::unreadableFrameIsSetAside()
     const QString dataPath = QDir(dir.path()).filePath("surveys.store");
     const QByteArray good = textFrameBytes("portController", "Hamburg");
     const QByteArray file = good + frame + textFrameBytes("lbpController", "180");
-    QVERIFY(writeAll(dataPath, file));
+    QVERIFY(writeFileBytes(dataPath, file));
 
     QTest::ignoreMessage(QtWarningMsg,
         QRegularExpression(QStringLiteral("cannot be read at byte %1: .*%2").arg(good.size()).arg(reason)));
     auto store = ParticularsStore::open(dir.path());
     QCOMPARE(store->entryCount(), 1);
     QCOMPARE(store->value("portController"), QStringLiteral("Hamburg"));
-    QCOMPARE(readAll(dataPath), good);
+    QCOMPARE(readFileBytes(dataPath), good);
     QCOMPARE(store->damagedFilePath(), QDir(dir.path()).filePath("surveys.damaged.store"));
-    QCOMPARE(readAll(store->damagedFilePath()), file);
+    QCOMPARE(readFileBytes(store->damagedFilePath()), file);
     QVERIFY2(
         store->openingNotice().contains(QStringLiteral("surveys.damaged.store")), qPrintable(store->openingNotice()));
     QVERIFY(store->put("lbpController", "181"));
@@ -536,7 +525,7 @@ void ParticularsStoreTest::unreadableFrameIsSetAside()
     auto again = ParticularsStore::open(dir.path());
     QCOMPARE(again->value("lbpController"), QStringLiteral("181"));
     QCOMPARE(again->openingNotice(), QString());
-    QCOMPARE(readAll(again->damagedFilePath()), file);
+    QCOMPARE(readFileBytes(again->damagedFilePath()), file);
 }
 
 void ParticularsStoreTest::bitFlipKeepsTheDamagedFile()
@@ -548,18 +537,18 @@ void ParticularsStoreTest::bitFlipKeepsTheDamagedFile()
         file += textFrameBytes(QStringLiteral("key%1").arg(i), QStringLiteral("value %1").arg(i));
     const QString dataPath = QDir(dir.path()).filePath("surveys.store");
     const QString damagedPath = QDir(dir.path()).filePath("surveys.damaged.store");
-    QVERIFY(writeAll(damagedPath, "an older damaged copy"));
+    QVERIFY(writeFileBytes(damagedPath, "an older damaged copy"));
     QByteArray flipped = file;
     flipped[flipped.size() / 2] = char(flipped.at(flipped.size() / 2) ^ 0x08);
-    QVERIFY(writeAll(dataPath, flipped));
+    QVERIFY(writeFileBytes(dataPath, flipped));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged at byte")));
     auto store = ParticularsStore::open(dir.path());
     QVERIFY(store->entryCount() < 16);
     // The newest damaged file replaces the older copy, byte for byte, and the cut is reported.
-    QCOMPARE(readAll(damagedPath), flipped);
+    QCOMPARE(readFileBytes(damagedPath), flipped);
     QVERIFY(!store->openingNotice().isEmpty());
-    QVERIFY(file.startsWith(readAll(dataPath)));
+    QVERIFY(file.startsWith(readFileBytes(dataPath)));
 }
 
 void ParticularsStoreTest::lock()
@@ -572,7 +561,7 @@ void ParticularsStoreTest::lock()
     QVERIFY(QFileInfo::exists(lockPath));
 
     // A second instance must not touch the files of the running one, such as its compaction file.
-    QVERIFY(writeAll(first->compactionFilePath(), "in progress"));
+    QVERIFY(writeFileBytes(first->compactionFilePath(), "in progress"));
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             ParticularsStore::open(dir.path());
@@ -583,7 +572,7 @@ void ParticularsStoreTest::lock()
             QCOMPARE(QString::fromStdString(error.what()), QStringLiteral("Keltora is already running."));
         }
     }
-    QCOMPARE(readAll(first->compactionFilePath()), QByteArray("in progress"));
+    QCOMPARE(readFileBytes(first->compactionFilePath()), QByteArray("in progress"));
     QVERIFY(QFileInfo::exists(lockPath));
     QVERIFY(first->put("lbpController", "180")); // the first instance goes on working
     QFile::remove(first->compactionFilePath());
@@ -610,10 +599,11 @@ void ParticularsStoreTest::lockOfAGoneProcessIsTakenOver()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString lockPath = QDir(dir.path()).filePath("surveys.lock");
-    QVERIFY(writeAll(lockPath, QByteArray::number(pid) + "\nkeltora\n\n"));
+    QVERIFY(writeFileBytes(lockPath, QByteArray::number(pid) + "\nkeltora\n\n"));
     auto store = ParticularsStore::open(dir.path());
     QVERIFY(store->put("portController", "Durban"));
-    QVERIFY(readAll(lockPath).startsWith(QByteArray(QByteArray::number(QCoreApplication::applicationPid()) + "\n")));
+    QVERIFY(
+        readFileBytes(lockPath).startsWith(QByteArray(QByteArray::number(QCoreApplication::applicationPid()) + "\n")));
 }
 
 void ParticularsStoreTest::lockNoInstanceHereHolds_data()
@@ -632,10 +622,11 @@ void ParticularsStoreTest::lockNoInstanceHereHolds()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString lockPath = QDir(dir.path()).filePath("surveys.lock");
-    QVERIFY(writeAll(lockPath, lock));
+    QVERIFY(writeFileBytes(lockPath, lock));
     auto store = ParticularsStore::open(dir.path());
     QVERIFY(store->put("portController", "Durban"));
-    QVERIFY(readAll(lockPath).startsWith(QByteArray(QByteArray::number(QCoreApplication::applicationPid()) + "\n")));
+    QVERIFY(
+        readFileBytes(lockPath).startsWith(QByteArray(QByteArray::number(QCoreApplication::applicationPid()) + "\n")));
     QCOMPARE(store->openingNotice(), QString());
 
     // Now it is held by a running instance here: a second one is refused.
@@ -668,7 +659,7 @@ void ParticularsStoreTest::folderThatCannotBeCreated()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString blocker = dir.filePath("Documents");
-    QVERIFY(writeAll(blocker, "a file where the folder should be"));
+    QVERIFY(writeFileBytes(blocker, "a file where the folder should be"));
     try {
         ParticularsStore::open(blocker + "/sub");
         QFAIL("the store opened");
@@ -686,7 +677,7 @@ void ParticularsStoreTest::failedWriteKeepsPreviousEntry()
     auto store = ParticularsStore::open(dir.path());
     QVERIFY(store->put("portController", "Valparaíso"));
     QVERIFY(store->put("lbpController", "180"));
-    const QByteArray before = readAll(store->dataFilePath());
+    const QByteArray before = readFileBytes(store->dataFilePath());
 
     // Let the file grow by 20 bytes at most: a frame of 60 bytes is written in part, then fails.
     struct rlimit saved;
@@ -701,12 +692,12 @@ void ParticularsStoreTest::failedWriteKeepsPreviousEntry()
     std::signal(SIGXFSZ, previousHandler);
 
     QVERIFY(!written);
-    QCOMPARE(readAll(store->dataFilePath()), before);
+    QCOMPARE(readFileBytes(store->dataFilePath()), before);
     QCOMPARE(store->value("portController"), QStringLiteral("Valparaíso"));
     QCOMPARE(store->entryCount(), 2);
 
     QVERIFY(store->put("tpcController", "52.3"));
-    QCOMPARE(readAll(store->dataFilePath()), before + textFrameBytes("tpcController", "52.3"));
+    QCOMPARE(readFileBytes(store->dataFilePath()), before + textFrameBytes("tpcController", "52.3"));
     store.reset();
     auto reopened = ParticularsStore::open(dir.path());
     QCOMPARE(reopened->value("portController"), QStringLiteral("Valparaíso"));

@@ -2,9 +2,10 @@
 // machine holds it; what it could not use or had to repair is said once in the message bar.
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
+#include "entry/ui/keltora_home.h"
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
-#include "entry/ui/keltora_home.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <zlib.h>
 
 using namespace keltora;
+using keltora::test::readFileBytes;
+using keltora::test::writeFileBytes;
 
 namespace {
 
@@ -32,12 +35,6 @@ QByteArray frameAround(const QByteArray& body)
 {
     QByteArray frame = le32(quint32(body.size() + 8)) + body;
     return frame + le32(quint32(crc32(0L, reinterpret_cast<const Bytef*>(frame.constData()), uInt(frame.size()))));
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -74,7 +71,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QVERIFY(QDir().mkpath(documents()));
-        QVERIFY(writeAll(QDir(documents()).filePath(file), bytes));
+        QVERIFY(writeFileBytes(QDir(documents()).filePath(file), bytes));
         if (!message.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read at byte")));
 
@@ -89,10 +86,10 @@ private Q_SLOTS:
         else
             QVERIFY2(shown.startsWith(message), qPrintable(shown));
         // The store is this instance's now.
-        QVERIFY(readAll(QDir(documents()).filePath("surveys.lock"))
+        QVERIFY(readFileBytes(QDir(documents()).filePath("surveys.lock"))
                     .startsWith(QByteArray(QByteArray::number(QCoreApplication::applicationPid()) + "\n")));
         if (!message.isEmpty())
-            QCOMPARE(readAll(QDir(documents()).filePath("surveys.damaged.store")), bytes);
+            QCOMPARE(readFileBytes(QDir(documents()).filePath("surveys.damaged.store")), bytes);
         delete app;
     }
 
@@ -113,12 +110,6 @@ private Q_SLOTS:
 
 private:
     static QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
-
-    static QByteArray readAll(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     static void clean()
     {

@@ -1,4 +1,6 @@
 #include "support/fake_file_dialogs.h"
+#include "support/file_bytes.h"
+#include "support/special_paths.h"
 #include "support/stored_results.h"
 #include "support/test_registry.h"
 #include "workspace/keltora_home_state.h"
@@ -17,27 +19,18 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
-#include <sys/stat.h>
 #endif
 
 using namespace keltora;
+using keltora::test::readFileBytes;
+using keltora::test::writeFileBytes;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    QVERIFY(writeFileBytes(path, bytes));
 }
 
 // Collects the messages the state asks the window to show.
@@ -335,18 +328,7 @@ void SurveyFileTest::deepestAcceptedNestingOpens()
 
 void SurveyFileTest::pathsThatAreNotSurveyFiles_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder"
-                            << " is a folder, not a survey file.";
-    QTest::newRow("device") << "device"
-                            << " is not a regular file (a device, a pipe or a socket cannot hold a survey).";
-    QTest::newRow("pipe") << "pipe"
-                          << " is not a regular file (a device, a pipe or a socket cannot hold a survey).";
-    QTest::newRow("larger than the cap") << "large"
-                                         << " is larger than 64 MB, far more than any survey file.";
-    QTest::newRow("missing") << "missing"
-                             << " could not be read (No such file or directory).";
+    keltora::test::addUnreadableSurveyPathRows(true);
 }
 
 // Refused at once, without reading from the path or waiting for it, and nothing changes.
@@ -355,26 +337,12 @@ void SurveyFileTest::pathsThatAreNotSurveyFiles()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     QTemporaryDir folder;
-    QString path = folder.filePath("survey.klt");
-    if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir().mkdir(path));
-    } else if (kind == QLatin1String("device")) {
-#ifdef Q_OS_UNIX
-        path = QStringLiteral("/dev/zero");
-#else
-        QSKIP("Windows has no device files.");
-#endif
-    } else if (kind == QLatin1String("pipe")) {
-#ifdef Q_OS_UNIX
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-#else
-        QSKIP("Windows has no named pipes in its file system.");
-#endif
-    } else if (kind == QLatin1String("large")) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(maxSurveyFileBytes + 1)); // sparse: nothing is written
-    }
+    QString skipReason;
+    const QString path
+        = keltora::test::makeSpecialPath(kind, folder.filePath("survey.klt"), maxSurveyFileBytes + 1, skipReason);
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    QVERIFY2(!path.isEmpty(), qPrintable(kind));
     KeltoraHomeState state;
     fillSample(state);
     const QByteArray before = surveyFileBytes(state);
@@ -417,7 +385,7 @@ void SurveyFileTest::saveReplacesTheFileAndRecordsTheParticulars()
     writeFile(path, QByteArray(100000, 'x')); // a longer old file: nothing of it may remain
 
     QVERIFY(finish(state, &KeltoraHomeState::saveSurveyPath, path));
-    QCOMPARE(readFile(path), surveyFileBytes(state));
+    QCOMPARE(readFileBytes(path), surveyFileBytes(state));
     QCOMPARE(messages.texts, QStringList {"Survey Saved"});
     QCOMPARE(store->entryCount(), 16);
     QCOMPARE(store->value("portController"), QStringLiteral("İskenderun – Türkiye"));
@@ -426,7 +394,7 @@ void SurveyFileTest::saveReplacesTheFileAndRecordsTheParticulars()
     state.field(u"portController")->setText(QStringLiteral("Gdańsk"));
     QVERIFY(finish(state, &KeltoraHomeState::saveSurveyPath, path));
     QCOMPARE(store->value("portController"), QStringLiteral("Gdańsk"));
-    QCOMPARE(parseSurveyFile(readFile(path)).texts.at(8), QStringLiteral("Gdańsk"));
+    QCOMPARE(parseSurveyFile(readFileBytes(path)).texts.at(8), QStringLiteral("Gdańsk"));
     // No temporary file is left beside the survey.
     QCOMPARE(QDir(folder.path()).entryList({"survey.klt*"}, QDir::Files), QStringList {"survey.klt"});
 }
@@ -484,7 +452,7 @@ void SurveyFileTest::saveNamesTheFolderThatRefusesIt()
     QCOMPARE(messages.texts, QStringList {prefix + named + expected});
     QCOMPARE(store->entryCount(), 0);
     if (setup == QLatin1String("read-only"))
-        QCOMPARE(readFile(target + "/survey.klt"), QByteArray("old"));
+        QCOMPARE(readFileBytes(target + "/survey.klt"), QByteArray("old"));
 }
 
 // Under "ulimit -f" the program is not killed: the save says it failed and the file that was
@@ -511,7 +479,7 @@ void SurveyFileTest::saveUnderAFileSizeLimitFailsAndKeepsTheOldFile()
     QVERIFY(surveyFileBytes(state).size() > 4096);
 
     QCOMPARE(messages.texts, QStringList {QStringLiteral("Survey save failed: File too large")});
-    QCOMPARE(readFile(path), old);
+    QCOMPARE(readFileBytes(path), old);
     QCOMPARE(store->entryCount(), 0);
     QCOMPARE(QDir(folder.path()).entryList({"survey.klt*"}, QDir::Files), QStringList {"survey.klt"});
 #endif

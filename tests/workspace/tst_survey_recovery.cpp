@@ -66,7 +66,7 @@ void SurveyRecoveryTest::writtenOnlyWhileUnsaved()
     QVERIFY(w.app->recovery()->writeNow());
     QCOMPARE(QFileInfo(w.recoveryFile()).path(), w.recoveryFolder());
     // The whole job in the survey file's own format.
-    const QByteArray written = readAll(w.recoveryFile());
+    const QByteArray written = readFileBytes(w.recoveryFile());
     QCOMPARE(written, surveyFileBytes(*w.state()));
     const SurveyFileContent content = parseSurveyFile(written);
     QCOMPARE(content.columns.at(std::size_t(HydroColumn::drafts))->at(0), QStringLiteral("5.0"));
@@ -86,14 +86,14 @@ void SurveyRecoveryTest::writtenEveryThirtySecondsAndOnLosingTheFocus()
     timer.setInterval(50); // the test does not wait half a minute
     timer.start();
     QTRY_VERIFY(QFile::exists(w.recoveryFile()));
-    QCOMPARE(readAll(w.recoveryFile()), surveyFileBytes(*w.state()));
+    QCOMPARE(readFileBytes(w.recoveryFile()), surveyFileBytes(*w.state()));
 
     // Later edits reach the file when the window loses the focus.
     timer.stop();
     w.state()->field(u"portController")->setText("Antwerpen");
-    QVERIFY(readAll(w.recoveryFile()) != surveyFileBytes(*w.state()));
+    QVERIFY(readFileBytes(w.recoveryFile()) != surveyFileBytes(*w.state()));
     w.app->recovery()->applicationStateChanged(Qt::ApplicationInactive);
-    QCOMPARE(readAll(w.recoveryFile()), surveyFileBytes(*w.state()));
+    QCOMPARE(readFileBytes(w.recoveryFile()), surveyFileBytes(*w.state()));
 }
 
 void SurveyRecoveryTest::removedAfterASave()
@@ -192,7 +192,7 @@ void SurveyRecoveryTest::offeredAndRestoredAtStart()
 void SurveyRecoveryTest::declinedRestoreRemovesIt()
 {
     const QString recovery = QDir(m_dir->path()).filePath("recovery/recovery.klt");
-    writeFile(recovery, readAll(workedExample));
+    writeFile(recovery, readFileBytes(workedExample));
     GuardedWindow w(m_dir->path(), false);
     QVERIFY(!w.restored);
     QCOMPARE(w.prompts->restoreQuestions, 1);
@@ -205,7 +205,7 @@ void SurveyRecoveryTest::declinedRestoreRemovesIt()
 void SurveyRecoveryTest::damagedFileIsIgnoredWithAMessage_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("cut short") << readAll(workedExample).left(2000);
+    QTest::newRow("cut short") << readFileBytes(workedExample).left(2000);
     QTest::newRow("not an object") << QByteArray("[\"180\"]");
     QTest::newRow("a member of the wrong type") << QByteArray("{\"vesselController\":\"A\",\"lbpController\":180}");
     QTest::newRow("empty") << QByteArray();
@@ -247,7 +247,7 @@ void SurveyRecoveryTest::damagedFileIsIgnoredWithAMessage()
     else if (bytes == "pipe")
         QVERIFY(QFileInfo::exists(aside));
     else
-        QCOMPARE(readAll(aside), bytes);
+        QCOMPARE(readFileBytes(aside), bytes);
 
     GuardedWindow again(m_dir->filePath("again"), true);
     QCOMPARE(again.prompts->restoreQuestions, 0);

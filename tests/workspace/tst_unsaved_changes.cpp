@@ -174,7 +174,7 @@ void UnsavedChangesTest::savingClears()
     QVERIFY(w.save(path));
     QVERIFY(!w.tracker()->isDirty());
     QCOMPARE(w.tracker()->filePath(), path);
-    QCOMPARE(readAll(path), surveyFileBytes(*w.state()));
+    QCOMPARE(readFileBytes(path), surveyFileBytes(*w.state()));
 }
 
 void UnsavedChangesTest::editsMadeWhileSavingStayUnsaved()
@@ -281,7 +281,7 @@ void UnsavedChangesTest::theThreeAnswers()
     const QString path = m_dir->filePath("survey.klt");
     w.state()->field(u"portController")->setText("Rotterdam");
     QVERIFY(w.save(path));
-    const QByteArray saved = readAll(path);
+    const QByteArray saved = readFileBytes(path);
     w.state()->field(u"portController")->setText("Antwerpen");
     w.prompts->saveAnswers = {answer};
 
@@ -298,7 +298,7 @@ void UnsavedChangesTest::theThreeAnswers()
     QCOMPARE(w.prompts->saveQuestions, 1);
     QCOMPARE(w.dialogs.saveCalls, 0); // the survey has a file: Save writes it without asking where
 
-    const QByteArray now = readAll(path);
+    const QByteArray now = readFileBytes(path);
     if (fileHoldsTheEdit) {
         QCOMPARE(parseSurveyFile(now).texts.at(findInput(u"portController") - inputCatalogue().data()),
             QStringLiteral("Antwerpen"));
@@ -328,7 +328,7 @@ void UnsavedChangesTest::saveWithoutAFileAsksWhereAndCancelKeepsTheWork()
     QVERIFY(!w.window.close());
     QTRY_VERIFY(!w.window.isVisible());
     QCOMPARE(w.dialogs.saveCalls, 2);
-    QCOMPARE(readAll(path), surveyFileBytes(*w.state()));
+    QCOMPARE(readFileBytes(path), surveyFileBytes(*w.state()));
 }
 
 void UnsavedChangesTest::failedSaveKeepsTheWindowOpen()
@@ -379,7 +379,7 @@ void UnsavedChangesTest::openingAnotherSurveyAsksFirst()
     QCOMPARE(w.prompts->saveQuestions, 0);
     QCOMPARE(w.dialogs.openCalls, 1);
     QVERIFY(opened.wait(10000));
-    const QByteArray firstAsOpened = readAll(first);
+    const QByteArray firstAsOpened = readFileBytes(first);
 
     w.state()->field(u"portController")->setText("Gdańsk");
     w.dialogs.openAnswer = second;
@@ -402,10 +402,10 @@ void UnsavedChangesTest::openingAnotherSurveyAsksFirst()
     const bool savedFirst = answer == SaveChangesAnswer::save;
     QCOMPARE(w.dialogs.saveCalls, 0);
     const QString portInFirst
-        = parseSurveyFile(readAll(first)).texts.at(findInput(u"portController") - inputCatalogue().data());
+        = parseSurveyFile(readFileBytes(first)).texts.at(findInput(u"portController") - inputCatalogue().data());
     QCOMPARE(portInFirst, savedFirst ? QStringLiteral("Gdańsk") : QStringLiteral("Rotterdam"));
     if (!savedFirst)
-        QCOMPARE(readAll(first), firstAsOpened);
+        QCOMPARE(readFileBytes(first), firstAsOpened);
 }
 
 KELTORA_TEST(UnsavedChangesTest)

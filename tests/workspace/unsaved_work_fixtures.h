@@ -1,13 +1,14 @@
 #pragma once
 
 #include "entry/ui/keltora_app.h"
+#include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
+#include "support/file_bytes.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_prompts.h"
 #include "workspace/survey_recovery.h"
-#include "entry/ui/keltora_home.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,12 +48,6 @@ public:
         return restoreAnswer;
     }
 };
-
-inline QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 inline const QString workedExample = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt");
 

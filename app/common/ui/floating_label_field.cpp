@@ -1,7 +1,8 @@
 #include "floating_label_field.h"
 
-#include "common/ui/theme.h"
 #include "common/text_field.h"
+#include "common/ui/style_sheet.h"
+#include "common/ui/theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -34,9 +35,7 @@ FloatingLabelField::FloatingLabelField(const QString& label, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(theme::font(15));
     // The box is painted here; the line edit only draws the text and cursor on top of it.
-    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; color: %1; "
-                                 "selection-background-color: %2; selection-color: #ffffff; }")
-                      .arg(theme::css(theme::text), theme::css(theme::cyan.darker(170))));
+    style::ensureApplicationStyleSheet();
     // QLineEdit adds 2 pixels of its own before the text; the text starts under the label.
     setTextMargins(horizontalPadding - 2, 19, horizontalPadding, 3);
     connect(this, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));

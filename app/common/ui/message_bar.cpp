@@ -1,6 +1,7 @@
 #include "message_bar.h"
 
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,19 +11,20 @@ namespace keltora {
 
 namespace {
 
-QColor backgroundOf(MessageKind kind)
+// The name by which the style sheet gives the bar its colour.
+QString kindName(MessageKind kind)
 {
     switch (kind) {
     case MessageKind::confirmation:
-        return theme::success;
+        return QStringLiteral("confirmation");
     case MessageKind::importWarnings:
-        return QColor(0xB4, 0x53, 0x09);
+        return QStringLiteral("importWarnings");
     case MessageKind::importFailure:
-        return QColor(0xC2, 0x41, 0x0C);
+        return QStringLiteral("importFailure");
     case MessageKind::failure:
-        return QColor(0x8B, 0x2C, 0x2C);
+        return QStringLiteral("failure");
     }
-    return theme::surface;
+    return QString();
 }
 
 } // namespace
@@ -70,12 +72,7 @@ void MessageBar::showMessage(const UserMessage& message)
     m_label->setAccessibleName(message.text);
     m_detailsText = message.details;
     m_details->setVisible(message.kind == MessageKind::importWarnings);
-    setStyleSheet(QStringLiteral("#messageBar { background: %1; border-radius: 6px; }"
-                                 "QLabel { color: white; background: transparent; }"
-                                 "QPushButton { color: white; background: transparent; border: 1px solid white;"
-                                 " border-radius: 4px; padding: 4px 12px; font-weight: bold; }"
-                                 "#dismissMessage { border: none; padding: 4px 6px; }")
-                      .arg(theme::css(backgroundOf(message.kind))));
+    kit::setStyleProperty(this, "messageKind", kindName(message.kind));
     show();
     raise();
     if (messagePersists(message.kind))

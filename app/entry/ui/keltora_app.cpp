@@ -2,6 +2,7 @@
 
 #include "common/asset_paths.h"
 #include "common/ui/qt_file_dialogs.h"
+#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 #include "common/user_message.h"
 #include "entry/ui/keltora_home.h"
@@ -111,28 +112,7 @@ void KeltoraApp::prepareToolkit()
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, theme::mutedText);
     QApplication::setPalette(palette);
 
-    qApp->setStyleSheet(QStringLiteral(
-        "QWidget { font-family: Inter; }"
-        "#titleBar { background: %1; border-bottom: 1px solid %2; }"
-        "#informationButton::menu-indicator { image: none; width: 0px; }"
-        "QTabWidget::pane { border: none; }"
-        "QTabBar { background: %1; }"
-        "QTabBar::tab { color: %3; background: transparent; padding: 10px 18px; font-size: 14px;"
-        " border-bottom: 3px solid transparent; }"
-        "QTabBar::tab:selected { color: %4; font-size: 16px; font-weight: bold; border-bottom: 3px solid %4; }"
-        "QTabBar::tab:hover { color: %5; }"
-        "QMenu { background: %6; color: %5; border: 1px solid %2; }"
-        "QMenu::item { padding: 8px 20px; }"
-        "QMenu::item:selected { background: %2; }"
-        "QToolTip { color: %5; background: %6; border: 1px solid %2; }"
-        "QScrollBar:vertical { background: %1; width: 12px; margin: 0; }"
-        "QScrollBar:horizontal { background: %1; height: 12px; margin: 0; }"
-        "QScrollBar::handle { background: %2; border-radius: 5px; min-height: 32px; min-width: 32px; margin: 2px; }"
-        "QScrollBar::handle:hover { background: %3; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                            .arg(theme::css(theme::surface), theme::css(theme::border), theme::css(theme::mutedText),
-                                theme::css(theme::lightBlue), theme::css(theme::text), theme::css(theme::card)));
+    style::ensureApplicationStyleSheet();
 }
 
 int KeltoraApp::start(QWidget* window, const QStringList& arguments)

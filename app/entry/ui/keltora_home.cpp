@@ -1,8 +1,10 @@
 #include "keltora_home.h"
 
 #include "common/asset_paths.h"
+#include "common/ui/icon_painter.h"
 #include "common/ui/message_bar.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 #include "hydro/ui/hydro_import_warnings_dialog.h"
 #include "hydro/ui/hydrostatic_data_view.h"
 #include "report/ui/draft_report_view.h"
@@ -47,22 +49,6 @@ QPixmap roundedLogo(int size)
     painter.setClipPath(clip);
     painter.drawPixmap(QRect(0, 0, size, size), source);
     return rounded;
-}
-
-// A round "i" for the information menu.
-QIcon informationIcon()
-{
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme::lightBlue, 3.5));
-    painter.drawEllipse(QRectF(4, 4, 40, 40));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(theme::lightBlue);
-    painter.drawEllipse(QRectF(21.5, 12, 5, 5));
-    painter.drawRoundedRect(QRectF(21.5, 20, 5, 16), 2, 2);
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -174,11 +160,11 @@ QWidget* KeltoraHome::buildTitleBar()
     auto* name = new QLabel(QStringLiteral("Keltora"), bar);
     name->setObjectName(QStringLiteral("titleName"));
     name->setFont(theme::font(30, true));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::lightBlue)));
+    kit::setTextColour(name, theme::lightBlue);
 
     m_informationButton = new QToolButton(bar);
     m_informationButton->setObjectName(QStringLiteral("informationButton"));
-    m_informationButton->setIcon(informationIcon());
+    m_informationButton->setIcon(scaledIcon(Icon::information, theme::lightBlue));
     m_informationButton->setIconSize(QSize(26, 26));
     m_informationButton->setAutoRaise(true);
     m_informationButton->setToolTip(QStringLiteral("Information"));

@@ -1,7 +1,9 @@
 #include "open_source_notices_dialog.h"
 
 #include "common/errors.h"
+#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 #include "entry/ui/open_source_components.h"
 
 #include <QDialog>
@@ -35,18 +37,7 @@ QDialog* createOpenSourceNoticesDialog(QWidget* parent, const OpenSourceNotices&
     dialog->setWindowTitle(title);
     dialog->setAccessibleName(title);
     dialog->setModal(true);
-    dialog->setStyleSheet(
-        QStringLiteral("QDialog#openSourceNoticesDialog { background: %1; }"
-                       "QLabel { color: %2; }"
-                       "QLabel#noticesAbout { color: %3; }"
-                       "QListWidget, QPlainTextEdit { background: %4; color: %2; border: 1px solid %5;"
-                       " border-radius: 8px; padding: 6px; }"
-                       "QListWidget::item { padding: 8px 6px; border-radius: 4px; }"
-                       "QListWidget::item:selected { background: %5; color: %6; }"
-                       "QPushButton { color: %2; background: %5; border: none; border-radius: 6px;"
-                       " padding: 8px 28px; }")
-            .arg(theme::css(theme::card), theme::css(theme::text), theme::css(theme::mutedText),
-                theme::css(theme::fieldFill), theme::css(theme::border), theme::css(theme::lightBlue)));
+    style::ensureApplicationStyleSheet();
 
     auto* about = new QLabel(notices.about, dialog);
     about->setObjectName(QStringLiteral("noticesAbout"));
@@ -78,7 +69,7 @@ QDialog* createOpenSourceNoticesDialog(QWidget* parent, const OpenSourceNotices&
     detail->setObjectName(QStringLiteral("componentDetail"));
     detail->setFont(theme::font(13));
     detail->setWordWrap(true);
-    detail->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::mutedText)));
+    kit::setTextColour(detail, theme::mutedText);
     auto* text = new QPlainTextEdit(dialog);
     text->setObjectName(QStringLiteral("licenceText"));
     text->setReadOnly(true);

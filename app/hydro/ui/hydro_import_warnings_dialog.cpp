@@ -1,5 +1,6 @@
 #include "hydro_import_warnings_dialog.h"
 
+#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 #include "hydro/hydro_import.h"
 
@@ -20,11 +21,7 @@ QDialog* showHydroImportWarningsText(QWidget* parent, const QString& details)
     dialog->setObjectName(QStringLiteral("hydroImportWarnings"));
     dialog->setWindowTitle(QStringLiteral("Hydrostatic import warnings"));
     dialog->setAccessibleName(dialog->windowTitle());
-    dialog->setStyleSheet(QStringLiteral("QDialog, QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }"
-                                         "QLabel { color: %2; }"
-                                         "QPushButton { color: %3; border: 1px solid %3; border-radius: 8px; "
-                                         "padding: 6px 14px; background: transparent; }")
-                              .arg(theme::css(theme::surface), theme::css(theme::text), theme::css(theme::cyan)));
+    style::ensureApplicationStyleSheet();
     auto* layout = new QVBoxLayout(dialog);
     auto* scroll = new QScrollArea(dialog);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -1,7 +1,9 @@
 #include "hydro_information_button.h"
 
+#include "common/ui/icon_painter.h"
+#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
-#include "hydro/ui/hydro_icons.h"
+#include "common/ui/widget_kit.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -27,16 +29,14 @@ QWidget* sectionList(const QList<HydroGuideSection>& sections, const QString& na
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(6);
     for (const HydroGuideSection& section : sections) {
-        auto* heading = new QLabel(section.heading, content);
+        QLabel* heading = kit::heading(section.heading, 15, accent, content);
         heading->setObjectName(QStringLiteral("guideHeading"));
-        heading->setFont(theme::font(15, true));
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(accent)));
         auto* body = new QLabel(section.body, content);
         body->setObjectName(QStringLiteral("guideBody"));
         body->setWordWrap(true);
         body->setFont(theme::font(14));
         body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        body->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::text)));
+        kit::setTextColour(body, theme::text);
         layout->addWidget(heading);
         layout->addWidget(body);
         layout->addSpacing(10);
@@ -99,7 +99,7 @@ HydroInformationButton::HydroInformationButton(QWidget* parent)
     : QToolButton(parent)
 {
     setObjectName(QStringLiteral("hydroInformationButton"));
-    setIcon(hydroIcon(HydroIcon::information, accent));
+    setIcon(scaledIcon(Icon::information, accent));
     setIconSize(QSize(22, 22));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
@@ -116,13 +116,7 @@ void HydroInformationButton::openGuide()
     dialog->setObjectName(QStringLiteral("hydroImportGuide"));
     dialog->setWindowTitle(QStringLiteral("Hydrostatic Data \u00B7 Import guide"));
     dialog->setAccessibleName(dialog->windowTitle());
-    dialog->setStyleSheet(QStringLiteral("QDialog { background: %1; } QTabWidget::pane { border: none; }"
-                                         "QScrollArea, QScrollArea > QWidget > QWidget { background: %2; }"
-                                         "QTabBar::tab { background: %1; color: %3; padding: 8px 18px; border: none; "
-                                         "border-bottom: 2px solid transparent; }"
-                                         "QTabBar::tab:selected { color: %4; border-bottom-color: %4; }")
-                              .arg(theme::css(theme::surface), theme::css(theme::card), theme::css(theme::mutedText),
-                                  theme::css(accent)));
+    style::ensureApplicationStyleSheet();
     auto* layout = new QVBoxLayout(dialog);
     auto* tabs = new QTabWidget(dialog);
     tabs->setObjectName(QStringLiteral("guideTabs"));

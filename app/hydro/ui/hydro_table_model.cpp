@@ -42,6 +42,22 @@ HydroTableModel::HydroTableModel(HydroTable* table, QObject* parent)
     m_rows = visibleRows();
 }
 
+void HydroTableModel::setTable(HydroTable* table)
+{
+    if (table == m_table)
+        return;
+    beginResetModel();
+    if (m_table)
+        disconnect(m_table, nullptr, this, nullptr);
+    m_table = table;
+    if (table)
+        connect(table, &HydroTable::cellChanged, this, &HydroTableModel::onCellChanged);
+    recount();
+    m_rows = visibleRows();
+    endResetModel();
+    Q_EMIT summaryChanged();
+}
+
 void HydroTableModel::setChecks(HydroTableChecks* checks)
 {
     m_checks = checks;

@@ -31,6 +31,10 @@ public:
 
     HydroColumn tableColumn(int modelColumn) const;
 
+    // Shows another table (one trim of a set of trimmed tables); edits then go to it.
+    void setTable(HydroTable* table);
+    HydroTable* table() const { return m_table; }
+
     // The findings whose rows and cells are marked; none marks only the incomplete rows.
     void setChecks(HydroTableChecks* checks);
     // A cell of the first four columns, in a used row, that holds no valid value.

@@ -1,15 +1,19 @@
 #include "hydrostatic_data_view.h"
 
+#include "common/ui/icon_painter.h"
+#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 #include "hydro/hydro_import.h"
 #include "hydro/hydro_table_checks.h"
 #include "hydro/ui/hydro_curves_view.h"
-#include "hydro/ui/hydro_icons.h"
 #include "hydro/ui/hydro_information_button.h"
 #include "hydro/ui/hydro_table_model.h"
 #include "workspace/keltora_home_state.h"
 
+#include "hydro/ui/hydro_trim_bar.h"
 #include <QEvent>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,7 +35,7 @@ namespace keltora {
 namespace {
 
 // The screen's own accent, a light cyan, and the shades derived from it.
-const QColor accent {0x67, 0xE8, 0xF9};
+const QColor accent = theme::aqua;
 
 constexpr int naturalWidths[8] = {54, 102, 150, 105, 112, 120, 115, 120};
 constexpr int naturalWidth = 878;
@@ -39,12 +43,6 @@ constexpr int curvesMinimumWidth = 300;
 constexpr int curvesMaximumWidth = 560;
 // Rows low enough that more than seven show in a 1280 × 720 window.
 constexpr int rowHeight = 34;
-
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(
-        a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t, a.blueF() * (1 - t) + b.blueF() * t);
-}
 
 // Single-line cell editors that write the table at every keystroke; Enter commits the cell and
 // moves down one row, as in a spreadsheet, so a column typed from a printed table keeps every value.
@@ -114,15 +112,16 @@ private:
     QTableView* m_view;
 };
 
-QPushButton* makeButton(const QString& text, HydroIcon icon, const QString& name, bool filled, QWidget* parent)
+QPushButton* makeButton(const QString& text, Icon icon, const QString& name, bool filled, QWidget* parent)
 {
-    auto* button = new QPushButton(hydroIcon(icon, filled ? theme::background : accent), text, parent);
+    const QIcon picture = scaledIcon(icon, filled ? theme::background : accent);
+    QPushButton* button
+        = filled ? kit::filledButton(picture, text, parent) : kit::outlinedButton(picture, text, parent);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(18, 18));
     button->setMinimumHeight(36);
     button->setFont(theme::font(14, true));
-    button->setProperty("filled", filled);
     return button;
 }
 
@@ -139,29 +138,7 @@ HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, QWidget* paren
     setObjectName(QStringLiteral("hydrostaticDataView"));
     setAttribute(Qt::WA_StyledBackground);
 
-    const QColor surface = mix(theme::background, accent, 0.04);
-    const QColor rowEven = mix(theme::surface, accent, 0.03);
-    const QColor rowOdd = mix(theme::surface, accent, 0.07);
-    const QColor line = mix(theme::border, accent, 0.15);
-    setStyleSheet(
-        QStringLiteral("#hydrostaticDataView { background: %1; }"
-                       "QLabel { color: %2; }"
-                       "QPushButton { border-radius: 8px; padding: 6px 14px; color: %3; border: 1px solid %3; "
-                       "background: transparent; }"
-                       "QPushButton:hover { background: %4; }"
-                       "QPushButton:disabled { color: %5; border-color: %6; }"
-                       "QPushButton[filled=\"true\"] { background: %3; color: %7; border: none; }"
-                       "QPushButton[flat=\"true\"] { border: none; }"
-                       "QTableView { background: %8; alternate-background-color: %9; color: %2; border: 1px solid "
-                       "%6; gridline-color: %6; selection-background-color: %4; }"
-                       "QTableView::item { border-bottom: 1px solid %6; padding-left: 6px; }"
-                       "QTableView QLineEdit { background: %10; color: %2; border: 1px solid %3; padding: 0 6px; }"
-                       "QHeaderView::section { background: %11; color: %5; border: none; border-bottom: 1px solid %6; "
-                       "padding: 4px; font-weight: 600; }")
-            .arg(theme::css(surface), theme::css(theme::text), theme::css(accent),
-                theme::css(mix(surface, accent, 0.15)), theme::css(theme::mutedText), theme::css(line),
-                theme::css(theme::background), theme::css(rowEven), theme::css(rowOdd))
-            .arg(theme::css(theme::fieldFill), theme::css(mix(theme::card, accent, 0.06))));
+    style::ensureApplicationStyleSheet();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 12);
@@ -169,13 +146,19 @@ HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, QWidget* paren
     layout->addWidget(buildHeader());
     layout->addWidget(buildChips());
     layout->addWidget(buildSectionLine());
+    m_trimBar = new HydroTrimBar(*state, this);
+    layout->addWidget(m_trimBar);
+    connect(m_trimBar, &HydroTrimBar::tableChosen, this, [this](HydroTable* table) {
+        m_model->setTable(table);
+        m_checks->setTable(table);
+    });
     auto* note = new QLabel(QStringLiteral("Draft rows must increase. LCF is signed from midships (+ aft). LCA / LCB "
                                            "are measured forward from AP."),
         this);
     note->setObjectName(QStringLiteral("hydroNote"));
     note->setWordWrap(true);
     note->setFont(theme::font(13));
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::mutedText)));
+    kit::setTextColour(note, theme::mutedText);
     layout->addWidget(note);
     buildGrid();
     // The table and, beside it, the curves of form over the findings as text.
@@ -194,9 +177,6 @@ HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, QWidget* paren
     m_findings->setTabChangesFocus(true);
     m_findings->setFont(theme::font(12));
     m_findings->setFixedHeight(96);
-    m_findings->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-                                             "border-radius: 6px; }")
-                                  .arg(theme::css(theme::fieldFill), theme::css(theme::text), theme::css(line)));
     side->addWidget(m_curves, 1);
     side->addWidget(m_findings);
     body->addLayout(side, 0);
@@ -208,7 +188,8 @@ HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, QWidget* paren
     connect(m_model, &HydroTableModel::summaryChanged, this, &HydrostaticDataView::refreshSummary);
     connect(m_importExcel, &QPushButton::clicked, m_importer, &HydroImporter::importHydrostaticExcel);
     connect(m_importPdf, &QPushButton::clicked, m_importer, &HydroImporter::importHydrostaticPdf);
-    connect(m_fillLcf, &QPushButton::clicked, this, [this]() { fillLcfFromHydrostaticView(*m_state); });
+    connect(m_fillLcf, &QPushButton::clicked, this,
+        [this]() { fillLcfFromHydrostaticView(*m_state, m_trimBar->shownTable()); });
     connect(m_addRows, &QPushButton::clicked, m_model, &HydroTableModel::addRows);
     connect(m_importer, &HydroImporter::longReadChanged, this, &HydrostaticDataView::showLongRead);
     connect(m_cancelImport, &QPushButton::clicked, this, [this]() {
@@ -227,14 +208,14 @@ QWidget* HydrostaticDataView::buildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     auto* icon = new QLabel(band);
-    icon->setPixmap(hydroIcon(HydroIcon::table, accent).pixmap(28, 28));
+    icon->setPixmap(scaledIcon(Icon::table, accent).pixmap(28, 28));
     auto* title = new QLabel(QStringLiteral("Hydrostatic Data"), band);
     title->setObjectName(QStringLiteral("hydroTitle"));
     title->setFont(theme::font(22, true));
     m_information = new HydroInformationButton(band);
-    m_importExcel = makeButton(
-        QStringLiteral("Import Excel"), HydroIcon::spreadsheet, QStringLiteral("importExcel"), false, band);
-    m_importPdf = makeButton(QStringLiteral("Import PDF"), HydroIcon::pdf, QStringLiteral("importPdf"), true, band);
+    m_importExcel
+        = makeButton(QStringLiteral("Import Excel"), Icon::spreadsheet, QStringLiteral("importExcel"), false, band);
+    m_importPdf = makeButton(QStringLiteral("Import PDF"), Icon::pdf, QStringLiteral("importPdf"), true, band);
     row->addWidget(icon);
     row->addWidget(title);
     row->addWidget(m_information);
@@ -253,16 +234,13 @@ QWidget* HydrostaticDataView::buildProgressFoot()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     auto* text = new QLabel(QStringLiteral("Importing\u2026"), m_busy);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(accent)));
+    kit::setTextColour(text, accent);
     m_progress = new QProgressBar(m_busy);
     m_progress->setObjectName(QStringLiteral("hydroImportProgressBar"));
     m_progress->setAccessibleName(QStringLiteral("Import progress"));
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(6);
-    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                             "QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                                  .arg(theme::css(theme::border), theme::css(accent)));
     m_cancelImport = new QPushButton(QStringLiteral("Cancel"), m_busy);
     m_cancelImport->setObjectName(QStringLiteral("cancelImport"));
     m_cancelImport->setAccessibleName(QStringLiteral("Cancel import"));
@@ -331,9 +309,9 @@ QWidget* HydrostaticDataView::buildSectionLine()
     title->setObjectName(QStringLiteral("hydroSectionTitle"));
     title->setFont(theme::font(16, true));
     m_fillLcf
-        = makeButton(QStringLiteral("Fill missing LCF"), HydroIcon::calculator, QStringLiteral("fillLcf"), false, line);
+        = makeButton(QStringLiteral("Fill missing LCF"), Icon::calculator, QStringLiteral("fillLcf"), false, line);
     m_fillLcf->setFlat(true);
-    m_addRows = makeButton(QStringLiteral("Add 5 rows"), HydroIcon::plus, QStringLiteral("addRows"), false, line);
+    m_addRows = makeButton(QStringLiteral("Add 5 rows"), Icon::plus, QStringLiteral("addRows"), false, line);
     row->addWidget(title);
     row->addStretch(1);
     row->addWidget(m_fillLcf);
@@ -374,15 +352,8 @@ void HydrostaticDataView::refreshSummary()
     const int incomplete = m_model->incompleteRows();
     const int lcfBlank = m_model->lcfBlankRows();
     auto style = [](QLabel* chip, const QColor& colour) {
-        QColor tint = colour;
-        tint.setAlphaF(0.14);
-        chip->setStyleSheet(
-            QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 36); border: 1px solid %1; "
-                           "border-radius: 12px; padding: 4px 12px; }")
-                .arg(theme::css(colour))
-                .arg(colour.red())
-                .arg(colour.green())
-                .arg(colour.blue()));
+        kit::setStyleProperty(chip, "role", QStringLiteral("chip"));
+        kit::setTextColour(chip, colour);
         chip->setProperty("chipColour", colour);
     };
     m_entered->setText(QString::number(entered) + (entered == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"))
@@ -405,7 +376,7 @@ void HydrostaticDataView::refreshFindings()
         : QStringLiteral("Checks: ") + findings.join(QStringLiteral("\n"));
     if (m_findings->toPlainText() != text)
         m_findings->setPlainText(text);
-    m_findings->setStyleSheet(m_findings->styleSheet());
+    kit::repolish(m_findings);
 }
 
 void HydrostaticDataView::applyScale()

@@ -17,6 +17,7 @@ class HydroImporter;
 class HydroTableChecks;
 class HydroInformationButton;
 class HydroTableModel;
+class HydroTrimBar;
 class KeltoraHomeState;
 
 // The hydrostatic tab: the header band with the imports and the help, the three summary chips,
@@ -44,6 +45,7 @@ public:
     QPushButton* cancelImportButton() const { return m_cancelImport; }
     HydroTableChecks* checks() const { return m_checks; }
     HydroCurvesView* curves() const { return m_curves; }
+    HydroTrimBar* trimBar() const { return m_trimBar; }
     // The findings as text, for keyboard and screen-reader users.
     QPlainTextEdit* findingsText() const { return m_findings; }
 
@@ -71,6 +73,7 @@ private:
     HydroTableModel* m_model;
     HydroTableChecks* m_checks;
     HydroCurvesView* m_curves = nullptr;
+    HydroTrimBar* m_trimBar = nullptr;
     QPlainTextEdit* m_findings = nullptr;
     QTableView* m_grid = nullptr;
     HydroInformationButton* m_information = nullptr;

@@ -3,7 +3,9 @@
 #include "calculation/survey_reading_warnings.h"
 #include "common/asset_paths.h"
 #include "common/hydro_table.h"
+#include "common/ui/icon_painter.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 #include "report/draft_report_survey.h"
 #include "report/ui/flow_layout.h"
 #include "report/ui/report_actions.h"
@@ -40,37 +42,12 @@ const QColor cardBorder {0xD9, 0xE1, 0xEA};
 const QColor grey {0x5F, 0x6B, 0x7A};
 const QString dash = QStringLiteral("—");
 
-QString rgba(const QColor& colour)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alphaF(), 0, 'f', 3);
-}
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 // The accent laid at an opacity over the white of the page, so tinted panels stay light on
 // the dark window.
 QColor overWhite(const QColor& accent, double alpha)
 {
     const auto mix = [alpha](int channel) { return int(std::lround(255 * (1 - alpha) + channel * alpha)); };
     return QColor(mix(accent.red()), mix(accent.green()), mix(accent.blue()));
-}
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    if (palette.color(QPalette::WindowText) == colour)
-        return;
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
 }
 
 // Static text: a font and a palette colour, no style sheet and no text control, so it is
@@ -84,7 +61,7 @@ QLabel* label(const QString& text, int pixelSize, bool bold, const QColor& colou
         = new QLabel(text.size() > shownCharacters ? text.left(shownCharacters) + QStringLiteral("…") : text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(theme::font(pixelSize, bold));
-    setTextColour(l, colour);
+    kit::setTextColour(l, colour);
     return l;
 }
 
@@ -97,7 +74,7 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setFont(theme::font(pixelSize, true));
-        setTextColour(this, colour);
+        kit::setTextColour(this, colour);
         setMinimumWidth(10);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
@@ -144,7 +121,7 @@ public:
         setWordWrap(true);
         setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         setFont(theme::font(largest, true));
-        setTextColour(this, darkBlue);
+        kit::setTextColour(this, darkBlue);
     }
 
     void setName(const QString& name)
@@ -182,83 +159,6 @@ private:
             setFont(theme::font(size, true));
     }
 };
-
-enum class Icon { boat, water, checklist, pen, image, pdf, remove };
-// Small line icons drawn in a colour.
-QPixmap iconPixmap(Icon icon, const QColor& colour, int size = 20)
-{
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const double s = size / 20.0;
-    p.scale(s, s);
-    QPainterPath path;
-    switch (icon) {
-    case Icon::boat:
-        path.moveTo(2, 12);
-        path.lineTo(18, 12);
-        path.lineTo(15, 16);
-        path.lineTo(5, 16);
-        path.closeSubpath();
-        p.drawPath(path);
-        p.drawLine(QPointF(8, 12), QPointF(8, 6));
-        p.drawRect(QRectF(8, 6, 6, 6));
-        p.drawLine(QPointF(10, 6), QPointF(10, 3));
-        break;
-    case Icon::water:
-        path.moveTo(10, 2.5);
-        path.cubicTo(10, 2.5, 4, 9.5, 4, 12.5);
-        path.cubicTo(4, 16, 7, 18, 10, 18);
-        path.cubicTo(13, 18, 16, 16, 16, 12.5);
-        path.cubicTo(16, 9.5, 10, 2.5, 10, 2.5);
-        p.drawPath(path);
-        break;
-    case Icon::checklist:
-        p.drawPolyline(QPolygonF({QPointF(2.5, 5), QPointF(4, 6.5), QPointF(7, 3.5)}));
-        p.drawPolyline(QPolygonF({QPointF(2.5, 12), QPointF(4, 13.5), QPointF(7, 10.5)}));
-        p.drawLine(QPointF(10, 5), QPointF(18, 5));
-        p.drawLine(QPointF(10, 12), QPointF(18, 12));
-        p.drawLine(QPointF(10, 17), QPointF(18, 17));
-        break;
-    case Icon::pen:
-        path.moveTo(4, 16);
-        path.lineTo(5, 12);
-        path.lineTo(14, 3);
-        path.lineTo(17, 6);
-        path.lineTo(8, 15);
-        path.closeSubpath();
-        p.drawPath(path);
-        p.drawLine(QPointF(2, 18.5), QPointF(18, 18.5));
-        break;
-    case Icon::image:
-        p.drawRoundedRect(QRectF(2.5, 3.5, 15, 13), 2, 2);
-        p.drawPolyline(QPolygonF({QPointF(3, 15), QPointF(8, 9), QPointF(12, 13), QPointF(14, 11), QPointF(17, 14)}));
-        p.drawEllipse(QPointF(13.5, 7.5), 1.5, 1.5);
-        break;
-    case Icon::pdf:
-        path.moveTo(5, 2.5);
-        path.lineTo(12, 2.5);
-        path.lineTo(16, 6.5);
-        path.lineTo(16, 17.5);
-        path.lineTo(5, 17.5);
-        path.closeSubpath();
-        p.drawPath(path);
-        p.drawLine(QPointF(12, 2.5), QPointF(12, 6.5));
-        p.drawLine(QPointF(12, 6.5), QPointF(16, 6.5));
-        p.drawLine(QPointF(7.5, 10.5), QPointF(13.5, 10.5));
-        p.drawLine(QPointF(7.5, 13.5), QPointF(13.5, 13.5));
-        break;
-    case Icon::remove:
-        p.drawLine(QPointF(5, 5), QPointF(15, 15));
-        p.drawLine(QPointF(15, 5), QPointF(5, 15));
-        break;
-    }
-    return pixmap;
-}
 
 // Painted behind the tinted data rows: a rounded fill, no border.
 class RowBackground : public QWidget
@@ -356,16 +256,9 @@ ReportCard* panel(const QString& objectName, const QColor& fill = Qt::white, con
 // An icon and a title in a colour.
 QWidget* sectionTitle(Icon icon, const QString& title, const QColor& colour = darkBlue)
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* picture = new QLabel;
-    picture->setPixmap(iconPixmap(icon, colour));
-    layout->addWidget(picture);
-    QLabel* text = label(title, 17, true, colour);
+    QLabel* text = nullptr;
+    QWidget* row = kit::sectionTitle(iconPixmap(icon, colour, 20), title, 17, colour, {}, &text);
     text->setObjectName(QStringLiteral("sectionTitle"));
-    layout->addWidget(text, 1);
     return row;
 }
 
@@ -399,6 +292,9 @@ const Figure mainRows[] = {&R::quarterMeanDraft, &R::trim, &R::deflection, &R::h
 const Figure detailRows[] = {&R::interpolatedDisplacement, &R::tpc, &R::mtcDifference, &R::lcf, &R::firstTrimCorrection,
     &R::secondTrimCorrection, &R::correctedDisplacement, &R::densityCorrection, &R::listCorrection,
     &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection};
+
+// Below the details when the survey read trimmed tables.
+const Figure comparisonRows[] = {&R::evenKeelDisplacement, &R::methodDifference};
 
 // One line per row: the label in three fifths, the value right-aligned and bold; the value
 // labels are appended to `values`.
@@ -506,24 +402,13 @@ protected:
 
 QPushButton* actionButton(const QString& text, Icon icon, bool filled)
 {
-    auto* button = new QPushButton(text);
+    QPushButton* button = filled ? kit::filledButton(QIcon(), text) : kit::outlinedButton(QIcon(), text);
     button->setObjectName(text);
     button->setAccessibleName(text);
     button->setFont(theme::font(14, true));
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(QIcon(iconPixmap(icon, filled ? QColor(Qt::white) : theme::lightBlue, 18)));
     button->setIconSize(QSize(18, 18));
-    if (filled) {
-        button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: 1px solid %1; "
-                                             "border-radius: 8px; padding: 8px 16px; }"
-                                             "QPushButton:hover { background: %2; }")
-                                  .arg(rgba(finalTeal), rgba(finalTeal.lighter(115))));
-    } else {
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; "
-                                             "border-radius: 8px; padding: 8px 16px; }"
-                                             "QPushButton:hover { background: %2; }")
-                                  .arg(rgba(theme::lightBlue), rgba(withAlpha(theme::lightBlue, 0.12))));
-    }
     return button;
 }
 
@@ -609,7 +494,7 @@ DraftReportView::SurveyPanel* DraftReportView::buildSurveyPanel(QWidget* card, b
     const QColor colour = initial ? initialBlue : finalTeal;
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
     layout->addWidget(
-        sectionTitle(Icon::water, initial ? QStringLiteral("Initial survey") : QStringLiteral("Final survey"), colour));
+        sectionTitle(Icon::drop, initial ? QStringLiteral("Initial survey") : QStringLiteral("Final survey"), colour));
 
     panel.notice = label(QStringLiteral("Inputs changed — recalculate"), 13, true, staleAmber);
     panel.notice->setObjectName(QStringLiteral("staleNotice"));
@@ -658,6 +543,14 @@ DraftReportView::SurveyPanel* DraftReportView::buildSurveyPanel(QWidget* card, b
     layout->addWidget(toggle);
     QWidget* details = dataRows(detailRows, std::size(detailRows), panel.values);
     details->setObjectName(QStringLiteral("calculationDetails"));
+    panel.method = label(QString(), 12, false, grey);
+    panel.method->setObjectName(QStringLiteral("calculationMethod"));
+    panel.method->setWordWrap(true);
+    panel.method->setContentsMargins(10, 6, 10, 4);
+    details->layout()->addWidget(panel.method);
+    panel.comparison = dataRows(comparisonRows, std::size(comparisonRows), panel.comparisonValues);
+    panel.comparison->setObjectName(QStringLiteral("methodComparison"));
+    details->layout()->addWidget(panel.comparison);
     details->setVisible(false);
     layout->addWidget(details);
     panel.readingChecks = label(QString(), 12, false, staleAmber);
@@ -817,15 +710,28 @@ void DraftReportView::fillSurveyPanel(
     for (int i = 0; i < 3; ++i) {
         auto* tile = static_cast<FitLabel*>(panel.tiles[std::size_t(i)]);
         tile->setFittedText(figureText(s, resultFigure(draughts[i]), false));
-        setTextColour(tile, s.valid ? darkBlue : grey);
+        kit::setTextColour(tile, s.valid ? darkBlue : grey);
     }
     std::size_t index = 0;
     for (const auto& rows : {std::span<const Figure>(mainRows), std::span<const Figure>(detailRows)}) {
         for (Figure row : rows) {
             QLabel* value = panel.values[index++];
             value->setText(figureText(s, resultFigure(row), false));
-            setTextColour(value, s.valid ? darkBlue : grey);
+            kit::setTextColour(value, s.valid ? darkBlue : grey);
         }
+    }
+    const bool trimmed = s.valid && s.results.method == SurveyResults::Method::trimmedTables;
+    panel.method->setText(s.valid ? (trimmed ? QStringLiteral("Hydrostatics read in the trimmed tables at the vessel’s "
+                                                              "own trim; no trim corrections.")
+                                             : QStringLiteral("Hydrostatics read in the even-keel table, with the trim "
+                                                              "corrections."))
+                                  : QString());
+    panel.method->setAccessibleName(panel.method->text());
+    panel.method->setVisible(s.valid);
+    panel.comparison->setVisible(trimmed);
+    for (std::size_t i = 0; i < std::size(comparisonRows); ++i) {
+        panel.comparisonValues[i]->setText(figureText(s, resultFigure(comparisonRows[i]), false));
+        kit::setTextColour(panel.comparisonValues[i], darkBlue);
     }
 }
 
@@ -869,12 +775,12 @@ void DraftReportView::refresh()
         m_resultCard->setColours(overWhite(accent, 0.09), overWhite(accent, 0.35));
         m_headline->setText(cargoHeadline(cargoWeight));
         m_headline->setFont(theme::font(28, true));
-        setTextColour(m_headline, accent);
+        kit::setTextColour(m_headline, accent);
     } else {
         m_resultCard->setColours(Qt::white, QColor(0xC4, 0xCC, 0xD6));
         m_headline->setText(QStringLiteral("Calculate both surveys to view cargo quantity."));
         m_headline->setFont(theme::font(18, true));
-        setTextColour(m_headline, grey);
+        kit::setTextColour(m_headline, grey);
     }
     m_initialNet->setText(figureText(initial, resultFigure(&R::netDisplacement), false));
     m_finalNet->setText(figureText(final, resultFigure(&R::netDisplacement), false));

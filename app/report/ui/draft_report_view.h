@@ -63,6 +63,9 @@ private:
         QLabel* readingChecks = nullptr; // the odd readings of the survey, hidden when there are none
         std::array<QLabel*, 3> tiles {};
         std::vector<QLabel*> values; // main rows, then the calculation details
+        QLabel* method = nullptr; // how the hydrostatics were read
+        QWidget* comparison = nullptr; // the even-keel comparison, shown with trimmed tables only
+        std::vector<QLabel*> comparisonValues;
     };
 
     void build();

@@ -2,16 +2,17 @@
 
 #include "common/errors.h"
 #include "common/number_format.h"
+#include "common/text_field.h"
+#include "common/ui/icon_painter.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 #include "trimming/trimming_baseline.h"
 #include "trimming/trimming_planner.h"
 #include "trimming/ui/hold_scene_widget.h"
-#include "trimming/ui/trimming_icons.h"
 #include "trimming/ui/trimming_information_button.h"
 #include "trimming/ui/trimming_manual_button.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/survey_inputs.h"
-#include "common/text_field.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -38,30 +39,12 @@ QString signedChange(double value)
     return value >= 0.0 ? QStringLiteral("+") + formatFixed(value, 3) : formatFixed(value, 3);
 }
 
-QLabel* textLabel(const QString& text, const QColor& colour, int pixelSize, QWidget* parent, bool bold = false)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::font(pixelSize, bold));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::css(colour)));
-    return label;
-}
-
 // Deletes a hold block without its fields reporting the focus loss of their own deletion.
 void discardBlock(HoldBlock* block)
 {
     for (TrimmingField* field : block->fields())
         field->blockSignals(true);
     delete block;
-}
-
-QString filledButtonStyle()
-{
-    return QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px;"
-                          " padding: 9px 18px; font-weight: bold; }"
-                          "QPushButton:hover { background: %2; }")
-        .arg(theme::css(theme::teal), theme::css(theme::teal.lighter(115)));
 }
 
 } // namespace
@@ -76,14 +59,7 @@ void styleDropDown(QComboBox* box)
 {
     box->setFont(theme::font(14));
     box->setMinimumHeight(34);
-    box->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3;"
-                                      " border-radius: 6px; padding: 4px 8px; }"
-                                      "QComboBox:focus, QComboBox:on { border: 1px solid %4; }"
-                                      "QComboBox QAbstractItemView { color: %1; background: %2;"
-                                      " border: 1px solid %3; selection-background-color: %5;"
-                                      " selection-color: %1; outline: 0; }")
-                           .arg(theme::css(theme::text), theme::css(theme::fieldFill), theme::css(theme::border),
-                               theme::css(theme::cyan), theme::css(theme::card)));
+    kit::setStyleProperty(box, "role", QStringLiteral("dropDown"));
 }
 
 } // namespace
@@ -97,15 +73,11 @@ TrimmingField::TrimmingField(const QString& label, bool numeric, QWidget* parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
     m_label->setFont(theme::font(12));
-    m_label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::mutedText)));
+    kit::setTextColour(m_label, theme::mutedText);
     m_edit->setFont(theme::font(14));
     m_edit->setMinimumHeight(34);
     m_edit->setAccessibleName(label);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
-                                         " border-radius: 6px; padding: 4px 8px; }"
-                                         "QLineEdit:focus { border: 1px solid %4; }")
-                              .arg(theme::css(theme::text), theme::css(theme::fieldFill), theme::css(theme::border),
-                                  theme::css(theme::cyan)));
+    kit::setStyleProperty(m_edit, "role", QStringLiteral("field"));
     if (numeric)
         m_edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhPreferNumbers);
     layout->addWidget(m_label);
@@ -218,7 +190,7 @@ void TrimmingFlow::setTexts(const QStringList& texts)
         m_labels.pop_back();
     }
     while (m_labels.size() < static_cast<std::size_t>(texts.size())) {
-        QLabel* label = textLabel(QString(), theme::text, 14, this);
+        QLabel* label = kit::wrappedLabel(QString(), theme::text, 14, this);
         label->setWordWrap(false);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->show();
@@ -311,14 +283,11 @@ FinalTrimmingView::~FinalTrimmingView()
 
 QWidget* FinalTrimmingView::card(const QString& objectName, const QString& title, QVBoxLayout** content)
 {
-    auto* frame = new QFrame;
-    frame->setObjectName(objectName);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                             .arg(objectName, theme::css(theme::card), theme::css(theme::border)));
+    QFrame* frame = kit::card(objectName);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 14, 16, 16);
     layout->setSpacing(10);
-    layout->addWidget(textLabel(title, theme::text, 16, frame, true));
+    layout->addWidget(kit::wrappedLabel(title, theme::text, 16, frame, true));
     *content = layout;
     return frame;
 }
@@ -336,15 +305,14 @@ void FinalTrimmingView::buildScreen()
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("finalTrimmingContent"));
-    content->setStyleSheet(
-        QStringLiteral("QWidget#finalTrimmingContent { background: %1; }").arg(theme::css(theme::background)));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 16, 20, 24);
     column->setSpacing(14);
 
     // Title row.
     auto* titleRow = new QHBoxLayout;
-    QLabel* title = textLabel(QStringLiteral("FINAL TRIMMING CALCULATION"), theme::lightBlue, 20, content, true);
+    QLabel* title
+        = kit::wrappedLabel(QStringLiteral("FINAL TRIMMING CALCULATION"), theme::lightBlue, 20, content, true);
     title->setWordWrap(false);
     titleRow->addWidget(title);
     titleRow->addSpacing(6);
@@ -353,10 +321,10 @@ void FinalTrimmingView::buildScreen()
     titleRow->addStretch(1);
     column->addLayout(titleRow);
 
-    m_baselineWarning = textLabel(QString(), theme::orange, 14, content, true);
+    m_baselineWarning = kit::wrappedLabel(QString(), theme::orange, 14, content, true);
     m_baselineWarning->setObjectName(QStringLiteral("baselineWarning"));
     column->addWidget(m_baselineWarning);
-    m_baselineLine = textLabel(QString(), theme::text, 14, content);
+    m_baselineLine = kit::wrappedLabel(QString(), theme::text, 14, content);
     m_baselineLine->setObjectName(QStringLiteral("baselineLine"));
     column->addWidget(m_baselineLine);
 
@@ -365,22 +333,22 @@ void FinalTrimmingView::buildScreen()
     column->addWidget(
         card(QStringLiteral("arrangementCard"), QStringLiteral("Vessel & hold arrangement"), &arrangement));
     auto* countRow = new QHBoxLayout;
-    countRow->addWidget(textLabel(QStringLiteral("Number of holds"), theme::text, 14, content));
+    countRow->addWidget(kit::wrappedLabel(QStringLiteral("Number of holds"), theme::text, 14, content));
     m_removeButton = new QToolButton(content);
     m_removeButton->setObjectName(QStringLiteral("removeHoldButton"));
-    m_removeButton->setIcon(trimming_icons::minusCircle());
+    m_removeButton->setIcon(scaledIcon(Icon::minusCircle, theme::lightBlue, true));
     m_removeButton->setIconSize(QSize(24, 24));
     m_removeButton->setAutoRaise(true);
     m_removeButton->setToolTip(QStringLiteral("Remove hold"));
     m_removeButton->setAccessibleName(m_removeButton->toolTip());
-    m_countLabel = textLabel(QString(), theme::text, 16, content, true);
+    m_countLabel = kit::wrappedLabel(QString(), theme::text, 16, content, true);
     m_countLabel->setObjectName(QStringLiteral("holdCount"));
     m_countLabel->setWordWrap(false);
     m_countLabel->setAlignment(Qt::AlignCenter);
     m_countLabel->setMinimumWidth(28);
     m_addButton = new QToolButton(content);
     m_addButton->setObjectName(QStringLiteral("addHoldButton"));
-    m_addButton->setIcon(trimming_icons::plusCircle());
+    m_addButton->setIcon(scaledIcon(Icon::plusCircle, theme::lightBlue, true));
     m_addButton->setIconSize(QSize(24, 24));
     m_addButton->setAutoRaise(true);
     m_addButton->setToolTip(QStringLiteral("Add hold"));
@@ -398,27 +366,26 @@ void FinalTrimmingView::buildScreen()
     countRow->addWidget(m_datum);
     countRow->addStretch(1);
     arrangement->addLayout(countRow);
-    arrangement->addWidget(textLabel(QStringLiteral("Hold 1 is nearest the bow. Numbers increase towards the stern. "
-                                                    "Enter actual LCGs to order the holds. Changing the datum "
-                                                    "reinterprets the entered values."),
-        theme::mutedText, 13, content));
-    m_orderButton = new QPushButton(trimming_icons::sort(), QStringLiteral("Order FWD → AFT by LCG"), content);
+    arrangement->addWidget(
+        kit::wrappedLabel(QStringLiteral("Hold 1 is nearest the bow. Numbers increase towards the stern. "
+                                         "Enter actual LCGs to order the holds. Changing the datum "
+                                         "reinterprets the entered values."),
+            theme::mutedText, 13, content));
+    m_orderButton = new QPushButton(
+        scaledIcon(Icon::sort, theme::lightBlue, true), QStringLiteral("Order FWD → AFT by LCG"), content);
     m_orderButton->setObjectName(QStringLiteral("orderButton"));
     m_orderButton->setFlat(true);
     m_orderButton->setCursor(Qt::PointingHandCursor);
-    m_orderButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 2px; }").arg(theme::css(theme::lightBlue)));
     arrangement->addWidget(m_orderButton, 0, Qt::AlignLeft);
     m_holdsBox = new QWidget(content);
     m_holdsLayout = new QVBoxLayout(m_holdsBox);
     m_holdsLayout->setContentsMargins(0, 0, 0, 0);
     m_holdsLayout->setSpacing(14);
     arrangement->addWidget(m_holdsBox);
-    m_calculateButton
-        = new QPushButton(trimming_icons::calculator(), QStringLiteral("Calculate draft changes"), content);
+    m_calculateButton = kit::filledButton(
+        scaledIcon(Icon::calculator, Qt::white, true), QStringLiteral("Calculate draft changes"), content);
     m_calculateButton->setObjectName(QStringLiteral("calculateButton"));
     m_calculateButton->setCursor(Qt::PointingHandCursor);
-    m_calculateButton->setStyleSheet(filledButtonStyle());
     arrangement->addWidget(m_calculateButton, 0, Qt::AlignLeft);
 
     // Target trim — single hold.
@@ -434,19 +401,18 @@ void FinalTrimmingView::buildScreen()
     m_targetField = new TrimmingField(QStringLiteral("Target trim (m)"), true, content);
     m_targetField->setObjectName(QStringLiteral("targetField"));
     m_targetField->setFixedWidth(180);
-    m_solveButton = new QPushButton(QStringLiteral("Set single-hold plan"), content);
+    m_solveButton = kit::filledButton(QIcon(), QStringLiteral("Set single-hold plan"), content);
     m_solveButton->setObjectName(QStringLiteral("solveButton"));
     m_solveButton->setCursor(Qt::PointingHandCursor);
-    m_solveButton->setStyleSheet(filledButtonStyle());
     targetRow->addWidget(m_holdChooser, 0, Qt::AlignBottom);
     targetRow->addWidget(m_targetField, 0, Qt::AlignBottom);
     targetRow->addWidget(m_solveButton, 0, Qt::AlignBottom);
     targetRow->addStretch(1);
     target->addLayout(targetRow);
-    target->addWidget(textLabel(
+    target->addWidget(kit::wrappedLabel(
         QStringLiteral("AFT − FWD; positive by stern. Replaces all entered loads."), theme::mutedText, 13, content));
 
-    m_errorLabel = textLabel(QString(), theme::orange, 14, content, true);
+    m_errorLabel = kit::wrappedLabel(QString(), theme::orange, 14, content, true);
     m_errorLabel->setObjectName(QStringLiteral("trimmingError"));
     column->addWidget(m_errorLabel);
 
@@ -464,11 +430,12 @@ void FinalTrimmingView::buildScreen()
     m_sceneCard = card(QStringLiteral("sceneCard"), QStringLiteral("Interactive 3D hold plan"), &scene);
     m_scene = new HoldSceneWidget(m_sceneCard);
     scene->addWidget(m_scene);
-    scene->addWidget(textLabel(QStringLiteral("Drag to rotate. Hold positions follow LCG; shapes are schematic."),
-        theme::mutedText, 13, m_sceneCard));
+    scene->addWidget(
+        kit::wrappedLabel(QStringLiteral("Drag to rotate. Hold positions follow LCG; shapes are schematic."),
+            theme::mutedText, 13, m_sceneCard));
     column->addWidget(m_sceneCard);
 
-    QLabel* disclaimer = textLabel(
+    QLabel* disclaimer = kit::wrappedLabel(
         QStringLiteral("Planning estimate only. Uses interpolated TPC, MTC and LCF, scaled from 1.025 t/m³ to observed "
                        "density. Assumes fixed LCG, small trim angles and unchanged hull deflection. No strength, "
                        "stability, load line, hold loading or loading-sequence checks. Confirm with the approved "
@@ -637,13 +604,15 @@ void FinalTrimmingView::refresh()
             QStringLiteral("Trim: ") + formatFixed(r.aft - r.fwd, 3) + QStringLiteral(" m"),
             QStringLiteral("Parallel sinkage: ") + formatFixed(r.parallelSinkage, 3) + QStringLiteral(" m"),
             QStringLiteral("Trim change: ") + formatFixed(r.trimChange, 3) + QStringLiteral(" m")});
-        m_effectsLayout->addWidget(textLabel(QStringLiteral("Each hold is evaluated alone from the survey baseline."),
-            theme::mutedText, 13, m_effectsCard));
+        m_effectsLayout->addWidget(
+            kit::wrappedLabel(QStringLiteral("Each hold is evaluated alone from the survey baseline."),
+                theme::mutedText, 13, m_effectsCard));
         const QStringList effects = m_planner->holdEffects(*baseline);
         if (effects.isEmpty())
-            m_effectsLayout->addWidget(textLabel(QStringLiteral("No loads entered."), theme::text, 14, m_effectsCard));
+            m_effectsLayout->addWidget(
+                kit::wrappedLabel(QStringLiteral("No loads entered."), theme::text, 14, m_effectsCard));
         for (const QString& effect : effects) {
-            QLabel* label = textLabel(effect, theme::text, 14, m_effectsCard);
+            QLabel* label = kit::wrappedLabel(effect, theme::text, 14, m_effectsCard);
             label->setObjectName(QStringLiteral("holdEffect"));
             m_effectsLayout->addWidget(label);
         }

@@ -1,7 +1,8 @@
 #include "trimming_information_button.h"
 
+#include "common/ui/icon_painter.h"
 #include "common/ui/theme.h"
-#include "trimming/ui/trimming_icons.h"
+#include "common/ui/widget_kit.h"
 #include "workspace/keltora_home_state.h"
 
 #include <QApplication>
@@ -59,21 +60,15 @@ const Section informationSections[] = {
 
 QLabel* boldLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(theme::font(15, true));
+    QLabel* label = kit::heading(text, 15, theme::text, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::text)));
     return label;
 }
 
 QLabel* selectableText(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(theme::font(14));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = kit::wrappedLabel(text, theme::mutedText, 14, parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::mutedText)));
     return label;
 }
 
@@ -125,15 +120,13 @@ TrimmingInformationDialog::TrimmingInformationDialog(std::function<void()> copie
         column->addWidget(boldLabel(reference.title, content));
         QLabel* address = selectableText(reference.address, content);
         address->setObjectName(QStringLiteral("referenceAddress"));
-        address->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::lightBlue)));
+        kit::setTextColour(address, theme::lightBlue);
         column->addWidget(address);
         auto* copy = new QPushButton(QStringLiteral("Copy source link"), content);
         copy->setObjectName(QStringLiteral("copySourceLink"));
         copy->setFlat(true);
         copy->setCursor(Qt::PointingHandCursor);
         copy->setAccessibleDescription(reference.title);
-        copy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0; text-align: left; }")
-                                .arg(theme::css(theme::cyan)));
         const QString link = reference.address;
         connect(copy, &QPushButton::clicked, this, [this, link]() {
             QGuiApplication::clipboard()->setText(link);
@@ -165,7 +158,7 @@ TrimmingInformationButton::TrimmingInformationButton(KeltoraHomeState* state, QW
     , m_state(state)
 {
     setObjectName(QStringLiteral("trimmingInformationButton"));
-    setIcon(trimming_icons::information());
+    setIcon(scaledIcon(Icon::information, theme::lightBlue, true));
     setIconSize(QSize(24, 24));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);

@@ -1,7 +1,8 @@
 #include "trimming_manual_button.h"
 
+#include "common/ui/icon_painter.h"
 #include "common/ui/theme.h"
-#include "trimming/ui/trimming_icons.h"
+#include "common/ui/widget_kit.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -109,13 +110,6 @@ const Section turkishSections[] = {
         "etmez. Yükleme öncesi geminin onaylı loading computer ve loading manual verileriyle doğrulayın."},
 };
 
-QString segmentStyle()
-{
-    return QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; padding: 6px 18px; }"
-                          "QPushButton:checked { color: %3; background: %2; font-weight: bold; }")
-        .arg(theme::css(theme::mutedText), theme::css(theme::border), theme::css(theme::text));
-}
-
 } // namespace
 
 TrimmingManualDialog::TrimmingManualDialog(QWidget* parent)
@@ -133,10 +127,10 @@ TrimmingManualDialog::TrimmingManualDialog(QWidget* parent)
     auto* titleRow = new QHBoxLayout;
     m_title->setObjectName(QStringLiteral("manualTitle"));
     m_title->setFont(theme::font(18, true));
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::text)));
+    kit::setTextColour(m_title, theme::text);
     titleRow->addWidget(m_title, 1);
     m_close->setObjectName(QStringLiteral("manualClose"));
-    m_close->setIcon(trimming_icons::close());
+    m_close->setIcon(scaledIcon(Icon::close, theme::text, true));
     m_close->setIconSize(QSize(20, 20));
     m_close->setAutoRaise(true);
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
@@ -149,7 +143,6 @@ TrimmingManualDialog::TrimmingManualDialog(QWidget* parent)
     for (QPushButton* segment : {m_turkishButton, m_englishButton}) {
         segment->setCheckable(true);
         segment->setCursor(Qt::PointingHandCursor);
-        segment->setStyleSheet(segmentStyle());
         group->addButton(segment);
         segments->addWidget(segment);
     }
@@ -163,7 +156,7 @@ TrimmingManualDialog::TrimmingManualDialog(QWidget* parent)
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::border)));
+    kit::setTextColour(divider, theme::border);
     layout->addWidget(divider);
 
     m_scroll->setObjectName(QStringLiteral("manualSections"));
@@ -206,9 +199,7 @@ void TrimmingManualDialog::showSections()
     auto* column = new QVBoxLayout(content);
     column->setSpacing(6);
     for (const Section& section : m_turkish ? turkishSections : englishSections) {
-        auto* title = new QLabel(QString::fromUtf8(section.title), content);
-        title->setFont(theme::font(15, true));
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::text)));
+        QLabel* title = kit::heading(QString::fromUtf8(section.title), 15, theme::text, content);
         column->addWidget(title);
         auto* text = new QLabel(QString::fromUtf8(section.text), content);
         text->setObjectName(QStringLiteral("manualText"));
@@ -216,7 +207,7 @@ void TrimmingManualDialog::showSections()
         text->setWordWrap(true);
         text->setTextFormat(Qt::PlainText);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::mutedText)));
+        kit::setTextColour(text, theme::mutedText);
         column->addWidget(text);
         column->addSpacing(8);
     }
@@ -230,7 +221,7 @@ TrimmingManualButton::TrimmingManualButton(QWidget* parent)
     : QToolButton(parent)
 {
     setObjectName(QStringLiteral("trimmingManualButton"));
-    setIcon(trimming_icons::book());
+    setIcon(scaledIcon(Icon::book, theme::lightBlue, true));
     setIconSize(QSize(24, 24));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);

@@ -3,7 +3,9 @@
 #include "common/asset_paths.h"
 #include "common/file_dialogs.h"
 #include "common/number_format.h"
+#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 #include "vessel3d/ship_colors.h"
 #include "vessel3d/ship_pose.h"
 #include "vessel3d/stored_model_extents.h"
@@ -67,15 +69,6 @@ QString objFailureMessage(const QString& reason)
     return reason.isEmpty() ? message : message + QLatin1Char(' ') + reason;
 }
 
-QString toggleStyle(const QColor& accent)
-{
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; padding: 7px 18px;"
-                          " font-weight: 700; }"
-                          "QPushButton:checked { background: %4; color: %5; border-color: %4; }")
-        .arg(theme::css(theme::fieldFill), theme::css(theme::mutedText), theme::css(theme::border), theme::css(accent),
-            theme::css(theme::background));
-}
-
 } // namespace
 
 ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
@@ -86,15 +79,13 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
 {
     setObjectName(QStringLiteral("shipDraft3DView"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#shipDraft3DView { background: %1; }").arg(theme::css(theme::surface)));
+    style::ensureApplicationStyleSheet();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(14);
 
-    auto* title = new QLabel(QStringLiteral("VESSEL DRAFT VIEW"), this);
+    QLabel* title = kit::heading(QStringLiteral("VESSEL DRAFT VIEW"), 22, theme::lightBlue, this, true);
     title->setObjectName(QStringLiteral("vesselDraftTitle"));
-    title->setFont(theme::font(22, true));
-    title->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(theme::css(theme::lightBlue)));
     layout->addWidget(title);
 
     // Controls.
@@ -107,7 +98,6 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     for (QPushButton* button : {m_initialButton, m_finalButton}) {
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(toggleStyle(theme::lightBlue));
         toggle->addButton(button);
     }
     m_initialButton->setObjectName(QStringLiteral("initialToggle"));
@@ -132,10 +122,6 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     auto* importButton = new QPushButton(QStringLiteral("Import OBJ"), this);
     importButton->setObjectName(QStringLiteral("importObjButton"));
     importButton->setCursor(Qt::PointingHandCursor);
-    importButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
-                                               " border-radius: 6px; padding: 7px 16px; font-weight: 600; }"
-                                               "QPushButton:hover { background: %2; }")
-                                    .arg(theme::css(theme::cyan), theme::css(theme::card)));
     connect(importButton, &QPushButton::clicked, this, &ShipDraft3DView::chooseModel);
     controls->addWidget(importButton);
 
@@ -146,11 +132,6 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     m_paletteButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_paletteButton->setIconSize(QSize(20, 20));
     m_paletteButton->setCursor(Qt::PointingHandCursor);
-    m_paletteButton->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %3;"
-                       " border-radius: 6px; padding: 5px 12px; }"
-                       "QToolButton::menu-indicator { image: none; }")
-            .arg(theme::css(theme::fieldFill), theme::css(theme::text), theme::css(theme::border)));
     auto* menu = new QMenu(m_paletteButton);
     for (int index = 0; index < hullPaletteCount; ++index) {
         const HullPalette palette = hullPaletteFromIndex(index);
@@ -165,9 +146,6 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     m_sampleButton->setObjectName(QStringLiteral("useSampleModelButton"));
     m_sampleButton->setFlat(true);
     m_sampleButton->setCursor(Qt::PointingHandCursor);
-    m_sampleButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 7px 10px;"
-                                                 " font-weight: 600; }")
-                                      .arg(theme::css(theme::lightBlue)));
     connect(m_sampleButton, &QPushButton::clicked, this, &ShipDraft3DView::useBundledModel);
     controls->addWidget(m_sampleButton);
 
@@ -175,11 +153,6 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     m_resetButton->setObjectName(QStringLiteral("resetViewButton"));
     m_resetButton->setToolTip(QStringLiteral("Back to the first viewpoint (or double-click the picture)"));
     m_resetButton->setCursor(Qt::PointingHandCursor);
-    m_resetButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                                " border-radius: 6px; padding: 7px 14px; }"
-                                                "QPushButton:hover { background: %4; }")
-                                     .arg(theme::css(theme::fieldFill), theme::css(theme::text),
-                                         theme::css(theme::border), theme::css(theme::card)));
     connect(m_resetButton, &QPushButton::clicked, this, &ShipDraft3DView::resetView);
     controls->addWidget(m_resetButton);
     controls->addStretch(1);
@@ -188,7 +161,7 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("vesselCaption"));
     m_caption->setFont(theme::font(14));
-    m_caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::mutedText)));
+    kit::setTextColour(m_caption, theme::mutedText);
     m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_caption);
 
@@ -196,9 +169,6 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     m_sceneCard = new QWidget(this);
     m_sceneCard->setObjectName(QStringLiteral("sceneCard"));
     m_sceneCard->setAttribute(Qt::WA_StyledBackground);
-    m_sceneCard->setStyleSheet(
-        QStringLiteral("#sceneCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(theme::css(theme::background), theme::css(theme::border)));
     m_sceneCard->setFixedHeight(390);
     m_cardStack = new QStackedLayout(m_sceneCard);
     m_cardStack->setContentsMargins(1, 1, 1, 1);
@@ -246,7 +216,7 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     loadLayout->setContentsMargins(0, 0, 0, 0);
     loadLayout->setSpacing(12);
     auto* loadText = new QLabel(QStringLiteral("Loading the vessel model\u2026"), m_loadRow);
-    loadText->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::mutedText)));
+    kit::setTextColour(loadText, theme::mutedText);
     auto* loadBar = new QProgressBar(m_loadRow);
     loadBar->setRange(0, 0);
     loadBar->setTextVisible(false);
@@ -278,7 +248,7 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     m_heelLabel->setObjectName(QStringLiteral("heelLabel"));
     for (QLabel* label : {m_meanLabel, m_trimLabel, m_heelLabel}) {
         label->setFont(theme::font(15, true));
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::text)));
+        kit::setTextColour(label, theme::text);
         summary->addWidget(label);
     }
     summary->addStretch(1);
@@ -288,7 +258,7 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     help->setObjectName(QStringLiteral("vesselHelpText"));
     help->setWordWrap(true);
     help->setFont(theme::font(13));
-    help->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::mutedText)));
+    kit::setTextColour(help, theme::mutedText);
     layout->addWidget(help);
     layout->addStretch(1);
 
@@ -305,19 +275,14 @@ QWidget* ShipDraft3DView::draftCard(const QString& label, const QColor& color, Q
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("draftCard") + label);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#draftCard%1 { background: rgba(18, 28, 43, 225); border: 1px solid %2;"
-                                       " border-radius: 10px; }")
-                            .arg(label, theme::css(color)));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(14, 8, 14, 8);
     column->setSpacing(2);
-    auto* name = new QLabel(label, card);
-    name->setFont(theme::font(12, true));
-    name->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(theme::css(color)));
+    QLabel* name = kit::heading(label, 12, color, card, true);
     auto* value = new QLabel(card);
     value->setObjectName(QStringLiteral("draftValue") + label);
     value->setFont(theme::font(20, true));
-    value->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::text)));
+    kit::setTextColour(value, theme::text);
     column->addWidget(name);
     column->addWidget(value);
     *valueLabel = value;

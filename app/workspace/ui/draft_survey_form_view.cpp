@@ -2,7 +2,9 @@
 
 #include "common/ui/floating_label_field.h"
 #include "common/ui/responsive_grid_layout.h"
+#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/ui/draft_survey_layouts.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
@@ -24,33 +26,9 @@ namespace {
 // Text drawn on filled accent buttons.
 const QColor onAccent {0x08, 0x11, 0x1D};
 
-QColor withAlpha(QColor color, int alpha)
+// The form's buttons: a 20-pixel icon beside the bold 15-pixel text, never a dialog's default.
+QPushButton* formButton(QPushButton* button, int height)
 {
-    color.setAlpha(alpha);
-    return color;
-}
-
-QString rgba(const QColor& color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(rgba(color)));
-    return label;
-}
-
-QPushButton* filledButton(const QString& text, DraftSurveyIcon icon, const QColor& accent, int height, QWidget* parent)
-{
-    auto* button = new QPushButton(draftSurveyIcon(icon, onAccent, 20), text, parent);
     button->setIconSize(QSize(20, 20));
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -58,36 +36,18 @@ QPushButton* filledButton(const QString& text, DraftSurveyIcon icon, const QColo
     button->setFocusPolicy(Qt::StrongFocus);
     button->setMinimumHeight(height);
     button->setFont(theme::font(15, true));
-    button->setAccessibleName(text);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1; border: 2px solid %1; "
-                                         "border-radius: 10px; padding: 6px 18px; }"
-                                         "QPushButton:hover { background: %3; border-color: %3; }"
-                                         "QPushButton:pressed { background: %4; border-color: %4; }"
-                                         "QPushButton:focus { border-color: #ffffff; }")
-                              .arg(theme::css(accent), theme::css(onAccent), theme::css(accent.lighter(112)),
-                                  theme::css(accent.darker(115))));
+    button->setAccessibleName(button->text());
     return button;
 }
 
-QPushButton* outlinedButton(
-    const QString& text, DraftSurveyIcon icon, const QColor& accent, int height, QWidget* parent)
+QPushButton* filledButton(const QString& text, Icon icon, const QColor& accent, int height, QWidget* parent)
 {
-    auto* button = new QPushButton(draftSurveyIcon(icon, accent, 20), text, parent);
-    button->setIconSize(QSize(20, 20));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::StrongFocus);
-    button->setMinimumHeight(height);
-    button->setFont(theme::font(15, true));
-    button->setAccessibleName(text);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; "
-                                         "border-radius: 10px; padding: 6px 18px; }"
-                                         "QPushButton:hover { background: %2; }"
-                                         "QPushButton:pressed { background: %3; }"
-                                         "QPushButton:focus { border: 2px solid #ffffff; }")
-                              .arg(theme::css(accent), rgba(withAlpha(accent, 30)), rgba(withAlpha(accent, 60))));
-    return button;
+    return formButton(kit::filledButton(sharpIcon(icon, onAccent, 20), text, parent, accent), height);
+}
+
+QPushButton* outlinedButton(const QString& text, Icon icon, const QColor& accent, int height, QWidget* parent)
+{
+    return formButton(kit::outlinedButton(sharpIcon(icon, accent, 20), text, parent, accent), height);
 }
 
 } // namespace
@@ -107,13 +67,10 @@ DraftSurveyFormView::DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFac
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QScrollArea#draftSurveyForm { background: %1; border: none; }")
-                      .arg(theme::css(theme::background)));
+    style::ensureApplicationStyleSheet();
 
     auto* host = new QWidget(this);
     host->setObjectName(QStringLiteral("draftSurveyHost"));
-    host->setStyleSheet(
-        QStringLiteral("QWidget#draftSurveyHost { background: %1; }").arg(theme::css(theme::background)));
     auto* centred = new DraftSurveyCentredLayout(maximumContentWidth, host);
     centred->setContentsMargins(24, 20, 24, 32);
 
@@ -170,10 +127,10 @@ QWidget* DraftSurveyFormView::buildBanner()
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(12);
     auto* icon = new QLabel(title);
-    icon->setPixmap(draftSurveyPixmap(DraftSurveyIcon::ship, theme::lightBlue, 32));
+    icon->setPixmap(iconPixmap(Icon::ship, theme::lightBlue, 32));
     icon->setFixedSize(32, 32);
     titleRow->addWidget(icon);
-    auto* name = plainLabel(QStringLiteral("Draft Survey"), theme::font(26, true), theme::text, title);
+    auto* name = kit::label(QStringLiteral("Draft Survey"), theme::font(26, true), theme::text, title);
     name->setObjectName(QStringLiteral("draftSurveyTitle"));
     titleRow->addWidget(name);
 
@@ -181,10 +138,10 @@ QWidget* DraftSurveyFormView::buildBanner()
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(12);
-    m_openButton = outlinedButton(QStringLiteral("Open"), DraftSurveyIcon::folder, theme::lightBlue, 42, buttons);
+    m_openButton = outlinedButton(QStringLiteral("Open"), Icon::folder, theme::lightBlue, 42, buttons);
     m_openButton->setObjectName(QStringLiteral("openSurveyButton"));
     m_openButton->setToolTip(QStringLiteral("Open a survey file (Ctrl+O)"));
-    m_saveButton = filledButton(QStringLiteral("Save"), DraftSurveyIcon::save, theme::lightBlue, 42, buttons);
+    m_saveButton = filledButton(QStringLiteral("Save"), Icon::save, theme::lightBlue, 42, buttons);
     m_saveButton->setObjectName(QStringLiteral("saveSurveyButton"));
     m_saveButton->setToolTip(QStringLiteral("Save the survey to a file (Ctrl+S)"));
     buttonRow->addWidget(m_openButton);
@@ -203,13 +160,10 @@ QWidget* DraftSurveyFormView::panelBox(const QString& title, QWidget* body)
 {
     auto* panel = new QFrame(m_content);
     panel->setObjectName(QStringLiteral("draftSurveyPanel"));
-    panel->setStyleSheet(QStringLiteral("QFrame#draftSurveyPanel { background: %1; border: 1px solid %2; "
-                                        "border-radius: 14px; }")
-                             .arg(theme::css(theme::surface), theme::css(theme::border)));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(14);
-    layout->addWidget(heading(DraftSurveyIcon::ship, title, theme::lightBlue, 17, panel));
+    layout->addWidget(heading(Icon::ship, title, theme::lightBlue, 17, panel));
     body->setParent(panel);
     layout->addWidget(body);
     return panel;
@@ -239,23 +193,15 @@ FloatingLabelField* DraftSurveyFormView::field(
 }
 
 QWidget* DraftSurveyFormView::heading(
-    DraftSurveyIcon icon, const QString& title, const QColor& accent, int pixelSize, QWidget* parent)
+    Icon icon, const QString& title, const QColor& accent, int pixelSize, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
+    const int iconSize = pixelSize + 5;
+    QLabel* text = nullptr;
+    QWidget* row = kit::sectionTitle(
+        iconPixmap(icon, accent, iconSize), title, pixelSize, accent, {parent, 10, iconSize}, &text);
     row->setObjectName(QStringLiteral("draftSurveyHeading"));
     row->setAccessibleName(title);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    const int iconSize = pixelSize + 5;
-    auto* image = new QLabel(row);
-    image->setPixmap(draftSurveyPixmap(icon, accent, iconSize));
-    image->setFixedSize(iconSize, iconSize);
-    image->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    layout->addWidget(image);
-    auto* text = plainLabel(title, theme::font(pixelSize, true), accent, row);
     text->setObjectName(QStringLiteral("draftSurveyHeadingText"));
-    layout->addWidget(text, 1);
     return row;
 }
 
@@ -267,15 +213,13 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
     card->setObjectName(
         survey.survey == Survey::initial ? QStringLiteral("initialSurveyCard") : QStringLiteral("finalSurveyCard"));
     card->setAccessibleName(title);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-                            .arg(card->objectName(), theme::css(theme::card), rgba(withAlpha(accent, 110))));
     parts.card = card;
     const QString prefix = title + QLatin1Char(' ');
 
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 18, 20, 20);
     layout->setSpacing(12);
-    layout->addWidget(heading(DraftSurveyIcon::water, title, accent, 20, card));
+    layout->addWidget(heading(Icon::water, title, accent, 20, card));
 
     const InputSpec& densitySpec = surveyInput(survey.survey, SurveyRole::density);
     const InputSpec& keelSpec = surveyInput(survey.survey, SurveyRole::keelThickness);
@@ -286,12 +230,12 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
     layout->addWidget(grid(water, 145, theme::cyan, prefix, card));
 
     layout->addSpacing(6);
-    layout->addWidget(heading(DraftSurveyIcon::ruler, QStringLiteral("Draft readings"), accent, 16, card));
+    layout->addWidget(heading(Icon::ruler, QStringLiteral("Draft readings"), accent, 16, card));
     layout->addWidget(buildReadings(survey, title, parts, card));
 
     layout->addSpacing(6);
-    layout->addWidget(heading(DraftSurveyIcon::tuning, QStringLiteral("Draft mark offsets"), accent, 16, card));
-    auto* hint = plainLabel(
+    layout->addWidget(heading(Icon::tuning, QStringLiteral("Draft mark offsets"), accent, 16, card));
+    auto* hint = kit::label(
         QStringLiteral("FWD / MID: aft +, forward −. AFT: forward +, aft −."), theme::font(13), theme::mutedText, card);
     hint->setObjectName(QStringLiteral("offsetHint"));
     hint->setWordWrap(true);
@@ -305,13 +249,13 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
     layout->addWidget(parts.readingWarnings);
 
     layout->addSpacing(6);
-    layout->addWidget(heading(DraftSurveyIcon::box, QStringLiteral("Deductions"), accent, 16, card));
+    layout->addWidget(heading(Icon::box, QStringLiteral("Deductions"), accent, 16, card));
     layout->addWidget(grid({survey.deductions.begin(), survey.deductions.end()}, 150, theme::cyan, prefix, card));
 
     // Side by side the cards share one height; the buttons stay level at their feet.
     layout->addStretch(1);
     layout->addSpacing(8);
-    parts.calculate = filledButton(QStringLiteral("Calculate ") + title, DraftSurveyIcon::calculator, accent, 48, card);
+    parts.calculate = filledButton(QStringLiteral("Calculate ") + title, Icon::calculator, accent, 48, card);
     parts.calculate->setObjectName(survey.survey == Survey::initial ? QStringLiteral("calculateInitialButton")
                                                                     : QStringLiteral("calculateFinalButton"));
     const Survey which = survey.survey;
@@ -340,7 +284,7 @@ QWidget* DraftSurveyFormView::buildReadings(
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->setSpacing(6);
     const QFont markFont = theme::font(12, true);
-    auto* bow = plainLabel(QStringLiteral("BOW"), markFont, theme::mutedText, previewColumn);
+    auto* bow = kit::label(QStringLiteral("BOW"), markFont, theme::mutedText, previewColumn);
     bow->setAlignment(Qt::AlignHCenter);
     previewLayout->addWidget(bow);
     auto* box = new QFrame(previewColumn);
@@ -348,16 +292,13 @@ QWidget* DraftSurveyFormView::buildReadings(
     box->setAccessibleName(title + QStringLiteral(" plan preview"));
     box->setFixedHeight(previewBoxHeight);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    box->setStyleSheet(QStringLiteral("QFrame#planPreviewBox { background: %1; border: 1px solid %2; "
-                                      "border-radius: 12px; }")
-                           .arg(theme::css(theme::fieldFill), rgba(withAlpha(theme::border, 160))));
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(0, 0, 0, 0);
     if (m_planPreview)
         boxLayout->addWidget(m_planPreview(*m_state, survey.survey, box));
     previewLayout->addWidget(box);
     parts.previewBox = box;
-    auto* stern = plainLabel(QStringLiteral("STERN"), markFont, theme::mutedText, previewColumn);
+    auto* stern = kit::label(QStringLiteral("STERN"), markFont, theme::mutedText, previewColumn);
     stern->setAlignment(Qt::AlignHCenter);
     previewLayout->addWidget(stern);
 
@@ -371,9 +312,9 @@ QWidget* DraftSurveyFormView::buildReadings(
     gridLayout->setColumnMinimumWidth(0, 40);
     gridLayout->setColumnStretch(1, 1);
     gridLayout->setColumnStretch(2, 1);
-    auto* port = plainLabel(QStringLiteral("PORT"), markFont, theme::red, readings);
+    auto* port = kit::label(QStringLiteral("PORT"), markFont, theme::red, readings);
     port->setAlignment(Qt::AlignHCenter);
-    auto* starboard = plainLabel(QStringLiteral("STBD"), markFont, theme::green, readings);
+    auto* starboard = kit::label(QStringLiteral("STBD"), markFont, theme::green, readings);
     starboard->setAlignment(Qt::AlignHCenter);
     gridLayout->addWidget(port, 0, 1);
     gridLayout->addWidget(starboard, 0, 2);
@@ -381,7 +322,7 @@ QWidget* DraftSurveyFormView::buildReadings(
     const QString prefix = title + QLatin1Char(' ');
     for (int row = 0; row < 3; ++row) {
         const auto index = static_cast<std::size_t>(row);
-        auto* rowLabel = plainLabel(rows[index], markFont, theme::text, readings);
+        auto* rowLabel = kit::label(rows[index], markFont, theme::text, readings);
         rowLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         gridLayout->addWidget(rowLabel, row + 1, 0);
         const QString portLabel = QStringLiteral("Port (m)");

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/ui/icon_painter.h"
 #include "workspace/survey_form_data.h"
-#include "workspace/ui/draft_survey_icons.h"
 
 #include <QColor>
 #include <QScrollArea>
@@ -95,7 +95,7 @@ private:
         const QString& namePrefix, QWidget* parent);
     FloatingLabelField* field(
         const DraftFormField& record, const QColor& accent, const QString& accessibleName, QWidget* parent);
-    QWidget* heading(DraftSurveyIcon icon, const QString& title, const QColor& accent, int pixelSize, QWidget* parent);
+    QWidget* heading(Icon icon, const QString& title, const QColor& accent, int pixelSize, QWidget* parent);
     CardParts surveyCard(
         const SurveyFormData& survey, const SurveyFormData& other, const QString& title, const QColor& accent);
     QWidget* buildReadings(const SurveyFormData& survey, const QString& title, CardParts& parts, QWidget* parent);

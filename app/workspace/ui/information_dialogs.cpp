@@ -1,7 +1,9 @@
 #include "information_dialogs.h"
 
 #include "common/asset_paths.h"
+#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -158,30 +160,6 @@ private:
     QPointer<QDialog> m_dialog;
 };
 
-// A slim dark scroll bar for the scrolling boxes.
-QString scrollBarStyle()
-{
-    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-                          "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
-                          "QScrollBar::handle:vertical:hover { background: %2; }"
-                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-        .arg(theme::css(theme::border), theme::css(theme::mutedText));
-}
-
-QString dialogStyle(const QString& objectName)
-{
-    return QStringLiteral("QDialog#%1 { background: %2; border: 1px solid %3; }"
-                          "QLabel { color: %4; background: transparent; }"
-                          "QPushButton { background: %5; color: %6; border: 1px solid %3; border-radius: 8px;"
-                          " padding: 8px 22px; }"
-                          "QPushButton:hover { border-color: %6; }"
-                          "QPushButton:focus { border-color: %7; }")
-               .arg(objectName, theme::css(theme::surface), theme::css(theme::border), theme::css(theme::text),
-                   theme::css(theme::card), theme::css(theme::lightBlue), theme::css(theme::cyan))
-        + scrollBarStyle();
-}
-
 QDialog* newDialog(QWidget* parent, const QString& objectName, const QString& title)
 {
     auto* dialog = new QDialog(parent);
@@ -189,7 +167,7 @@ QDialog* newDialog(QWidget* parent, const QString& objectName, const QString& ti
     dialog->setWindowTitle(title);
     dialog->setAccessibleName(title);
     dialog->setModal(true);
-    dialog->setStyleSheet(dialogStyle(objectName));
+    style::ensureApplicationStyleSheet();
     new OutsideClickCloser(dialog);
     return dialog;
 }
@@ -213,12 +191,9 @@ QHBoxLayout* closeRow(QDialog* dialog)
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = kit::label(text, font, color, parent);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(color)));
     label->setAccessibleName(text);
     return label;
 }
@@ -245,8 +220,6 @@ QDialog* createAboutDialog(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                         "QWidget#aboutContent { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget(scroll);
@@ -272,7 +245,6 @@ QDialog* createAboutDialog(QWidget* parent)
     divider->setObjectName(QStringLiteral("aboutDivider"));
     divider->setFrameShape(QFrame::NoFrame);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme::css(theme::border)));
     layout->addSpacing(8);
     layout->addWidget(divider);
     layout->addStretch(1);
@@ -298,10 +270,6 @@ QDialog* createLicenseDialog(QWidget* parent, const QString& text)
     box->setWidgetResizable(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setFrameShape(QFrame::NoFrame);
-    box->setStyleSheet(QStringLiteral("QScrollArea#licenseScrollBox { background: %1; border: 1px solid %2;"
-                                      " border-radius: 8px; }"
-                                      "QWidget#licenseContent { background: %1; }")
-                           .arg(theme::css(theme::fieldFill), theme::css(theme::border)));
 
     auto* content = new QWidget(box);
     content->setObjectName(QStringLiteral("licenseContent"));
@@ -316,8 +284,6 @@ QDialog* createLicenseDialog(QWidget* parent, const QString& text)
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setCursor(Qt::IBeamCursor);
     label->setFont(theme::font(14));
-    label->setStyleSheet(QStringLiteral("color: %1; selection-background-color: %2;")
-                             .arg(theme::css(theme::text), theme::css(theme::teal)));
     label->setAccessibleName(QStringLiteral("Keltora License Agreement"));
     label->setAccessibleDescription(text);
     layout->addWidget(label);

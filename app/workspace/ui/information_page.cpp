@@ -2,6 +2,7 @@
 
 #include "common/asset_paths.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -55,13 +56,11 @@ protected:
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = kit::heading(text, 26, theme::lightBlue, parent);
     label->setObjectName(QStringLiteral("informationHeading"));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
-    label->setFont(theme::font(26, true));
-    setColours(label, theme::lightBlue);
     label->setAccessibleName(text);
     return label;
 }
@@ -92,12 +91,8 @@ QWidget* informationSection(const QString& title, const QStringList& paragraphs,
     layout->setContentsMargins(20, 16, 20, 18);
     layout->setSpacing(10);
 
-    auto* titleLabel = new QLabel(title, card);
+    QLabel* titleLabel = kit::wrappedLabel(title, theme::lightBlue, 17, card, true);
     titleLabel->setObjectName(QStringLiteral("informationSectionTitle"));
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setWordWrap(true);
-    titleLabel->setFont(theme::font(17, true));
-    setColours(titleLabel, theme::lightBlue);
     titleLabel->setAccessibleName(title);
     layout->addWidget(titleLabel);
 
@@ -211,6 +206,13 @@ InformationPage::InformationPage(QWidget* parent)
             QStringLiteral(
                 "Second trim correction = 50 × true trim² × [MTC at (quarter mean + 0.50 m) − MTC at (quarter "
                 "mean − 0.50 m)] / LBP. The required MTC values must be covered by the imported table."),
+            QStringLiteral(
+                "With hydrostatic tables for several trims (trims positive by the stern), displacement, TPC, MTC "
+                "and LCF are read at the true trim instead: at the quarter-mean draft within the two tables that "
+                "bracket it, then linearly in trim. The tables already hold the trim's effect, so neither trim "
+                "correction applies; the list and density corrections apply as before. A trim outside the tables "
+                "is refused, never extrapolated. The report shows which method each survey used and, for trimmed "
+                "tables, the even-keel displacement with the trim corrections and the difference."),
         },
         content));
 

@@ -1,0 +1,109 @@
+#include "trimmed_hydrostatics.h"
+
+#include "common/errors.h"
+#include "common/number_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace keltora {
+
+namespace {
+
+QString signedTrim(double trim)
+{
+    // A minus sign, not a hyphen, before a trim by the head.
+    const QString text = formatFixed(std::fabs(trim), 2);
+    return trim < 0.0 && text != QStringLiteral("0.00") ? QStringLiteral("\u2212") + text : text;
+}
+
+struct TableValues
+{
+    HydrostaticValues values;
+    double tpcPort = 0.0;
+    double tpcStarboard = 0.0;
+};
+
+TableValues valuesOf(
+    const TrimmedHydroTable& table, const QString& lbpText, double draft, double portSide, double starboardSide)
+{
+    try {
+        HydroValues values = table.values;
+        std::vector<LcfCell> derived; // derived for this lookup only; the set's texts stay as they are
+        TableValues result;
+        result.values = interpolateHydrostatic(values, lbpText, draft, derived);
+        result.tpcPort = getTpcAtDraft(values, portSide);
+        result.tpcStarboard = getTpcAtDraft(values, starboardSide);
+        return result;
+    } catch (const FormatError& error) {
+        throw FormatError(
+            QStringLiteral("In the hydrostatic table for trim %1 m: ").arg(signedTrim(table.trim)) + error.message());
+    }
+}
+
+double between(double a, double b, double fraction)
+{
+    return a + (b - a) * fraction;
+}
+
+} // namespace
+
+TrimmedHydroTables makeTrimmedTables(std::vector<TrimmedHydroTable> tables)
+{
+    for (TrimmedHydroTable& table : tables) {
+        if (!std::isfinite(table.trim))
+            throw FormatError(QStringLiteral("A hydrostatic table has a trim that is not a number."));
+        table.values = hydroValues(table.texts);
+    }
+    std::sort(tables.begin(), tables.end(),
+        [](const TrimmedHydroTable& a, const TrimmedHydroTable& b) { return a.trim < b.trim; });
+    for (std::size_t i = 1; i < tables.size(); ++i) {
+        if (tables[i].trim == tables[i - 1].trim) {
+            throw FormatError(
+                QStringLiteral("Two hydrostatic tables are given for trim %1 m.").arg(signedTrim(tables[i].trim)));
+        }
+    }
+    return std::make_shared<const std::vector<TrimmedHydroTable>>(std::move(tables));
+}
+
+QString trimRangeText(const std::vector<TrimmedHydroTable>& tables)
+{
+    if (tables.empty())
+        return {};
+    return signedTrim(tables.front().trim) + QStringLiteral(" to ") + signedTrim(tables.back().trim)
+        + QStringLiteral(" m");
+}
+
+TrimmedLookup lookUpTrimmedTables(const std::vector<TrimmedHydroTable>& tables, const QString& lbpText, double draft,
+    double trim, double portSide, double starboardSide)
+{
+    if (tables.empty() || trim < tables.front().trim || trim > tables.back().trim) {
+        throw FormatError(QStringLiteral("The true trim of %1 m is outside the trimmed hydrostatic tables, which "
+                                         "cover %2 (positive by the stern).")
+                              .arg(signedTrim(trim), trimRangeText(tables)));
+    }
+    // The first table at or above the trim, and the one below it.
+    const auto upper = std::lower_bound(tables.begin(), tables.end(), trim,
+        [](const TrimmedHydroTable& table, double value) { return table.trim < value; });
+    TrimmedLookup lookup;
+    if (upper->trim == trim) {
+        const TableValues on = valuesOf(*upper, lbpText, draft, portSide, starboardSide);
+        lookup.values = on.values;
+        lookup.tpcPort = on.tpcPort;
+        lookup.tpcStarboard = on.tpcStarboard;
+        return lookup;
+    }
+    const TrimmedHydroTable& lower = *(upper - 1);
+    const TableValues a = valuesOf(lower, lbpText, draft, portSide, starboardSide);
+    const TableValues b = valuesOf(*upper, lbpText, draft, portSide, starboardSide);
+    const double fraction = (trim - lower.trim) / (upper->trim - lower.trim);
+    lookup.values.displacement = between(a.values.displacement, b.values.displacement, fraction);
+    lookup.values.tpc = between(a.values.tpc, b.values.tpc, fraction);
+    lookup.values.mtcDifference = between(a.values.mtcDifference, b.values.mtcDifference, fraction);
+    lookup.values.lcf = between(a.values.lcf, b.values.lcf, fraction);
+    lookup.tpcPort = between(a.tpcPort, b.tpcPort, fraction);
+    lookup.tpcStarboard = between(a.tpcStarboard, b.tpcStarboard, fraction);
+    return lookup;
+}
+
+} // namespace keltora
