@@ -1,5 +1,6 @@
 #include "calculate_command.h"
 
+#include "calculation/tank_worksheet.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/number_format.h"
@@ -16,6 +17,23 @@ namespace keltora::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The name of a deductible weight in "deductionsFromTanks".
+const char* deductionKey(SurveyRole role)
+{
+    switch (role) {
+    case SurveyRole::fuelOil:
+        return "fuelOil";
+    case SurveyRole::dieselOil:
+        return "dieselOil";
+    case SurveyRole::freshWater:
+        return "freshWater";
+    case SurveyRole::ballastWater:
+        return "ballastWater";
+    default:
+        return "others";
+    }
+}
 
 // A number that is not finite has no JSON form: it is written as null.
 Json jsonNumber(double value)
@@ -43,6 +61,33 @@ Outcome calculateAsTheButtonDoes(KeltoraHomeState& state, Survey survey)
     return outcome;
 }
 
+// "tanks" (each line worked out) and "deductionsFromTanks" (the weight the tanks give each
+// deductible weight they feed), for a survey with tank lines.
+void addTanks(const KeltoraHomeState& state, Survey survey, Json& json)
+{
+    if (state.tankLines(survey).empty())
+        return;
+    const TankWorksheet& sheet = state.tankWorksheet(survey);
+    Json lines = Json::array();
+    for (const TankLineFigures& line : sheet.lines) {
+        Json entry = Json::object();
+        entry["name"] = line.tank.toStdString();
+        entry["kind"] = tankKindKey(line.kind).toStdString();
+        entry["reading"] = jsonNumber(line.reading);
+        entry["volume"] = jsonNumber(line.volume);
+        entry["density"] = jsonNumber(line.density);
+        entry["weight"] = jsonNumber(line.weight);
+        lines.push_back(std::move(entry));
+    }
+    json["tanks"] = std::move(lines);
+    Json deductions = Json::object();
+    for (SurveyRole role : deductionRoles) {
+        if (const std::optional<double> weight = tankDeduction(sheet, role))
+            deductions[deductionKey(role)] = jsonNumber(*weight);
+    }
+    json["deductionsFromTanks"] = std::move(deductions);
+}
+
 Json surveyJson(const KeltoraHomeState& state, Survey survey, const Outcome& outcome)
 {
     Json json = Json::object();
@@ -59,6 +104,7 @@ Json surveyJson(const KeltoraHomeState& state, Survey survey, const Outcome& out
             json["heelSide"] = results.heelSide.toStdString();
     }
     json["method"] = methodName(results.method).toStdString();
+    addTanks(state, survey, json);
     return json;
 }
 

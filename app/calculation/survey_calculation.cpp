@@ -1,5 +1,6 @@
 #include "survey_calculation.h"
 
+#include "calculation/tank_worksheet.h"
 #include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "common/number_format.h"
@@ -83,6 +84,34 @@ void optionalParticular(const Run& run, Particular particular, const QString& na
     const std::optional<double> value = parseDecimal(run.snapshot.particular(particular));
     if (value && !std::isfinite(*value))
         throw FormatError(QStringLiteral("Enter a valid numeric value for ") + name + u'.');
+}
+
+// Which of the deductible weights (in the order of deductionRoles) the survey's tank lines give:
+// those of the kinds of the tanks its lines name.
+std::array<bool, deductionRoles.size()> deductionsFromTanks(const SurveySnapshot& snapshot, Survey survey)
+{
+    std::array<bool, deductionRoles.size()> fromTanks {};
+    for (const TankLine& line : snapshot.tankLinesOf(survey)) {
+        if (const Tank* tank = findTank(snapshot.tanks, line.tank)) {
+            for (std::size_t i = 0; i < deductionRoles.size(); ++i)
+                fromTanks[i] = fromTanks[i] || deductionRoles[i] == deductionRole(tank->kind);
+        }
+    }
+    return fromTanks;
+}
+
+// Works out the survey's tank lines and puts the weight of each kind in place of its typed
+// deductible weight.
+void takeTankWeights(
+    const Run& run, double trim, double waterDensity, std::array<double, deductionRoles.size()>& deductions)
+{
+    TankWorksheet sheet
+        = calculateTankWorksheet(run.snapshot.tanks, run.snapshot.tankLinesOf(run.survey), trim, waterDensity);
+    for (std::size_t i = 0; i < deductionRoles.size(); ++i) {
+        if (const std::optional<double> weight = tankDeduction(sheet, deductionRoles[i]))
+            deductions[i] = *weight;
+    }
+    run.outcome.tanks = std::move(sheet);
 }
 
 struct MarkCorrections
@@ -216,11 +245,14 @@ void calculateInto(const Run& run)
             throw FormatError(capitalised(inputName(survey, role)) + QStringLiteral(" must not be negative."));
     }
 
-    // The deductible weights, blank meaning none.
-    double totalDeductions = 0.0;
-    for (SurveyRole role : {SurveyRole::fuelOil, SurveyRole::dieselOil, SurveyRole::freshWater,
-             SurveyRole::ballastWater, SurveyRole::others})
-        totalDeductions += deductionValue(run, role);
+    // The deductible weights, blank meaning none; a weight the tank lines give is worked out
+    // once the trim is known, and its typed field is not read.
+    const std::array<bool, deductionRoles.size()> fromTanks = deductionsFromTanks(snapshot, survey);
+    std::array<double, deductionRoles.size()> deductions {};
+    for (std::size_t i = 0; i < deductionRoles.size(); ++i) {
+        if (!fromTanks[i])
+            deductions[i] = deductionValue(run, deductionRoles[i]);
+    }
 
     // Step 2: the density.
     const double density = required(SurveyRole::density);
@@ -306,6 +338,10 @@ void calculateInto(const Run& run)
     working.figures.midshipMarkCorrection = marks.midship;
     working.figures.aftMarkCorrection = marks.aft;
 
+    // Step 8b: the tank lines at the survey's true trim, and the weights they give.
+    if (!snapshot.tankLinesOf(survey).empty())
+        takeTankWeights(run, working.figures.trim, density, deductions);
+
     // Step 9: the table at the quarter-mean draught.
     HydroValues table = snapshot.table;
     working.table = interpolateHydrostatic(
@@ -329,6 +365,9 @@ void calculateInto(const Run& run)
     // Step 12: store the results, all at once and only when every figure is a finite number
     // (inputs near the largest double can still overflow on the way).
     SurveyResults& stored = working.figures;
+    double totalDeductions = 0.0;
+    for (double weight : deductions)
+        totalDeductions += weight;
     stored.totalDeductions = totalDeductions;
     stored.netDisplacement = stored.displacement - stored.totalDeductions;
     stored.interpolatedDisplacement = working.table.displacement;
@@ -366,6 +405,7 @@ SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey)
     } catch (const std::exception& error) {
         outcome.failure = errorDescription(error);
         outcome.cargoWeight.reset();
+        outcome.tanks = {};
     }
     return outcome;
 }

@@ -41,6 +41,8 @@ struct SurveyCalculation
     std::optional<double> cargoWeight;
     // Empty on success, else the failure's description ("FormatException: Enter a valid ...").
     QString failure;
+    // The survey's tank lines worked out; empty for a survey without them.
+    TankWorksheet tanks;
 
     bool succeeded() const { return failure.isEmpty(); }
 };

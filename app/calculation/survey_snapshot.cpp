@@ -1,6 +1,7 @@
 #include "survey_snapshot.h"
 
 #include "common/decimal_parse.h"
+#include "common/number_format.h"
 
 #include <QStringList>
 
@@ -28,6 +29,38 @@ constexpr const char* roleNames[surveyRoleCount] = {
     "others",
 };
 
+QString joinedNumbers(const std::vector<double>& values)
+{
+    QStringList texts;
+    for (double value : values)
+        texts << shortestDecimal(value);
+    return texts.join(u',');
+}
+
+// "|tanks|" and, for each line of the survey, its tank's name, reading and density, then the
+// tank's kind, reading type, reference height and table; empty for a survey without tank lines.
+QString tankSignature(const SurveySnapshot& snapshot, Survey survey)
+{
+    const std::vector<TankLine>& lines = snapshot.tankLinesOf(survey);
+    if (lines.empty())
+        return {};
+    QStringList parts {QStringLiteral("tanks")};
+    for (const TankLine& line : lines) {
+        parts << line.tank.trimmed() << line.reading.trimmed() << line.density.trimmed();
+        const Tank* tank = findTank(snapshot.tanks, line.tank);
+        if (!tank) {
+            parts << QString();
+            continue;
+        }
+        QStringList rows;
+        for (std::size_t row = 0; row < tank->soundings.size() && row < tank->volumes.size(); ++row)
+            rows << shortestDecimal(tank->soundings[row]) + u':' + joinedNumbers(tank->volumes[row]);
+        parts << tankKindKey(tank->kind) + u'/' + tankReadingTypeKey(tank->readingType) + u'/'
+                + shortestDecimal(tank->ullageReference) + u'/' + joinedNumbers(tank->trims) + u'/' + rows.join(u';');
+    }
+    return u'|' + parts.join(u'|');
+}
+
 QString initialSignature(const SurveySnapshot& snapshot)
 {
     QStringList inputs;
@@ -54,7 +87,7 @@ QString initialSignature(const SurveySnapshot& snapshot)
             signature += QStringLiteral("|||") + trimmed.join(u'|');
         }
     }
-    return signature;
+    return signature + tankSignature(snapshot, Survey::initial);
 }
 
 } // namespace
@@ -82,7 +115,8 @@ QString surveySignature(const SurveySnapshot& snapshot, Survey survey)
     for (const QString& text : snapshot.inputs[static_cast<std::size_t>(Survey::final)])
         inputs << text.trimmed();
     inputs << snapshot.particular(Particular::loa).trimmed();
-    return initialSignature(snapshot) + QStringLiteral("||") + inputs.join(u'|');
+    return initialSignature(snapshot) + QStringLiteral("||") + inputs.join(u'|')
+        + tankSignature(snapshot, Survey::final);
 }
 
 bool surveyIsCurrent(const SurveySnapshot& snapshot, Survey survey)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculation/survey_results.h"
+#include "calculation/tank_table.h"
 #include "calculation/trimmed_hydrostatics.h"
 #include "common/hydro_table.h"
 
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace keltora {
 
@@ -73,6 +75,7 @@ struct StoredSurvey
     bool calculated = false;
     SurveyResults results;
     QString signature; // the survey's signature when it was calculated
+    TankWorksheet tanks; // the survey's tank lines worked out; empty for a survey without them
 };
 
 // One survey job as a value: every text the user typed, the table as texts and as numbers, and
@@ -96,12 +99,23 @@ struct SurveySnapshot
         return inputs[static_cast<std::size_t>(survey)][static_cast<std::size_t>(role)];
     }
     const StoredSurvey& storedSurvey(Survey survey) const { return stored[static_cast<std::size_t>(survey)]; }
+
+    // The vessel's tanks, and each survey's lines of its deductibles worksheet (none for a survey
+    // whose deductible weights are all typed).
+    std::vector<Tank> tanks;
+    std::array<std::vector<TankLine>, 2> tankLines;
+
+    const std::vector<TankLine>& tankLinesOf(Survey survey) const
+    {
+        return tankLines[static_cast<std::size_t>(survey)];
+    }
 };
 
 // The initial signature: the trimmed inputs of the initial survey, lightship, LBP and breadth
 // joined with "|", then the trimmed cells of the draught, displacement, TPC, MTC and LCF columns
 // (LCB and LCA are not part of it). The final signature: the initial one, "||", then the trimmed
-// final inputs and the LOA.
+// final inputs and the LOA. A survey with tank lines adds them and the tables of their tanks to
+// its part; without tank lines the signature is as it always was.
 QString surveySignature(const SurveySnapshot& snapshot, Survey survey);
 
 // Whether a survey's stored results still belong to the inputs: it was calculated, its signature

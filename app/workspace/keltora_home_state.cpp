@@ -54,6 +54,7 @@ SurveySnapshot KeltoraHomeState::snapshot() const
     SurveySnapshot snapshot = inputsSnapshot();
     snapshot.tableTexts = hydroTexts(*m_table);
     snapshot.table = hydroValues(snapshot.tableTexts);
+    snapshot.tanks = m_tanks;
     return snapshot;
 }
 
@@ -72,6 +73,7 @@ SurveySnapshot KeltoraHomeState::inputsSnapshot() const
     snapshot.stored = m_stored;
     snapshot.cargoWeight = m_cargoWeight;
     snapshot.trimmedTables = trimmedTables();
+    snapshot.tankLines = m_tankLines;
     return snapshot;
 }
 
@@ -166,6 +168,27 @@ void KeltoraHomeState::reverseTrimSigns()
     Q_EMIT trimmedTablesChanged();
 }
 
+QString KeltoraHomeState::setTanks(std::vector<Tank> tanks)
+{
+    if (QString failure = tankListFailure(tanks); !failure.isEmpty())
+        return failure;
+    m_tanks = std::move(tanks);
+    // A line reads one tank: without its tank it has no table to read.
+    for (std::vector<TankLine>& lines : m_tankLines)
+        std::erase_if(lines, [this](const TankLine& line) { return !findTank(m_tanks, line.tank); });
+    Q_EMIT tanksChanged();
+    return {};
+}
+
+QString KeltoraHomeState::setTankLines(Survey survey, std::vector<TankLine> lines)
+{
+    if (QString failure = tankLinesFailure(m_tanks, lines); !failure.isEmpty())
+        return failure;
+    m_tankLines[static_cast<std::size_t>(survey)] = std::move(lines);
+    Q_EMIT tanksChanged();
+    return {};
+}
+
 void KeltoraHomeState::restoreCalculations(const StoredSurvey& initial, const StoredSurvey& final, double cargoWeight)
 {
     m_stored = {initial, final};
@@ -209,6 +232,7 @@ void KeltoraHomeState::calculate(Survey survey)
         return;
     }
     stored.calculated = true;
+    stored.tanks = outcome.tanks;
     // Signed after the derived LCF cells are in the table, as the next look at it will see them.
     stored.signature = keltora::surveySignature(snapshot(), survey);
     if (outcome.cargoWeight)

@@ -117,6 +117,20 @@ public:
     void setSurveyBox(ParticularsStore* box) { m_surveyBox = box; }
     ParticularsStore* surveyBox() const { return m_surveyBox; }
 
+    // The vessel's tanks and each survey's lines of its deductibles worksheet. setTanks keeps a
+    // sound list only (else it changes nothing and returns the failure, see tankListFailure) and
+    // drops the lines of tanks no longer in it; setTankLines keeps lines that name tanks of the
+    // list, each at most once, and returns the failure otherwise. tanksChanged follows a change.
+    const std::vector<Tank>& tanks() const { return m_tanks; }
+    const std::vector<TankLine>& tankLines(Survey survey) const
+    {
+        return m_tankLines[static_cast<std::size_t>(survey)];
+    }
+    QString setTanks(std::vector<Tank> tanks);
+    QString setTankLines(Survey survey, std::vector<TankLine> lines);
+    // The survey's tank lines as its last successful calculation worked them out.
+    const TankWorksheet& tankWorksheet(Survey survey) const { return stored(survey).tanks; }
+
     // A state update: the main screen rebuilds what it hands to the tabs.
     void notifyStateUpdated() { Q_EMIT stateUpdated(); }
     void showMessage(const UserMessage& message) { Q_EMIT messageRequested(message); }
@@ -136,6 +150,8 @@ Q_SIGNALS:
     void finalTrimmingChanged();
     // The set of trimmed hydrostatic tables was replaced.
     void trimmedTablesChanged();
+    // The tanks or the tank lines of a survey changed.
+    void tanksChanged();
 
 private:
     void openSurveyUnguarded();
@@ -153,6 +169,8 @@ private:
     FileDialogs* m_fileDialogs = nullptr;
     ParticularsStore* m_surveyBox = nullptr;
     ReplaceGuard m_replaceGuard;
+    std::vector<Tank> m_tanks;
+    std::array<std::vector<TankLine>, 2> m_tankLines;
 };
 
 } // namespace keltora

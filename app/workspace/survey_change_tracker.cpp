@@ -22,6 +22,7 @@ SurveyChangeTracker::SurveyChangeTracker(KeltoraHomeState& state, QObject* paren
         connect(m_fields[i], &TextField::changed, this, [this, i]() { fieldChanged(i); });
     connect(state.table(), &HydroTable::cellChanged, this, &SurveyChangeTracker::scheduleComparison);
     connect(&state, &KeltoraHomeState::finalTrimmingChanged, this, &SurveyChangeTracker::scheduleComparison);
+    connect(&state, &KeltoraHomeState::tanksChanged, this, &SurveyChangeTracker::scheduleComparison);
     connect(&state, &KeltoraHomeState::surveySaved, this,
         [this](const QString& path, const QByteArray& bytes) { setBaseline(path, bytes); });
     connect(&state, &KeltoraHomeState::surveyOpened, this,

@@ -153,6 +153,169 @@ QString tooLarge(const QString& path)
         .arg(maxSurveyFileBytes / (1024 * 1024));
 }
 
+// The tanks and the worksheet lines, written only for a vessel with tanks.
+void writeTanks(const KeltoraHomeState& state, Json& file)
+{
+    if (state.tanks().empty())
+        return;
+    Json tanks = Json::array();
+    for (const Tank& tank : state.tanks()) {
+        Json entry = Json::object();
+        entry["name"] = utf8(tank.name);
+        entry["kind"] = utf8(tankKindKey(tank.kind));
+        entry["readingType"] = utf8(tankReadingTypeKey(tank.readingType));
+        if (tank.readingType == TankReadingType::ullage)
+            entry["ullageReference"] = tank.ullageReference;
+        if (!tank.trims.empty())
+            entry["trims"] = tank.trims;
+        Json rows = Json::array();
+        for (std::size_t row = 0; row < tank.soundings.size(); ++row) {
+            Json cells = Json::array({tank.soundings[row]});
+            for (double volume : tank.volumes[row])
+                cells.push_back(volume);
+            rows.push_back(std::move(cells));
+        }
+        entry["rows"] = std::move(rows);
+        tanks.push_back(std::move(entry));
+    }
+    file["tanks"] = std::move(tanks);
+    Json lines = Json::object();
+    for (Survey survey : {Survey::initial, Survey::final}) {
+        Json list = Json::array();
+        for (const TankLine& line : state.tankLines(survey))
+            list.push_back(
+                Json {{"tank", utf8(line.tank)}, {"reading", utf8(line.reading)}, {"density", utf8(line.density)}});
+        lines[utf8(surveyWord(survey))] = std::move(list);
+    }
+    file["tankLines"] = std::move(lines);
+}
+
+// A tank of the member "tanks" that cannot be read: "the member “tanks” holds a tank that
+// cannot be read (tank 2: ...)."
+OperationError badTank(std::size_t index, const QString& reason)
+{
+    return OperationError(QStringLiteral("the member %1 holds a tank that cannot be read (tank %2: %3).")
+                              .arg(quoted("tanks"))
+                              .arg(index + 1)
+                              .arg(reason));
+}
+
+QString textMember(const Json& object, const char* key, std::size_t index, bool required)
+{
+    const auto member = object.find(key);
+    if (member == object.end() || member->is_null()) {
+        if (required)
+            throw badTank(index, QStringLiteral("it has no %1").arg(quoted(key)));
+        return {};
+    }
+    if (!member->is_string())
+        throw badTank(index, QStringLiteral("%1 is not a text").arg(quoted(key)));
+    return fromUtf8(member->get<std::string>());
+}
+
+std::vector<double> numberList(const Json& list, const char* key, std::size_t index)
+{
+    if (!list.is_array())
+        throw badTank(index, QStringLiteral("%1 is not a list of numbers").arg(quoted(key)));
+    std::vector<double> numbers;
+    for (const Json& value : list) {
+        if (!value.is_number())
+            throw badTank(index, QStringLiteral("%1 is not a list of numbers").arg(quoted(key)));
+        numbers.push_back(value.get<double>());
+    }
+    return numbers;
+}
+
+Tank tankFromJson(const Json& entry, std::size_t index)
+{
+    if (!entry.is_object())
+        throw badTank(index, QStringLiteral("it is not an object"));
+    Tank tank;
+    tank.name = textMember(entry, "name", index, true);
+    const std::optional<TankKind> kind = tankKindFromKey(textMember(entry, "kind", index, true));
+    if (!kind)
+        throw badTank(index, QStringLiteral("%1 is not a kind of tank").arg(quoted("kind")));
+    tank.kind = *kind;
+    const QString readingType = textMember(entry, "readingType", index, false);
+    const std::optional<TankReadingType> type
+        = readingType.isEmpty() ? TankReadingType::sounding : tankReadingTypeFromKey(readingType);
+    if (!type)
+        throw badTank(index, QStringLiteral("%1 is neither sounding nor ullage").arg(quoted("readingType")));
+    tank.readingType = *type;
+    if (tank.readingType == TankReadingType::ullage) {
+        const auto reference = entry.find("ullageReference");
+        if (reference == entry.end() || !reference->is_number())
+            throw badTank(
+                index, QStringLiteral("it is read by ullage without a number %1").arg(quoted("ullageReference")));
+        tank.ullageReference = reference->get<double>();
+    }
+    if (const auto trims = entry.find("trims"); trims != entry.end() && !trims->is_null())
+        tank.trims = numberList(*trims, "trims", index);
+    if (const auto rows = entry.find("rows"); rows != entry.end() && !rows->is_null()) {
+        if (!rows->is_array())
+            throw badTank(index, QStringLiteral("%1 is not a list of rows").arg(quoted("rows")));
+        for (const Json& row : *rows) {
+            std::vector<double> cells = numberList(row, "rows", index);
+            if (cells.empty())
+                throw badTank(index, QStringLiteral("a row of %1 is empty").arg(quoted("rows")));
+            tank.soundings.push_back(cells.front());
+            tank.volumes.emplace_back(cells.begin() + 1, cells.end());
+        }
+    }
+    if (const QString failure = tankFailure(tank); !failure.isEmpty())
+        throw badTank(index, failure);
+    return tank;
+}
+
+// Reads "tanks" and "tankLines" into the content; changes nothing else and throws OperationError
+// for a member the job could not keep.
+void readTanks(const Json& file, SurveyFileContent& content)
+{
+    if (const auto tanks = file.find("tanks"); tanks != file.end() && !tanks->is_null()) {
+        if (!tanks->is_array())
+            throw OperationError(QStringLiteral("the member %1 is not a list of tanks.").arg(quoted("tanks")));
+        for (std::size_t i = 0; i < tanks->size(); ++i)
+            content.tanks.push_back(tankFromJson(tanks->at(i), i));
+        if (const QString failure = tankListFailure(content.tanks); !failure.isEmpty())
+            throw OperationError(QStringLiteral("the member %1 cannot be read: %2").arg(quoted("tanks"), failure));
+    }
+    const auto lines = file.find("tankLines");
+    if (lines == file.end() || lines->is_null())
+        return;
+    const auto notLines = [] {
+        return OperationError(
+            QStringLiteral("the member %1 does not hold the tank lines of the surveys.").arg(quoted("tankLines")));
+    };
+    if (!lines->is_object())
+        throw notLines();
+    for (Survey survey : {Survey::initial, Survey::final}) {
+        const auto list = lines->find(utf8(surveyWord(survey)));
+        if (list == lines->end() || list->is_null())
+            continue;
+        if (!list->is_array())
+            throw notLines();
+        std::vector<TankLine>& read = content.tankLines[static_cast<std::size_t>(survey)];
+        for (const Json& entry : *list) {
+            if (!entry.is_object())
+                throw notLines();
+            TankLine line;
+            for (auto [key, text] : {std::pair {"tank", &line.tank}, std::pair {"reading", &line.reading},
+                     std::pair {"density", &line.density}}) {
+                const auto member = entry.find(key);
+                if (member == entry.end() || member->is_null())
+                    continue;
+                if (!member->is_string())
+                    throw notLines();
+                *text = fromUtf8(member->get<std::string>());
+            }
+            read.push_back(std::move(line));
+        }
+        if (const QString failure = tankLinesFailure(content.tanks, read); !failure.isEmpty()) {
+            throw OperationError(QStringLiteral("the member %1 cannot be read: %2").arg(quoted("tankLines"), failure));
+        }
+    }
+}
+
 } // namespace
 
 void ignoreFileSizeSignal()
@@ -194,6 +357,7 @@ QByteArray surveyFileBytes(const KeltoraHomeState& state)
         }
         file[trimmedTablesKey] = std::move(set);
     }
+    writeTanks(state, file);
     // Compact, and non-ASCII characters written as themselves.
     const std::string text = file.dump(-1, ' ', false, Json::error_handler_t::strict);
     return QByteArray::fromStdString(text);
@@ -257,6 +421,7 @@ SurveyFileContent parseSurveyFile(const QByteArray& bytes)
         content.finalTrimming = *trimming;
     if (const auto set = file.find(trimmedTablesKey); set != file.end() && !set->is_null())
         content.trimmedTables = trimmedTablesOf(*set);
+    readTanks(file, content);
     return content;
 }
 
@@ -363,6 +528,19 @@ QString writeSurveyFile(const QString& path, const QByteArray& bytes)
     return {};
 }
 
+namespace {
+
+// The file's tanks and lines replace those of the survey before: a file without tanks leaves none.
+void applyTanks(KeltoraHomeState& state, const SurveyFileContent& content)
+{
+    // Read whole and checked by parseSurveyFile, so neither call refuses them.
+    state.setTanks(content.tanks);
+    for (Survey survey : {Survey::initial, Survey::final})
+        state.setTankLines(survey, content.tankLines[static_cast<std::size_t>(survey)]);
+}
+
+} // namespace
+
 void applySurveyFile(KeltoraHomeState& state, const SurveyFileContent& content)
 {
     const auto catalogue = inputCatalogue();
@@ -388,6 +566,7 @@ void applySurveyFile(KeltoraHomeState& state, const SurveyFileContent& content)
     state.restoreCalculations({}, {}, 0.0);
     state.setTrimmedTables(content.trimmedTables.empty() ? nullptr : makeTrimmedTables(content.trimmedTables));
     applyColumn(HydroColumn::lcas);
+    applyTanks(state, content);
 }
 
 std::vector<std::pair<QString, QString>> storeRecord(const KeltoraHomeState& state)

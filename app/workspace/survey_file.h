@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculation/tank_table.h"
 #include "calculation/trimmed_hydrostatics.h"
 #include "common/errors.h"
 #include "common/hydro_table.h"
@@ -27,7 +28,11 @@ constexpr qint64 maxSurveyFileBytes = 64 * 1024 * 1024;
 constexpr int maxSurveyFileDepth = 64;
 
 // The survey file: one compact UTF-8 JSON object of the fifty inputs, the seven table
-// columns (300 strings each) and the planner's settings. Results are never written.
+// columns (300 strings each) and the planner's settings, then, only for a vessel with tanks,
+// "tanks" (a list of {"name", "kind", "readingType", "ullageReference" for a tank read by ullage,
+// "trims" when the table has trim columns, "rows": [[sounding, volume, ...], ...]}) and
+// "tankLines" ({"initial": [{"tank", "reading", "density"}, ...], "final": [...]}). Results are
+// never written.
 QByteArray surveyFileBytes(const KeltoraHomeState& state);
 
 // A survey file read and checked whole, ready to be applied.
@@ -39,12 +44,16 @@ struct SurveyFileContent
     nlohmann::ordered_json finalTrimming = nlohmann::ordered_json::object(); // not an object: empty
     // The set of trimmed tables ("trimmedHydrostatics"), sorted by trim; empty when the file has none.
     std::vector<TrimmedHydroTable> trimmedTables;
+    // The vessel's tanks and each survey's worksheet lines; none when the file has no tanks.
+    std::vector<Tank> tanks;
+    std::array<std::vector<TankLine>, 2> tankLines;
 };
 
 // Reads a survey file; throws OperationError with the reason when it is not one (the caller
 // shows "Survey open failed: " + reason), so a bad file never changes a field. Files larger
 // than maxSurveyFileBytes, nested deeper than maxSurveyFileDepth or giving a member twice are
-// refused.
+// refused, and so are tanks the job could not keep (see tankListFailure) and tank lines naming a
+// tank the file does not give, or one tank twice.
 SurveyFileContent parseSurveyFile(const QByteArray& bytes);
 
 // The file at a path could not be read as a file: it is missing, unreadable, a folder, not a

@@ -1,0 +1,120 @@
+#include "support/test_registry.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+Run calculateJson(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli"), {QStringLiteral("calculate"), path, "--json"});
+    Run run;
+    if (!process.waitForFinished(30000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    return run;
+}
+
+// The worked example with a ballast tank of 200 m³ per metre of sounding and a lubricating oil
+// tank of 10 m³ per metre, read on the initial survey, and the final lines given.
+QString workedExampleWithTanks(const QTemporaryDir& folder, const Json& finalLines)
+{
+    QFile source(QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"));
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    Json file = Json::parse(source.readAll().toStdString());
+    file["tanks"] = Json::parse(R"([
+        {"name":"DB","kind":"ballast","readingType":"sounding","rows":[[0,0],[10,2000]]},
+        {"name":"LO","kind":"lubricatingOil","readingType":"sounding","rows":[[0,0],[1,10]]}])");
+    file["tankLines"] = Json {{"initial", Json::parse(R"([{"tank":"DB","reading":"5","density":""},
+                                              {"tank":"LO","reading":"1.0","density":"0.9"}])")},
+        {"final", finalLines}};
+    const QString path
+        = folder.filePath(QStringLiteral("tanks%1.klt").arg(qHash(QString::fromStdString(finalLines.dump()))));
+    QFile target(path);
+    if (!target.open(QIODevice::WriteOnly))
+        return {};
+    target.write(QByteArray::fromStdString(file.dump()));
+    return path;
+}
+
+} // namespace
+
+class CliTanksTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // A survey with tank lines lists them worked out and the deductions they gave; a survey
+    // without them has the members it always had.
+    void surveysListTheirTanks()
+    {
+        QTemporaryDir folder;
+        const Run run = calculateJson(workedExampleWithTanks(folder, Json::array()));
+        QCOMPARE(run.exitCode, 0);
+        const Json result = Json::parse(run.out.toStdString());
+        const Json& initial = result.at("initial");
+        const Json& final = result.at("final");
+
+        QCOMPARE(initial.size(), std::size_t(27)); // the 25 members of a survey without tanks, then the two
+        const Json& tanks = initial.at("tanks");
+        QCOMPARE(tanks.size(), std::size_t(2));
+        QStringList keys;
+        for (const auto& member : tanks[0].items())
+            keys << QString::fromStdString(member.key());
+        QCOMPARE(keys, (QStringList {"name", "kind", "reading", "volume", "density", "weight"}));
+        // A blank ballast density is the survey's water density (1.015).
+        Json first = tanks[0];
+        QVERIFY(qAbs(first.at("weight").get<double>() - 1015.0) < 1e-9);
+        first.erase("weight");
+        QVERIFY(
+            first == Json::parse(R"({"name":"DB","kind":"ballast","reading":5.0,"volume":1000.0,"density":1.015})"));
+        QCOMPARE(tanks[1].at("kind").get<std::string>(), std::string("lubricatingOil"));
+        QVERIFY(qAbs(tanks[1].at("weight").get<double>() - 9.0) < 1e-9);
+        // Ballast from the tanks; the lubricating oil is part of Others.
+        const Json& fromTanks = initial.at("deductionsFromTanks");
+        QCOMPARE(fromTanks.size(), std::size_t(2));
+        QVERIFY(qAbs(fromTanks.at("ballastWater").get<double>() - 1015.0) < 1e-9);
+        QVERIFY(qAbs(fromTanks.at("others").get<double>() - 9.0) < 1e-9);
+        // Typed: fuel oil 500, diesel oil 100, fresh water 200.
+        QVERIFY(qAbs(initial.at("totalDeductions").get<double>() - 1824.0) < 1e-9);
+        QVERIFY(qAbs(initial.at("netDisplacement").get<double>() - (22589.4372 - 1824.0)) < 5e-5);
+
+        QCOMPARE(final.size(), std::size_t(25));
+        QVERIFY(!final.contains("tanks") && !final.contains("deductionsFromTanks"));
+        QVERIFY(qAbs(final.at("totalDeductions").get<double>() - 900.0) < 1e-9);
+        QVERIFY(qAbs(result.at("cargoWeight").get<double>()
+                    - (final.at("cargoOnBoard").get<double>() - initial.at("cargoOnBoard").get<double>()))
+            < 1e-6);
+    }
+
+    // A tank line the table cannot answer fails its survey in its place, naming the tank.
+    void tankFaultIsTheSurveysError()
+    {
+        QTemporaryDir folder;
+        const Run run = calculateJson(workedExampleWithTanks(folder, Json::parse(R"([{"tank":"DB","reading":"12"}])")));
+        QCOMPARE(run.exitCode, 1);
+        const Json result = Json::parse(run.out.toStdString());
+        QVERIFY(result.at("initial").contains("tanks"));
+        QVERIFY(result.at("final")
+            == Json::parse(R"({"error":"FormatException: The sounding 12.0 m of tank DB is above the top of its )"
+                           R"(calibration table (10.0 m)."})"));
+        QVERIFY(result.at("cargoWeight").is_null());
+    }
+};
+
+KELTORA_TEST(CliTanksTest)
+#include "tst_cli_tanks.moc"
