@@ -91,6 +91,28 @@ bool isPlainNumber(Text text)
     return i == n;
 }
 
+// Plain notation that is also a finite number: "-1e328" is plain, but no number a cell can hold
+// (it would read as minus infinity), so it is kept as the text it is.
+template<typename Text>
+bool isFinitePlainNumber(Text text)
+{
+    if (!isPlainNumber(text))
+        return false;
+    char ascii[64];
+    const std::size_t n = static_cast<std::size_t>(text.size());
+    if (n >= sizeof ascii)
+        return false;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        ascii[k] = static_cast<char>(codeUnit(text[static_cast<decltype(text.size())>(k)]));
+    // from_chars takes no plus sign.
+    if (n > 0 && ascii[0] == '+')
+        start = 1;
+    double value = 0.0;
+    const auto result = std::from_chars(ascii + start, ascii + n, value);
+    return result.ec == std::errc() && result.ptr == ascii + n && std::isfinite(value);
+}
+
 QString dateText(double serial, bool date1904)
 {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
@@ -171,7 +193,7 @@ XlsxCell makeCell(std::string_view type, const QString& value, const QString& in
         const QChar prefix = context.limits.numberPrefix;
         const bool prefixed = !prefix.isNull() && v.startsWith(prefix);
         const QStringView number = prefixed ? QStringView(v).mid(1) : QStringView(v);
-        if (!isPlainNumber(number)) {
+        if (!isFinitePlainNumber(number)) {
             cell.kind = XlsxCell::Kind::text;
             cell.text = number.toString();
         } else if (style >= 0 && style < static_cast<int>(context.dateStyles.size())
@@ -622,7 +644,7 @@ void XlsxSheetScanner::text(std::string_view raw)
         return;
     }
     const QChar prefix = m_context.limits.numberPrefix;
-    if (m_numberValue && m_text.isEmpty() && !prefix.isNull() && raw.size() < 64 && isPlainNumber(raw)) {
+    if (m_numberValue && m_text.isEmpty() && !prefix.isNull() && raw.size() < 64 && isFinitePlainNumber(raw)) {
         // A number's text is plain ASCII: written once, behind the prefix, into the sheet's blocks.
         m_text = m_numberTexts.add(prefix, raw);
         m_checkedNumber = true;

@@ -269,6 +269,25 @@ private Q_SLOTS:
             QCOMPARE(lastRow.at(column), hydroNumericMarker + QString::number(3000 * 0.013 + column, 'f', 6));
     }
 
+    // A number cell in plain notation beyond the range of a double ("-1e328") is no number the
+    // table can hold: it is read as the text it is, never as a number cell (which would be -inf),
+    // however the sheet's bytes are cut into pieces.
+    void numbersBeyondADoubleAreText()
+    {
+        XlsxLimits limits;
+        limits.numberPrefix = hydroNumericMarker;
+        const QByteArray sheet = "<?xml version=\"1.0\"?><worksheet "
+                                 "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                                 "<row r=\"1\"><c r=\"A1\"><v>-1e328</v></c><c r=\"B1\"><v>1e308</v></c>"
+                                 "<c r=\"C1\" t=\"n\"><v>+2e400</v></c></row></sheetData></worksheet>";
+        const std::vector<XlsxSheet> sheets = readXlsx(workbook(sharedStrings("a"), sheet), limits);
+        QCOMPARE(sheets.size(), std::size_t(1));
+        const QStringList& row = sheets[0].rows.at(0);
+        QCOMPARE(row.at(0), QStringLiteral("-1e328"));
+        QCOMPARE(row.at(1), hydroNumericMarker + QStringLiteral("1e308"));
+        QCOMPARE(row.at(2), QStringLiteral("+2e400"));
+    }
+
     void xlsxReadingStopsWhenCancelled()
     {
         const QByteArray package = workbook(sharedStrings("a"), sheetOfNumbers(4000));
