@@ -18,7 +18,7 @@ public:
 
     QSize sizeHint() const override { return {360, 520}; }
     // Low enough that the trim line above the grid leaves the screen's height as it was.
-    QSize minimumSizeHint() const override { return {240, 256}; }
+    QSize minimumSizeHint() const override { return {240, 257}; }
 
     // How many points and marks the last paint drew (for tests of what is shown).
     int drawnPoints() const { return m_drawnPoints; }
