@@ -1,7 +1,7 @@
+#include "support/process_run.h"
 #include "support/test_registry.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,22 +11,11 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-};
+using Run = keltora::test::ProcessRun;
 
 Run calculateJson(const QString& path)
 {
-    QProcess process;
-    process.start(QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli"), {QStringLiteral("calculate"), path, "--json"});
-    Run run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    return run;
+    return keltora::test::runCli({QStringLiteral("calculate"), path, QStringLiteral("--json")});
 }
 
 // The worked example with a ballast tank of 200 m³ per metre of sounding and a lubricating oil
