@@ -1,6 +1,7 @@
 #include "support/process_run.h"
-#include "support/special_paths.h"
 #include "support/test_registry.h"
+#include "support/unreadable_paths.h"
+#include "support/worked_example_variant.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,18 +21,7 @@ const QString workedExample = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worke
 // The worked example with one member replaced, written to a temporary file.
 QString variantOfWorkedExample(const QTemporaryDir& folder, const std::string& key, const nlohmann::ordered_json& value)
 {
-    QFile source(workedExample);
-    if (!source.open(QIODevice::ReadOnly))
-        return {};
-    nlohmann::ordered_json file = nlohmann::ordered_json::parse(source.readAll().toStdString());
-    file[key] = value;
-    const QString path = folder.filePath(
-        QString::fromStdString(key) + QString::number(qHash(QString::fromStdString(value.dump()))) + ".klt");
-    QFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
-        return {};
-    target.write(QByteArray::fromStdString(file.dump()));
-    return path;
+    return keltora::test::workedExampleVariant(folder, nlohmann::ordered_json {{key, value}});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/process_run.h"
 #include "support/test_registry.h"
+#include "support/worked_example_variant.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,23 +23,14 @@ Run calculateJson(const QString& path)
 // tank of 10 m³ per metre, read on the initial survey, and the final lines given.
 QString workedExampleWithTanks(const QTemporaryDir& folder, const Json& finalLines)
 {
-    QFile source(QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"));
-    if (!source.open(QIODevice::ReadOnly))
-        return {};
-    Json file = Json::parse(source.readAll().toStdString());
-    file["tanks"] = Json::parse(R"([
+    Json members = Json::object();
+    members["tanks"] = Json::parse(R"([
         {"name":"DB","kind":"ballast","readingType":"sounding","rows":[[0,0],[10,2000]]},
         {"name":"LO","kind":"lubricatingOil","readingType":"sounding","rows":[[0,0],[1,10]]}])");
-    file["tankLines"] = Json {{"initial", Json::parse(R"([{"tank":"DB","reading":"5","density":""},
+    members["tankLines"] = Json {{"initial", Json::parse(R"([{"tank":"DB","reading":"5","density":""},
                                               {"tank":"LO","reading":"1.0","density":"0.9"}])")},
         {"final", finalLines}};
-    const QString path
-        = folder.filePath(QStringLiteral("tanks%1.klt").arg(qHash(QString::fromStdString(finalLines.dump()))));
-    QFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
-        return {};
-    target.write(QByteArray::fromStdString(file.dump()));
-    return path;
+    return keltora::test::workedExampleVariant(folder, members);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "support/fake_file_dialogs.h"
 #include "support/file_bytes.h"
-#include "support/special_paths.h"
+#include "support/unreadable_paths.h"
 #include "support/stored_results.h"
 #include "support/test_registry.h"
 #include "workspace/keltora_home_state.h"

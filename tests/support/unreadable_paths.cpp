@@ -1,4 +1,4 @@
-#include "special_paths.h"
+#include "unreadable_paths.h"
 
 #include <QDir>
 #include <QFile>
