@@ -65,16 +65,52 @@ QLabel* label(const QString& text, int pixelSize, bool bold, const QColor& colou
     return l;
 }
 
-// A label whose font shrinks until its text fits the width it is given.
-class FitLabel : public QLabel
+// A bold label whose font shrinks, from `largest` down to `smallest` pixels, until its text
+// fits the width it is given; what "fits" means is the subclass's.
+class ShrinkingLabel : public QLabel
+{
+public:
+    ShrinkingLabel(int largest, int smallest, const QColor& colour)
+        : m_largest(largest)
+        , m_smallest(smallest)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(theme::font(largest, true));
+        kit::setTextColour(this, colour);
+    }
+
+protected:
+    virtual bool fits(const QFontMetrics& metrics) const = 0;
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+    void fit()
+    {
+        if (width() <= 0)
+            return;
+        int size = m_largest;
+        while (size > m_smallest && !fits(QFontMetrics(theme::font(size, true))))
+            --size;
+        if (font().pixelSize() != size)
+            setFont(theme::font(size, true));
+    }
+
+private:
+    int m_largest;
+    int m_smallest;
+};
+
+// A figure on one line, shrunk until the whole text fits.
+class FitLabel : public ShrinkingLabel
 {
 public:
     FitLabel(int pixelSize, const QColor& colour)
-        : m_pixelSize(pixelSize)
+        : ShrinkingLabel(pixelSize, 8, colour)
     {
-        setTextFormat(Qt::PlainText);
-        setFont(theme::font(pixelSize, true));
-        kit::setTextColour(this, colour);
         setMinimumWidth(10);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
@@ -88,40 +124,22 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        fit();
-    }
-
-private:
-    void fit()
-    {
-        int size = m_pixelSize;
-        while (size > 8 && QFontMetrics(theme::font(size, true)).horizontalAdvance(text()) > width())
-            --size;
-        if (font().pixelSize() != size)
-            setFont(theme::font(size, true));
-    }
-
-    int m_pixelSize;
+    bool fits(const QFontMetrics& metrics) const override { return metrics.horizontalAdvance(text()) <= width(); }
 };
 
 // A signatory's name: wrapped onto as many lines as it needs, and shrunk when a single word
 // is wider than the block, so a name is never cut.
-class SignatureNameLabel : public QLabel
+class SignatureNameLabel : public ShrinkingLabel
 {
 public:
     static constexpr int largest = 14;
     static constexpr int smallest = 6;
 
     SignatureNameLabel()
+        : ShrinkingLabel(largest, smallest, darkBlue)
     {
-        setTextFormat(Qt::PlainText);
         setWordWrap(true);
         setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        setFont(theme::font(largest, true));
-        kit::setTextColour(this, darkBlue);
     }
 
     void setName(const QString& name)
@@ -134,29 +152,14 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override
+    bool fits(const QFontMetrics& metrics) const override
     {
-        QLabel::resizeEvent(event);
-        fit();
-    }
-
-private:
-    void fit()
-    {
-        if (width() <= 0)
-            return;
         const QStringList words = text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        int size = largest;
-        for (; size > smallest; --size) {
-            const QFontMetrics metrics(theme::font(size, true));
-            bool fits = true;
-            for (const QString& word : words)
-                fits = fits && metrics.horizontalAdvance(word) <= width();
-            if (fits)
-                break;
+        for (const QString& word : words) {
+            if (metrics.horizontalAdvance(word) > width())
+                return false;
         }
-        if (font().pixelSize() != size)
-            setFont(theme::font(size, true));
+        return true;
     }
 };
 
