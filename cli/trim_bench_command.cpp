@@ -1,7 +1,7 @@
 #include "trim_bench_command.h"
 
-#include "trimming/trimming_planner.h"
 #include "common/text_field.h"
+#include "trimming/trimming_planner.h"
 
 #include <QElapsedTimer>
 

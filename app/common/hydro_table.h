@@ -13,9 +13,8 @@ enum class HydroColumn { drafts, displacements, tpcs, mtcs, lcfs, lcbs, lcas };
 constexpr int hydroColumnCount = 7;
 constexpr int hydroRowCount = 300;
 
-constexpr std::array<HydroColumn, hydroColumnCount> allHydroColumns{
-    HydroColumn::drafts, HydroColumn::displacements, HydroColumn::tpcs, HydroColumn::mtcs,
-    HydroColumn::lcfs,   HydroColumn::lcbs,          HydroColumn::lcas};
+constexpr std::array<HydroColumn, hydroColumnCount> allHydroColumns {HydroColumn::drafts, HydroColumn::displacements,
+    HydroColumn::tpcs, HydroColumn::mtcs, HydroColumn::lcfs, HydroColumn::lcbs, HydroColumn::lcas};
 
 // The survey-file key of a column: "drafts", "displacements", ...
 QString hydroColumnKey(HydroColumn column);

@@ -1,8 +1,8 @@
 #include "survey_change_tracker.h"
 
+#include "common/text_field.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/survey_file.h"
-#include "common/text_field.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -162,7 +162,8 @@ private Q_SLOTS:
         compareFigures(state.results(Survey::final), Survey::final);
         QCOMPARE(state.results(Survey::final).heelSide, QStringLiteral("TO STARBOARD"));
         COMPARE_NEAR(state.cargoWeight(), 4479.644, 5e-4);
-        QCOMPARE(state.cargoWeight(), state.results(Survey::final).cargoOnBoard - state.results(Survey::initial).cargoOnBoard);
+        QCOMPARE(state.cargoWeight(),
+            state.results(Survey::final).cargoOnBoard - state.results(Survey::initial).cargoOnBoard);
         QVERIFY(state.isCalculated(Survey::final));
         QCOMPARE(state.storedSignature(Survey::final), state.surveySignature(Survey::final));
         QVERIFY(state.isCurrent(Survey::final));

@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     state.restoreCalculations({true, earlier, QStringLiteral("earlier")}, {true, {}, QStringLiteral("earlier")}, 100.0);
     applySurveyFile(state, content);
     checkApplied(state, content);
-    check(state.results(Survey::initial).forwardDraft == 0.0 && state.cargoWeight() == 0.0, "earlier results are cleared");
+    check(state.results(Survey::initial).forwardDraft == 0.0 && state.cargoWeight() == 0.0,
+        "earlier results are cleared");
     check(nestingDepth(content.finalTrimming) + 1 <= maxSurveyFileDepth, "nesting within the bound");
 
     const QByteArray saved = surveyFileBytes(state);

@@ -3,13 +3,13 @@
 #include "common/errors.h"
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
+#include "entry/ui/keltora_home.h"
 #include "report/ui/draft_report_view.h"
 #include "report/ui/report_services.h"
 #include "report_test_support.h"
 #include "support/stored_results.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
-#include "entry/ui/keltora_home.h"
 
 #include <QBuffer>
 #include <QLabel>

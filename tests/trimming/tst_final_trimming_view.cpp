@@ -1,5 +1,7 @@
 #include "common/number_format.h"
+#include "common/text_field.h"
 #include "entry/ui/keltora_app.h"
+#include "entry/ui/keltora_home.h"
 #include "support/test_registry.h"
 #include "trimming/hold_scene.h"
 #include "trimming/trimming_baseline.h"
@@ -9,8 +11,6 @@
 #include "trimming/ui/trimming_information_button.h"
 #include "trimming/ui/trimming_manual_button.h"
 #include "trimming_fixtures.h"
-#include "common/text_field.h"
-#include "entry/ui/keltora_home.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,7 @@
 // The 3D tab and the plan preview on a real (software) OpenGL context under Xvfb.
 #include "common/asset_paths.h"
+#include "common/text_field.h"
+#include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
 #include "support/stored_results.h"
 #include "support/test_registry.h"
@@ -10,8 +12,6 @@
 #include "vessel3d/ui/ship_plan_preview.h"
 #include "vessel3d/vessel_preferences.h"
 #include "workspace/keltora_home_state.h"
-#include "common/text_field.h"
-#include "entry/ui/keltora_home.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -238,9 +238,7 @@ void Vessel3DViewTest::toggleMovesTheVesselNotTheCamera()
     QVERIFY2(differingPixels(finalFrame, initialFrame) > 2000, "the vessel did not move in the picture");
 
     // New results from the home state move the vessel too, still without moving the camera.
-    test::editResults(state, Survey::initial, [&](SurveyResults& r) {
-        r.quarterMeanDraft = 3.0;
-    });
+    test::editResults(state, Survey::initial, [&](SurveyResults& r) { r.quarterMeanDraft = 3.0; });
     state.notifyStateUpdated();
     // The keel at the draught in metres, whatever the vessel's length.
     QVERIFY(std::fabs(view.shipRoot()->position.y() + 3.0) < 1e-4);
@@ -405,9 +403,7 @@ void Vessel3DViewTest::previewShowsTheReadings()
     storeVesselPalette(QString(), HullPalette::ocean);
     state.field(Survey::initial, SurveyRole::fpPort)->setText(QStringLiteral("7.250"));
     state.field(Survey::initial, SurveyRole::keelThickness)->setText(QStringLiteral("0.02"));
-    test::editResults(state, Survey::initial, [&](SurveyResults& r) {
-        r.forwardMarkCorrection = -0.015;
-    });
+    test::editResults(state, Survey::initial, [&](SurveyResults& r) { r.forwardMarkCorrection = -0.015; });
     ShipPlanPreview preview(state, Survey::initial);
     preview.resize(260, 260);
     preview.show();
@@ -497,9 +493,7 @@ void Vessel3DViewTest::previewShowsTheReadings()
     saveShot(preview.grab().toImage(), "plan_preview.png");
 
     // The vessel name and the corrections follow a state update.
-    test::editResults(state, Survey::initial, [&](SurveyResults& r) {
-        r.forwardMarkCorrection = 0.03;
-    });
+    test::editResults(state, Survey::initial, [&](SurveyResults& r) { r.forwardMarkCorrection = 0.03; });
     state.notifyStateUpdated();
     QCOMPARE(labels[0]->text(), QStringLiteral("7.26 m"));
 }
@@ -578,9 +572,7 @@ void Vessel3DViewTest::homeHasThe3DTab()
     QCOMPARE(screen->widget(), screen->view());
     // The tab takes its inputs from the home state at each state update.
     home.state()->field(QLatin1String("loaController"))->setText(QStringLiteral("225"));
-    test::editResults(*home.state(), Survey::final, [&](SurveyResults& r) {
-        r.quarterMeanDraft = 9.25;
-    });
+    test::editResults(*home.state(), Survey::final, [&](SurveyResults& r) { r.quarterMeanDraft = 9.25; });
     QCOMPARE(screen->view()->inputs().loa, 0.0);
     home.state()->notifyStateUpdated();
     QCOMPARE(screen->view()->inputs().loa, 225.0);

@@ -1,11 +1,11 @@
 #include "common/asset_paths.h"
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
+#include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
 #include "support/test_registry.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
-#include "entry/ui/keltora_home.h"
 
 #include <QApplication>
 #include <QDialog>

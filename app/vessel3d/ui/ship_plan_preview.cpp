@@ -1,6 +1,7 @@
 #include "ship_plan_preview.h"
 
 #include "common/asset_paths.h"
+#include "common/text_field.h"
 #include "common/ui/theme.h"
 #include "vessel3d/hull_palette.h"
 #include "vessel3d/obj_model_loading.h"
@@ -10,7 +11,6 @@
 #include "vessel3d/stored_model_extents.h"
 #include "vessel3d/vessel_preferences.h"
 #include "workspace/keltora_home_state.h"
-#include "common/text_field.h"
 
 #include <QGestureEvent>
 #include <QMouseEvent>

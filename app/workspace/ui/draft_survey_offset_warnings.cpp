@@ -1,7 +1,7 @@
 #include "draft_survey_offset_warnings.h"
 
-#include "workspace/draft_mark_offsets.h"
 #include "common/text_field.h"
+#include "workspace/draft_mark_offsets.h"
 
 namespace keltora {
 

@@ -4,6 +4,7 @@
 #include "common/ui/responsive_grid_layout.h"
 #include "common/ui/theme.h"
 #include "entry/ui/keltora_app.h"
+#include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
 #include "support/test_registry.h"
 #include "vessel3d/ui/ship_plan_preview.h"
@@ -12,7 +13,6 @@
 #include "workspace/ui/draft_survey_form_view.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
 #include "workspace/ui/draft_survey_reading_warnings.h"
-#include "entry/ui/keltora_home.h"
 
 #include <QAccessible>
 #include <QApplication>
