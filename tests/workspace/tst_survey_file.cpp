@@ -7,8 +7,6 @@
 #include "workspace/particulars_store.h"
 #include "workspace/survey_file.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -19,6 +17,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using namespace keltora;
@@ -431,8 +430,13 @@ void SurveyFileTest::saveNamesTheFolderThatRefusesIt()
 {
     QFETCH(QString, setup);
     QFETCH(QString, expected);
+#ifdef Q_OS_UNIX
     if (setup == QLatin1String("read-only") && ::geteuid() == 0)
         QSKIP("the superuser writes into read-only folders; run the suite as a user to check this row");
+#else
+    if (setup == QLatin1String("read-only"))
+        QSKIP("Windows keeps no write permission on folders: a read-only folder is still written to");
+#endif
     SavingState saving;
     auto& [folder, store, state, messages] = saving;
     const QString target = folder.filePath("target");

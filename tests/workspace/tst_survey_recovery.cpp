@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace keltora;
 using namespace keltora::test;
@@ -212,7 +214,9 @@ void SurveyRecoveryTest::damagedFileIsIgnoredWithAMessage_data()
     QTest::newRow("nested too deep") << QByteArray(R"({"finalTrimming":)") + QByteArray(100000, '[');
     QTest::newRow("a member twice") << QByteArray(R"({"lbpController":"180","lbpController":"18"})");
     QTest::newRow("a folder in its place") << QByteArray("folder");
+#ifdef Q_OS_UNIX
     QTest::newRow("a pipe in its place") << QByteArray("pipe");
+#endif
 }
 
 void SurveyRecoveryTest::damagedFileIsIgnoredWithAMessage()
@@ -221,9 +225,11 @@ void SurveyRecoveryTest::damagedFileIsIgnoredWithAMessage()
     const QString recovery = QDir(m_dir->path()).filePath("recovery/recovery.klt");
     if (bytes == "folder") {
         QVERIFY(QDir().mkpath(recovery));
+#ifdef Q_OS_UNIX
     } else if (bytes == "pipe") {
         QVERIFY(QDir().mkpath(QFileInfo(recovery).path()));
         QCOMPARE(::mkfifo(QFile::encodeName(recovery).constData(), 0600), 0); // never opened for writing
+#endif
     } else {
         writeFile(recovery, bytes);
     }
