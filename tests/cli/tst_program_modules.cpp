@@ -62,7 +62,8 @@ private Q_SLOTS:
     void readerMissingOrBroken_data()
     {
         // What lies at data/pdf_text.so beside the program: nothing (no data folder at all), a file
-        // that is not a library, or a library without the reader's entry.
+        // that is not a library, a library without the reader's entry, or the reader of a build
+        // without Qt PDF.
         QTest::addColumn<QString>("library");
         // The reason's end when it is ours; empty where it is the loader's own words.
         QTest::addColumn<QString>("reason");
@@ -71,6 +72,10 @@ private Q_SLOTS:
         QTest::newRow("library without the entry")
             << QStringLiteral(KELTORA_BUILD_DIR "/tests/host_probe/no_entry/app.so")
             << QStringLiteral("it does not export keltora_pdf_page_texts.");
+        // The reader of a build without Qt PDF loads and says so, through the same entry.
+        QTest::newRow("reader of a build without Qt PDF")
+            << QStringLiteral(KELTORA_BUILD_DIR "/tests/pdf_text_unavailable/pdf_text.so")
+            << QStringLiteral("PDF import is not available in this build of Keltora.");
     }
 
     void readerMissingOrBroken()
@@ -105,7 +110,9 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(import.err);
         const QString start
             = QStringLiteral("PDF import failed: The PDF reader of Keltora (data/pdf_text.so) could not be loaded: ");
-        if (!reason.isEmpty()) {
+        if (library.endsWith(QLatin1String("/pdf_text_unavailable/pdf_text.so"))) {
+            QCOMPARE(err, QStringLiteral("PDF import failed: ") + reason + QLatin1Char('\n'));
+        } else if (!reason.isEmpty()) {
             QCOMPARE(err, start + reason + QLatin1Char('\n'));
         } else {
             QVERIFY2(err.startsWith(start), qPrintable(err));
