@@ -427,8 +427,10 @@ SurveyFileContent parseSurveyFile(const QByteArray& bytes)
 
 SurveyFileContent readSurveyFile(const QString& path)
 {
-    const auto unreadable = [&path](const QString& reason) {
-        return SurveyFileUnreadable(QStringLiteral("%1 could not be read (%2).").arg(path, reason));
+    // Messages name the file as the system writes paths (backslashes on Windows).
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto unreadable = [&shown](const QString& reason) {
+        return SurveyFileUnreadable(QStringLiteral("%1 could not be read (%2).").arg(shown, reason));
     };
     QFile file(path);
 #ifdef Q_OS_UNIX
@@ -448,16 +450,16 @@ SurveyFileContent readSurveyFile(const QString& path)
     }
     if (S_ISDIR(status.st_mode)) {
         ::close(descriptor);
-        throw SurveyFileUnreadable(QStringLiteral("%1 is a folder, not a survey file.").arg(path));
+        throw SurveyFileUnreadable(QStringLiteral("%1 is a folder, not a survey file.").arg(shown));
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(descriptor);
         throw SurveyFileUnreadable(
-            QStringLiteral("%1 is not a regular file (a device, a pipe or a socket cannot hold a survey).").arg(path));
+            QStringLiteral("%1 is not a regular file (a device, a pipe or a socket cannot hold a survey).").arg(shown));
     }
     if (status.st_size > maxSurveyFileBytes) {
         ::close(descriptor);
-        throw SurveyFileUnreadable(tooLarge(path));
+        throw SurveyFileUnreadable(tooLarge(shown));
     }
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
@@ -466,13 +468,13 @@ SurveyFileContent readSurveyFile(const QString& path)
 #else
     const QFileInfo info(path);
     if (info.isDir())
-        throw SurveyFileUnreadable(QStringLiteral("%1 is a folder, not a survey file.").arg(path));
+        throw SurveyFileUnreadable(QStringLiteral("%1 is a folder, not a survey file.").arg(shown));
     if (info.exists() && !info.isFile()) {
         throw SurveyFileUnreadable(
-            QStringLiteral("%1 is not a regular file (a device, a pipe or a socket cannot hold a survey).").arg(path));
+            QStringLiteral("%1 is not a regular file (a device, a pipe or a socket cannot hold a survey).").arg(shown));
     }
     if (info.size() > maxSurveyFileBytes)
-        throw SurveyFileUnreadable(tooLarge(path));
+        throw SurveyFileUnreadable(tooLarge(shown));
     if (!file.open(QIODevice::ReadOnly))
         throw unreadable(file.errorString());
 #endif
@@ -481,7 +483,7 @@ SurveyFileContent readSurveyFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw unreadable(file.errorString());
     if (bytes.size() > maxSurveyFileBytes)
-        throw SurveyFileUnreadable(tooLarge(path));
+        throw SurveyFileUnreadable(tooLarge(shown));
     return parseSurveyFile(bytes);
 }
 

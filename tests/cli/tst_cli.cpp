@@ -203,7 +203,8 @@ void CliTest::pathsThatAreNotFilesAreRefusedAtOnce()
     QVERIFY2(!path.isEmpty(), qPrintable(kind));
     const Run run = runCli({"calculate", path});
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("keltora-cli: ") + path + reason + u'\n');
+    QCOMPARE(
+        QString::fromUtf8(run.err), QStringLiteral("keltora-cli: ") + QDir::toNativeSeparators(path) + reason + u'\n');
     QVERIFY(run.out.isEmpty());
 }
 

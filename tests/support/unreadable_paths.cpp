@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -38,6 +39,18 @@ QString makeSpecialPath(const QString& kind, const QString& path, qint64 largeBy
     return kind == QLatin1String("missing") ? path : QString();
 }
 
+QString missingFileReason()
+{
+#ifdef Q_OS_WIN
+    QTemporaryDir folder;
+    QFile missing(folder.filePath(QStringLiteral("missing")));
+    missing.open(QIODevice::ReadOnly);
+    return missing.errorString();
+#else
+    return QStringLiteral("No such file or directory");
+#endif
+}
+
 void addUnreadableSurveyPathRows(bool withMissing)
 {
     QTest::addColumn<QString>("kind");
@@ -51,7 +64,7 @@ void addUnreadableSurveyPathRows(bool withMissing)
                                          << QStringLiteral(" is larger than 64 MB, far more than any survey file.");
     if (withMissing)
         QTest::newRow("missing") << QStringLiteral("missing")
-                                 << QStringLiteral(" could not be read (No such file or directory).");
+                                 << QStringLiteral(" could not be read (%1).").arg(missingFileReason());
 }
 
 } // namespace keltora::test

@@ -17,4 +17,8 @@ QString makeSpecialPath(const QString& kind, const QString& path, qint64 largeBy
 // row only when asked for.
 void addUnreadableSurveyPathRows(bool withMissing);
 
+// The system's words for a file that does not exist, as a refusal to read it gives them:
+// "No such file or directory" on Linux, "File not found." on Windows.
+QString missingFileReason();
+
 } // namespace keltora::test

@@ -4,11 +4,13 @@
 #include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
 #include "support/test_registry.h"
+#include "support/unreadable_paths.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,8 +296,8 @@ void KeltoraHomeTest::unreadableArgumentLeavesAnEmptyWorkspace()
     w.app->openArguments({path});
     QVERIFY(finished.wait(5000));
     QCOMPARE(w.home()->messageBar()->text(),
-        QStringLiteral("Survey open failed: ") + path
-            + QStringLiteral(" could not be read (No such file or directory)."));
+        QStringLiteral("Survey open failed: ") + QDir::toNativeSeparators(path)
+            + QStringLiteral(" could not be read (%1).").arg(keltora::test::missingFileReason()));
     for (const InputSpec& entry : inputCatalogue())
         QCOMPARE(w.state()->text(QLatin1String(entry.key)), QString());
 }

@@ -347,7 +347,8 @@ void SurveyFileTest::pathsThatAreNotSurveyFiles()
     const QByteArray before = surveyFileBytes(state);
     Messages messages(state);
     QVERIFY(finish(state, &KeltoraHomeState::openSurveyPath, path));
-    QCOMPARE(messages.texts, QStringList {QStringLiteral("Survey open failed: ") + path + reason});
+    QCOMPARE(
+        messages.texts, QStringList {QStringLiteral("Survey open failed: ") + QDir::toNativeSeparators(path) + reason});
     QCOMPARE(surveyFileBytes(state), before);
     QCOMPARE(state.trimmingViewGeneration, 0);
     try {
@@ -452,7 +453,8 @@ void SurveyFileTest::saveNamesTheFolderThatRefusesIt()
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(finished);
     const QString prefix = QStringLiteral("Survey save failed: ");
-    const QString named = setup == QLatin1String("file") ? target : QStringLiteral("the folder ") + target;
+    const QString shown = QDir::toNativeSeparators(target);
+    const QString named = setup == QLatin1String("file") ? shown : QStringLiteral("the folder ") + shown;
     QCOMPARE(messages.texts, QStringList {prefix + named + expected});
     QCOMPARE(store->entryCount(), 0);
     if (setup == QLatin1String("read-only"))
