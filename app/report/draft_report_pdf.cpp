@@ -506,10 +506,10 @@ void tankTable(Body& body, const Canvas& canvas, const QString& title, const Rep
     // A table that flows onto a further page starts there with its caption and header again.
     const QString continued = title + QStringLiteral(" (continued)");
     const auto repeat = [caption, continued, headings, captionHeight](const Canvas& c, double top) {
-        caption(c, continued, top - 8);
-        drawTankRow(c, headings, TankRowStyle::header, top + captionHeight - 8);
+        caption(c, continued, top - 2);
+        drawTankRow(c, headings, TankRowStyle::header, top + captionHeight - 2);
     };
-    const double repeatHeight = captionHeight - 8 + tankRowHeight;
+    const double repeatHeight = captionHeight - 2 + tankRowHeight;
     const auto add = [&body, &repeat, repeatHeight](const TankCells& cells, TankRowStyle style) {
         Block block {tankRowHeight, [cells, style](const Canvas& c, double top) { drawTankRow(c, cells, style, top); }};
         block.repeat = repeat;

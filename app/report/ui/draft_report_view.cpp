@@ -351,15 +351,19 @@ QWidget* tankList(const ReportTankTable& table)
         QLabel* name = label(tank.tank, 13, true, darkBlue);
         name->setObjectName(QStringLiteral("tankName"));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        QLabel* kind = label(tank.kind, 12, false, grey);
+        name->setWordWrap(true); // a long name takes two lines rather than lose its end
+        QLabel* kind = label(tank.kind, 13, false, grey);
         kind->setObjectName(QStringLiteral("tankKind"));
         kind->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        kind->setWordWrap(true);
         QLabel* weight = label(tank.weight, 13, true, figures);
         weight->setObjectName(QStringLiteral("tankWeight"));
         weight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        top->addWidget(name, 3);
-        top->addWidget(kind, 2);
-        top->addWidget(weight, 0);
+        weight->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Fixed shares, so the kinds stand in one column whatever the weights' widths.
+        top->addWidget(name, 5);
+        top->addWidget(kind, 4);
+        top->addWidget(weight, 3);
         v->addLayout(top);
         const QString figuresText
             = tank.reading + QStringLiteral("  ·  ") + tank.volume + QStringLiteral("  ·  ") + tank.density;
