@@ -516,7 +516,7 @@ void tankTable(Body& body, const Canvas& canvas, const QString& title, const Rep
         block.repeatHeight = repeatHeight;
         body.blocks.push_back(block);
     };
-    bool shaded = false;
+    bool shaded = true; // as the comparison tables: the first line shaded, then every other one
     for (const ReportTankLine& line : table.lines) {
         add({line.tank, line.kind, line.reading, line.volume, line.density, line.weight},
             shaded ? TankRowStyle::shadedLine : TankRowStyle::line);
