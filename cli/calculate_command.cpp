@@ -121,6 +121,48 @@ QString tableCell(const KeltoraHomeState& state, Survey survey, const Outcome& o
     return formatFixed(state.results(survey).*field.member, 4);
 }
 
+// The tank lines of a survey under the figures: each line worked out, the subtotal of each kind
+// and the total; a survey whose calculation failed lists its lines with "—" for every figure.
+void printTanks(std::FILE* out, const KeltoraHomeState& state, Survey survey, const Outcome& outcome)
+{
+    const std::vector<TankLine>& typed = state.tankLines(survey);
+    if (typed.empty())
+        return;
+    const auto row = [out](const QString& name, const QStringList& cells) {
+        constexpr int widths[] = {16, 10, 12, 12, 10, 12};
+        QString text = name.size() < 26 ? name.leftJustified(26) : name + u' ';
+        for (int i = 0; i < cells.size() && i < int(std::size(widths)); ++i)
+            text += cells[i].rightJustified(widths[i]);
+        print(out, text + u'\n');
+    };
+    const QString dash = QStringLiteral("—");
+    const auto number = [](double value) { return formatFixed(value, 4); };
+    print(out, QStringLiteral("\n"));
+    row(surveyTitle(survey).section(u' ', 0, 0) + QStringLiteral(" tanks"),
+        {QStringLiteral("Kind"), QStringLiteral("Type"), QStringLiteral("Reading"), QStringLiteral("Volume"),
+            QStringLiteral("Density"), QStringLiteral("Weight")});
+    if (outcome.error) {
+        for (const TankLine& line : typed) {
+            const Tank* tank = findTank(state.tanks(), line.tank);
+            row(line.tank.trimmed(),
+                {tank ? tankKindKey(tank->kind) : dash, tank ? tankReadingTypeKey(tank->readingType) : dash, dash, dash,
+                    dash, dash});
+        }
+        return;
+    }
+    const TankWorksheet& sheet = state.tankWorksheet(survey);
+    for (const TankLineFigures& line : sheet.lines) {
+        row(line.tank,
+            {tankKindKey(line.kind), tankReadingTypeKey(line.readingType), number(line.reading), number(line.volume),
+                number(line.density), number(line.weight)});
+    }
+    for (TankKind kind : allTankKinds) {
+        if (sheet.hasLines(kind))
+            row(QStringLiteral("subtotal ") + tankKindKey(kind), {{}, {}, {}, {}, {}, number(sheet.subtotal(kind))});
+    }
+    row(QStringLiteral("total"), {{}, {}, {}, {}, {}, number(sheet.total)});
+}
+
 void printTable(std::FILE* out, const KeltoraHomeState& state, const Outcome& initial, const Outcome& final)
 {
     const auto row = [&](const QString& name, const QString& a, const QString& b) {
@@ -141,6 +183,8 @@ void printTable(std::FILE* out, const KeltoraHomeState& state, const Outcome& in
     row(QStringLiteral("method"),
         initial.error ? QStringLiteral("—") : methodName(state.results(Survey::initial).method),
         final.error ? QStringLiteral("—") : methodName(state.results(Survey::final).method));
+    printTanks(out, state, Survey::initial, initial);
+    printTanks(out, state, Survey::final, final);
     print(out,
         u'\n' + QStringLiteral("Cargo weight: ")
             + (initial.error || final.error ? QStringLiteral("—") : formatFixed(state.cargoWeight(), 3) + " t")

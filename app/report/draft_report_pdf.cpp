@@ -190,6 +190,10 @@ struct Block
     std::function<void(const Canvas&, double top)> draw;
     bool pageBreak = false;
     bool keepWithNext = false;
+    // Drawn above the block when the block opens a page the body flowed onto (a table's
+    // header over its continued rows), `repeatHeight` high.
+    std::function<void(const Canvas&, double top)> repeat;
+    double repeatHeight = 0;
 };
 
 struct Cells
@@ -388,20 +392,149 @@ void cargoBox(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
                            }});
 }
 
+// A deduction row's cell: the weight the tanks gave where they gave it, else the typed text.
+QString deductionCell(
+    const std::vector<std::pair<QString, QString>>& typed, const std::vector<QString>& fromTanks, std::size_t i)
+{
+    if (i < fromTanks.size() && !fromTanks[i].isEmpty())
+        return fromTanks[i];
+    return i < typed.size() ? valueOrDash(typed[i].second, QStringLiteral(" t")) : dash;
+}
+
 void deductions(Body& body, const DraftReportPdfData& data)
 {
     body.heading(QStringLiteral("Deductions"));
     std::vector<Cells> rows;
     for (std::size_t i = 0; i < data.initialDeductions.size(); ++i) {
-        const QString final = i < data.finalDeductions.size()
-            ? valueOrDash(data.finalDeductions[i].second, QStringLiteral(" t"))
-            : dash;
-        rows.push_back({data.initialDeductions[i].first,
-            valueOrDash(data.initialDeductions[i].second, QStringLiteral(" t")), final});
+        rows.push_back(
+            {data.initialDeductions[i].first, deductionCell(data.initialDeductions, data.initialTankDeductions, i),
+                deductionCell(data.finalDeductions, data.finalTankDeductions, i)});
     }
     for (Cells& cells : metrics(data, {&SurveyResults::totalDeductions, &SurveyResults::cargoOnBoard}))
         rows.push_back(std::move(cells));
     body.comparison(rows);
+}
+
+// The tank tables: six columns (tank, kind, reading, volume, density, weight) over the content
+// width, inside 8 points of padding with 6 points between them.
+constexpr int tankColumns = 6;
+using TankCells = std::array<QString, tankColumns>;
+
+std::array<QRectF, tankColumns> tankColumnBoxes(double top, double height)
+{
+    constexpr double weights[tankColumns] = {4.4, 3.0, 3.6, 2.6, 2.6, 2.4};
+    const double gap = 6;
+    const double inner = contentWidth - 2 * 8 - gap * (tankColumns - 1);
+    double total = 0;
+    for (double w : weights)
+        total += w;
+    std::array<QRectF, tankColumns> boxes;
+    double x = marginLeft + 8;
+    for (int i = 0; i < tankColumns; ++i) {
+        const double width = inner * weights[i] / total;
+        boxes[std::size_t(i)] = QRectF(x, top, width, height);
+        x += width + gap;
+    }
+    return boxes;
+}
+
+enum class TankRowStyle { header, line, shadedLine, subtotal, total };
+
+constexpr double tankRowHeight = 20;
+constexpr double tankTextSize = 9;
+
+// One row of a tank table drawn at `top`. A subtotal or the total sets its label over the first
+// five columns and its weight in the last.
+void drawTankRow(const Canvas& c, const TankCells& cells, TankRowStyle style, double top)
+{
+    const QRectF box(marginLeft, top, contentWidth, tankRowHeight);
+    const bool header = style == TankRowStyle::header;
+    const bool bold = header || style == TankRowStyle::total;
+    switch (style) {
+    case TankRowStyle::header:
+        c.fill(box, darkBlue);
+        break;
+    case TankRowStyle::shadedLine:
+    case TankRowStyle::total:
+        c.fill(box, lightGreyBlue);
+        break;
+    default:
+        c.fill(box, Qt::white);
+        break;
+    }
+    if (style == TankRowStyle::subtotal || style == TankRowStyle::total)
+        c.fill(QRectF(marginLeft, top, contentWidth, 0.5), boxBorder);
+    const double lineHeight = c.lineHeight(tankTextSize, bold);
+    const auto boxes = tankColumnBoxes(top + (tankRowHeight - lineHeight) / 2, lineHeight);
+    const QColor label = header ? QColor(Qt::white) : grey;
+    const QColor value = header ? QColor(Qt::white) : darkBlue;
+    if (style == TankRowStyle::subtotal || style == TankRowStyle::total) {
+        const QRectF span = boxes[0].united(boxes[4]);
+        c.fittedText(
+            {cells[0], tankTextSize, bold, style == TankRowStyle::total ? darkBlue : grey}, span, Qt::AlignLeft);
+        c.fittedText({cells[5], tankTextSize, true, darkBlue}, boxes[5], Qt::AlignRight);
+        return;
+    }
+    for (int i = 0; i < tankColumns; ++i) {
+        const bool text = i < 2;
+        c.fittedText({cells[std::size_t(i)], tankTextSize, bold, text ? label : value}, boxes[std::size_t(i)],
+            text ? Qt::AlignLeft : Qt::AlignRight);
+    }
+}
+
+void tankTable(Body& body, const Canvas& canvas, const QString& title, const ReportTankTable& table)
+{
+    if (table.empty())
+        return;
+    const TankCells headings {QStringLiteral("Tank"), QStringLiteral("Kind"), QStringLiteral("Reading"),
+        QStringLiteral("Volume"), QStringLiteral("Density"), QStringLiteral("Weight")};
+    const double captionSize = 11;
+    const double captionLine = canvas.lineHeight(captionSize, true);
+    const double captionHeight = 8 + captionLine + 5;
+    const auto caption = [captionLine, captionSize](const Canvas& c, const QString& text, double top) {
+        c.text(
+            {text, captionSize, true, darkBlue}, QRectF(marginLeft, top + 8, contentWidth, captionLine), Qt::AlignLeft);
+    };
+    Block captionBlock {captionHeight, [caption, title](const Canvas& c, double top) { caption(c, title, top); }};
+    captionBlock.keepWithNext = true;
+    body.blocks.push_back(captionBlock);
+    Block header {tankRowHeight,
+        [headings](const Canvas& c, double top) { drawTankRow(c, headings, TankRowStyle::header, top); }};
+    header.keepWithNext = true;
+    body.blocks.push_back(header);
+
+    // A table that flows onto a further page starts there with its caption and header again.
+    const QString continued = title + QStringLiteral(" (continued)");
+    const auto repeat = [caption, continued, headings, captionHeight](const Canvas& c, double top) {
+        caption(c, continued, top - 2);
+        drawTankRow(c, headings, TankRowStyle::header, top + captionHeight - 2);
+    };
+    const double repeatHeight = captionHeight - 2 + tankRowHeight;
+    const auto add = [&body, &repeat, repeatHeight](const TankCells& cells, TankRowStyle style) {
+        Block block {tankRowHeight, [cells, style](const Canvas& c, double top) { drawTankRow(c, cells, style, top); }};
+        block.repeat = repeat;
+        block.repeatHeight = repeatHeight;
+        body.blocks.push_back(block);
+    };
+    bool shaded = true; // as the comparison tables: the first line shaded, then every other one
+    for (const ReportTankLine& line : table.lines) {
+        add({line.tank, line.kind, line.reading, line.volume, line.density, line.weight},
+            shaded ? TankRowStyle::shadedLine : TankRowStyle::line);
+        shaded = !shaded;
+    }
+    for (const auto& [kind, weight] : table.subtotals)
+        add({kind + QStringLiteral(" subtotal"), {}, {}, {}, {}, weight}, TankRowStyle::subtotal);
+    add({QStringLiteral("Total of tanks"), {}, {}, {}, {}, table.total}, TankRowStyle::total);
+}
+
+// Each survey's tanks, for the surveys that have tank lines.
+void tanks(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
+{
+    if (data.initialTanks.empty() && data.finalTanks.empty())
+        return;
+    body.heading(QStringLiteral("Tanks"));
+    tankTable(body, canvas, QStringLiteral("Initial survey"), data.initialTanks);
+    tankTable(body, canvas, QStringLiteral("Final survey"), data.finalTanks);
 }
 
 // The odd readings of each survey, when there are any: they do not stop a calculation, but the
@@ -513,8 +646,9 @@ void footer(const Canvas& c, const DraftReportPdfData& data, int page, int pages
 // Where each block goes: its page and its top edge.
 struct Placement
 {
-    int page;
-    double top;
+    int page = 0;
+    double top = 0;
+    double repeatTop = -1; // where the block's repeated header goes, when it opens a continued page
 };
 
 std::vector<Placement> flow(const std::vector<Block>& blocks, int* pageCount)
@@ -538,12 +672,17 @@ std::vector<Placement> flow(const std::vector<Block>& blocks, int* pageCount)
         if (y + needed > bodyBottom && y > bodyTop && !spaceOnly) {
             ++page;
             y = bodyTop;
+            if (block.repeat) {
+                placements[i].repeatTop = y;
+                y += block.repeatHeight;
+            }
         }
         if (spaceOnly && y == bodyTop && page > 0) {
             placements[i] = {page, y}; // no leading space at the top of a continued page
             continue;
         }
-        placements[i] = {page, y};
+        placements[i].page = page;
+        placements[i].top = y;
         y += block.height;
     }
     *pageCount = page + 1;
@@ -623,6 +762,10 @@ DraftReportPdfData gather(
         data.initialDeductions.emplace_back(QLatin1String(labels[i]), snapshot.input(Survey::initial, roles[i]));
         data.finalDeductions.emplace_back(QLatin1String(labels[i]), snapshot.input(Survey::final, roles[i]));
     }
+    data.initialTankDeductions = tankDeductionCells(snapshot, Survey::initial);
+    data.finalTankDeductions = tankDeductionCells(snapshot, Survey::final);
+    data.initialTanks = reportTankTable(snapshot, Survey::initial);
+    data.finalTanks = reportTankTable(snapshot, Survey::final);
     data.signatures = reportSignatures(snapshot);
     data.initialReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial));
     data.finalReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final));
@@ -686,6 +829,7 @@ QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, 
         }
         body.comparison(details);
         deductions(body, data);
+        tanks(body, canvas, data);
         readingChecks(body, data);
         signatures(body, canvas, data);
 
@@ -698,6 +842,8 @@ QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, 
             // Header, body, footer: the order a reader and a text extractor take.
             header(canvas, logo);
             for (; next < body.blocks.size() && placements[next].page == page; ++next) {
+                if (placements[next].repeatTop >= 0)
+                    body.blocks[next].repeat(canvas, placements[next].repeatTop);
                 if (body.blocks[next].draw)
                     body.blocks[next].draw(canvas, placements[next].top);
             }

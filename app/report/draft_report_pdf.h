@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/draft_report_survey.h"
+#include "report/report_tanks.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -29,6 +30,13 @@ struct DraftReportPdfData
     double cargoWeight = 0.0;
     std::vector<std::pair<QString, QString>> initialDeductions; // (label, typed text)
     std::vector<std::pair<QString, QString>> finalDeductions;
+    // By deduction row, the cell of a weight the survey's tanks gave ("1015.00 t (tanks)"); an
+    // empty text, or no entry, where the typed text stands.
+    std::vector<QString> initialTankDeductions;
+    std::vector<QString> finalTankDeductions;
+    // Each survey's tank lines with the subtotals; empty for a survey without them.
+    ReportTankTable initialTanks;
+    ReportTankTable finalTanks;
     std::vector<std::pair<QString, QString>> signatures; // (role, name)
     // Readings that are possible but odd (a list over 3°, a density far from sea water ...),
     // one text each, as the survey cards show them.

@@ -95,6 +95,56 @@ private Q_SLOTS:
                            R"(calibration table (10.0 m)."})"));
         QVERIFY(result.at("cargoWeight").is_null());
     }
+
+    // The plain table lists each survey's tank lines under its figures, then the subtotal of each
+    // kind and the total, in columns that line up; a survey that failed lists its lines without
+    // figures, and a survey without lines lists nothing.
+    void tableListsTheTanks_data()
+    {
+        QTest::addColumn<QByteArray>("finalLines");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("final without lines")
+            << QByteArray("[]")
+            << QStringList {"Initial tanks Kind Type Reading Volume Density Weight",
+                   "DB ballast sounding 5.0000 1000.0000 1.0150 1015.0000",
+                   "LO lubricatingOil sounding 1.0000 10.0000 0.9000 9.0000", "subtotal ballast 1015.0000",
+                   "subtotal lubricatingOil 9.0000", "total 1024.0000", "Cargo weight:"}
+            << QStringList {"Final tanks"};
+        QTest::newRow("final fails") << QByteArray(R"([{"tank":"DB","reading":"12"}])")
+                                     << QStringList {"Initial tanks Kind Type Reading Volume Density Weight",
+                                            "total 1024.0000", "Final tanks Kind Type Reading Volume Density Weight",
+                                            "DB ballast sounding — — — —", "Cargo weight: —"}
+                                     << QStringList {"total 0.0000"};
+    }
+    void tableListsTheTanks()
+    {
+        QFETCH(QByteArray, finalLines);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        QTemporaryDir folder;
+        const Run run = keltora::test::runCli(
+            {QStringLiteral("calculate"), workedExampleWithTanks(folder, Json::parse(finalLines.toStdString()))});
+        QVERIFY(run.finished);
+        const QStringList lines = QString::fromUtf8(run.out).split(u'\n');
+        QStringList simplified;
+        for (const QString& line : lines)
+            simplified << line.simplified();
+        qsizetype at = 0;
+        for (const QString& want : expected) {
+            while (at < simplified.size() && !simplified[at].startsWith(want))
+                ++at;
+            QVERIFY2(at < simplified.size(), qPrintable(QStringLiteral("missing: ") + want + u'\n' + run.out));
+        }
+        for (const QString& unwanted : absent)
+            QVERIFY2(!run.out.contains(unwanted.toUtf8()), qPrintable(unwanted));
+        // Every line of a tank block is as wide as its header: the figures stand in columns.
+        const qsizetype header
+            = simplified.indexOf(QStringLiteral("Initial tanks Kind Type Reading Volume Density Weight"));
+        QVERIFY(header >= 0);
+        for (qsizetype i = header + 1; i < lines.size() && !lines[i].isEmpty(); ++i)
+            QCOMPARE(lines[i].size(), lines[header].size());
+    }
 };
 
 KELTORA_TEST(CliTanksTest)

@@ -328,6 +328,76 @@ QWidget* dataRows(const Figure* rows, std::size_t count, std::vector<QLabel*>& v
     return box;
 }
 
+// A survey's tanks as its calculation details list them: for each tank its name and kind with its
+// weight, under them the reading, the volume and the density; then the subtotal of each kind and
+// the total. Two lines a tank keep every figure readable in the narrowest panel.
+QWidget* tankList(const ReportTankTable& table)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("tankList"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const QColor figures = table.valid ? darkBlue : grey;
+    for (std::size_t i = 0; i < table.lines.size(); ++i) {
+        const ReportTankLine& tank = table.lines[i];
+        QWidget* line = i % 2 == 0 ? static_cast<QWidget*>(new RowBackground(rowTint)) : new QWidget;
+        line->setObjectName(QStringLiteral("tankLine"));
+        auto* v = new QVBoxLayout(line);
+        v->setContentsMargins(10, 6, 10, 6);
+        v->setSpacing(2);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(8);
+        QLabel* name = label(tank.tank, 13, true, darkBlue);
+        name->setObjectName(QStringLiteral("tankName"));
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        name->setWordWrap(true); // a long name takes two lines rather than lose its end
+        QLabel* kind = label(tank.kind, 13, false, grey);
+        kind->setObjectName(QStringLiteral("tankKind"));
+        kind->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        kind->setWordWrap(true);
+        QLabel* weight = label(tank.weight, 13, true, figures);
+        weight->setObjectName(QStringLiteral("tankWeight"));
+        weight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        weight->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Fixed shares, so the kinds stand in one column whatever the weights' widths.
+        top->addWidget(name, 5);
+        top->addWidget(kind, 4);
+        top->addWidget(weight, 3);
+        v->addLayout(top);
+        const QString figuresText
+            = tank.reading + QStringLiteral("  ·  ") + tank.volume + QStringLiteral("  ·  ") + tank.density;
+        QLabel* under = label(figuresText, 12, false, grey);
+        under->setObjectName(QStringLiteral("tankFigures"));
+        under->setWordWrap(true);
+        v->addWidget(under);
+        line->setAccessibleName(tank.tank);
+        layout->addWidget(line);
+    }
+    const auto sum = [&](const QString& caption, const QString& value, const QString& objectName, bool total) {
+        auto* line = new QWidget;
+        line->setObjectName(objectName);
+        auto* h = new QHBoxLayout(line);
+        h->setContentsMargins(10, total ? 8 : 5, 10, total ? 4 : 5);
+        h->setSpacing(8);
+        QLabel* left = label(caption, 13, total, total ? darkBlue : grey);
+        left->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QLabel* right = label(value, 13, true, figures);
+        right->setObjectName(QStringLiteral("value:") + caption);
+        right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        h->addWidget(left, 1);
+        h->addWidget(right, 0);
+        layout->addWidget(line);
+    };
+    auto* rule = new RowBackground(cardBorder);
+    rule->setFixedHeight(1);
+    layout->addWidget(rule);
+    for (const auto& [kind, weight] : table.subtotals)
+        sum(kind + QStringLiteral(" subtotal"), weight, QStringLiteral("tankSubtotal"), false);
+    sum(QStringLiteral("Total of tanks"), table.total, QStringLiteral("tankTotal"), true);
+    return box;
+}
+
 // The two survey panels: side by side in equal columns from `DraftReportView::sideBySideWidth`, else stacked.
 class SurveyPanelsRow : public QWidget
 {
@@ -442,6 +512,8 @@ DraftReportView::DraftReportView(KeltoraHomeState* state, QWidget* parent)
     for (const InputSpec& input : inputCatalogue())
         connect(m_state->field(QLatin1String(input.key)), &TextField::changed, this, &DraftReportView::changed);
     connect(m_state->table(), &HydroTable::cellChanged, this, &DraftReportView::changed);
+    // Tank lines enter a survey's signature: editing them makes its figures stale.
+    connect(m_state, &KeltoraHomeState::tanksChanged, this, &DraftReportView::changed);
 }
 
 DraftReportView::~DraftReportView() = default;
@@ -554,6 +626,19 @@ DraftReportView::SurveyPanel* DraftReportView::buildSurveyPanel(QWidget* card, b
     panel.comparison = dataRows(comparisonRows, std::size(comparisonRows), panel.comparisonValues);
     panel.comparison->setObjectName(QStringLiteral("methodComparison"));
     details->layout()->addWidget(panel.comparison);
+    panel.tanks = new QWidget;
+    panel.tanks->setObjectName(QStringLiteral("tanks"));
+    {
+        auto* v = new QVBoxLayout(panel.tanks);
+        v->setContentsMargins(0, 10, 0, 0);
+        v->setSpacing(6);
+        QLabel* title = label(QStringLiteral("Tanks"), 14, true, colour);
+        title->setObjectName(QStringLiteral("tanksTitle"));
+        title->setContentsMargins(10, 0, 10, 0);
+        v->addWidget(title);
+    }
+    panel.tanks->hide();
+    details->layout()->addWidget(panel.tanks);
     details->setVisible(false);
     layout->addWidget(details);
     panel.readingChecks = label(QString(), 12, false, staleAmber);
@@ -701,9 +786,24 @@ void DraftReportView::build()
     setWidget(host);
 }
 
-void DraftReportView::fillSurveyPanel(
-    SurveyPanel& panel, const DraftReportSurvey& s, bool stale, const QStringList& checks)
+void DraftReportView::fillTanks(SurveyPanel& panel, const ReportTankTable& tanks)
 {
+    if (panel.tankList && tanks == panel.shownTanks)
+        return;
+    delete panel.tankList;
+    panel.tankList = nullptr;
+    panel.shownTanks = tanks;
+    panel.tanks->setVisible(!tanks.empty());
+    if (tanks.empty())
+        return;
+    panel.tankList = tankList(tanks);
+    panel.tanks->layout()->addWidget(panel.tankList);
+}
+
+void DraftReportView::fillSurveyPanel(
+    SurveyPanel& panel, const DraftReportSurvey& s, bool stale, const QStringList& checks, const ReportTankTable& tanks)
+{
+    fillTanks(panel, tanks);
     panel.notice->setVisible(stale);
     const QString checksText = checks.isEmpty() ? QString() : QStringLiteral("Reading checks: ") + checks.join(u' ');
     panel.readingChecks->setText(checksText);
@@ -767,9 +867,10 @@ void DraftReportView::refresh()
 
     // Figures calculated for inputs that have changed since are not shown; the panel says why.
     fillSurveyPanel(m_initial, initial, m_state->isCalculated(Survey::initial) && !initial.valid,
-        surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial)));
+        surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial)),
+        reportTankTable(snapshot, Survey::initial));
     fillSurveyPanel(m_final, final, m_state->isCalculated(Survey::final) && !final.valid,
-        surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final)));
+        surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final)), reportTankTable(snapshot, Survey::final));
 
     const bool both = initial.valid && final.valid;
     const double cargoWeight = snapshot.cargoWeight;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/report_tanks.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QScrollArea>
@@ -66,13 +68,18 @@ private:
         QLabel* method = nullptr; // how the hydrostatics were read
         QWidget* comparison = nullptr; // the even-keel comparison, shown with trimmed tables only
         std::vector<QLabel*> comparisonValues;
+        QWidget* tanks = nullptr; // the tank lines, shown for a survey that has them
+        QWidget* tankList = nullptr;
+        ReportTankTable shownTanks;
     };
 
     void build();
     SurveyPanel* buildSurveyPanel(QWidget* card, bool initial);
     void changed();
     void refresh();
-    void fillSurveyPanel(SurveyPanel& panel, const DraftReportSurvey& survey, bool stale, const QStringList& checks);
+    void fillSurveyPanel(SurveyPanel& panel, const DraftReportSurvey& survey, bool stale, const QStringList& checks,
+        const ReportTankTable& tanks);
+    void fillTanks(SurveyPanel& panel, const ReportTankTable& tanks);
 
     KeltoraHomeState* m_state;
     std::unique_ptr<ReportServices> m_qtServices;
