@@ -72,9 +72,9 @@ QString dialogStyleSheet()
         "QDialog#tankTablesDialog QPlainTextEdit { background: @fieldFill@; color: @text@;"
         " border: 1px solid @line@; border-radius: 6px; }"
         "QDialog#tankTablesDialog QLabel#tankMessage[messageKind=\"failure\"] { color: @orange@;"
-        " background: rgba(224, 123, 26, 30); border: 1px solid @orange@; border-radius: 6px; padding: 6px 10px; }"
+        " background: rgba(224, 123, 26, 30); border: 1px solid @orange@; border-radius: 6px; }"
         "QDialog#tankTablesDialog QLabel#tankMessage[messageKind=\"note\"] { color: @accent@;"
-        " background: rgba(103, 232, 249, 24); border: 1px solid @accent@; border-radius: 6px; padding: 6px 10px; }"
+        " background: rgba(103, 232, 249, 24); border: 1px solid @accent@; border-radius: 6px; }"
         "QDialog#tankTablesDialog QLabel[tone=\"muted\"] { color: @muted@; }");
     const std::pair<const char*, QColor> colours[] = {{"surface", surface}, {"text", theme::text}, {"accent", accent},
         {"hover", mix(surface, accent, 0.15)}, {"muted", theme::mutedText}, {"line", line},
@@ -267,6 +267,7 @@ TankTablesDialog::TankTablesDialog(KeltoraHomeState& state, QWidget* parent, Tan
     m_message->setObjectName(QStringLiteral("tankMessage"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
+    m_message->setMargin(8);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_message->setFont(theme::font(13));
     m_message->setVisible(false);
