@@ -799,17 +799,40 @@ void TankTablesDialog::accept()
     }
     // The lines of a renamed tank follow it; setTanks alone would drop them with its old name.
     std::array<std::vector<TankLine>, 2> lines;
+    QStringList dropped; // the tanks removed that have readings on a worksheet
     const Survey surveys[] = {Survey::initial, Survey::final};
     for (Survey survey : surveys) {
         for (TankLine line : m_state.tankLines(survey)) {
-            for (std::size_t i = 0; i < tanks.size(); ++i) {
-                if (!m_origins[i].isEmpty() && m_origins[i].trimmed() == line.tank.trimmed()) {
-                    line.tank = tanks[i].name;
-                    lines[static_cast<std::size_t>(survey)].push_back(line);
-                    break;
-                }
+            const QString name = line.tank.trimmed();
+            std::optional<std::size_t> reader;
+            for (std::size_t i = 0; i < tanks.size() && !reader; ++i) {
+                if (!m_origins[i].isEmpty() && m_origins[i].trimmed() == name)
+                    reader = i;
             }
+            // A tank added here under the name of one removed reads that tank's lines.
+            for (std::size_t i = 0; i < tanks.size() && !reader; ++i) {
+                if (m_origins[i].isEmpty() && tanks[i].name.trimmed() == name)
+                    reader = i;
+            }
+            if (!reader) {
+                if (!dropped.contains(name))
+                    dropped << name;
+                continue;
+            }
+            line.tank = tanks[*reader].name;
+            lines[static_cast<std::size_t>(survey)].push_back(line);
         }
+    }
+    if (!dropped.isEmpty() && tankListFailure(tanks).isEmpty()) {
+        const QString question = dropped.size() == 1
+            ? QStringLiteral("Tank %1 has readings on the worksheet; removing it drops them. Keep the tanks without "
+                             "them?")
+                  .arg(dropped.front())
+            : QStringLiteral("Tanks %1 have readings on the worksheet; removing them drops the readings. Keep the "
+                             "tanks without them?")
+                  .arg(dropped.join(QStringLiteral(", ")));
+        if (!ask(question, QStringLiteral("Keep the tanks")))
+            return;
     }
     if (const QString failure = m_state.setTanks(tanks); !failure.isEmpty()) {
         for (std::size_t i = 0; i < tanks.size(); ++i) {
@@ -830,16 +853,24 @@ void TankTablesDialog::accept()
 
 void TankTablesDialog::reject()
 {
-    if (changed()) {
-        const bool discard = m_discardQuestion ? m_discardQuestion()
-                                               : QMessageBox::question(this, QStringLiteral("Vessel tanks"),
-                                                     QStringLiteral("Discard the changes to the tanks?"),
-                                                     QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel)
-                == QMessageBox::Discard;
-        if (!discard)
-            return;
-    }
+    if (changed() && !ask(QStringLiteral("Discard the changes to the tanks?"), QStringLiteral("Discard")))
+        return;
     QDialog::reject();
+}
+
+bool TankTablesDialog::ask(const QString& question, const QString& goOn)
+{
+    if (m_answerer)
+        return m_answerer(question);
+    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::NoButton, this);
+    box.setAccessibleName(windowTitle());
+    QPushButton* go = box.addButton(goOn, QMessageBox::AcceptRole);
+    go->setAccessibleName(goOn);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setAccessibleName(cancel->text());
+    box.setDefaultButton(cancel);
+    box.exec();
+    return box.clickedButton() == go;
 }
 
 void showTankTablesDialog(KeltoraHomeState& state, QWidget* parent)

@@ -45,8 +45,11 @@ public:
     int currentTank() const { return m_current; }
     void chooseTank(int index);
 
-    // Asked before Cancel drops changes; true discards them. A message box unless a test answers.
-    void setDiscardQuestion(std::function<bool()> question) { m_discardQuestion = std::move(question); }
+    // Answers the dialog's questions ("Discard the changes to the tanks?" before Cancel drops
+    // changes, and before OK drops the worksheet readings of removed tanks); true goes on. A
+    // message box asks unless a test answers.
+    using Answerer = std::function<bool(const QString& question)>;
+    void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
 
     QTableWidget* tankList() const { return m_list; }
     QPushButton* addTankButton() const { return m_addTank; }
@@ -91,7 +94,9 @@ private:
 
     KeltoraHomeState& m_state;
     TankTableReader m_reader;
-    std::function<bool()> m_discardQuestion;
+    bool ask(const QString& question, const QString& goOn);
+
+    Answerer m_answerer;
     std::vector<Tank> m_tanks;
     // Per working tank, the name it has in the state's list (empty for a tank added here): a
     // renamed tank keeps the survey lines that read it.

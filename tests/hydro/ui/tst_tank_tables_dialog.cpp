@@ -36,8 +36,8 @@ private:
     std::unique_ptr<KeltoraHomeState> m_state;
     std::unique_ptr<FakeFileDialogs> m_files;
     std::unique_ptr<TankTablesDialog> m_dialog;
-    QStringList m_questions; // the discard questions asked
-    bool m_discardAnswer = true;
+    QStringList m_questions; // the questions the dialog asked
+    bool m_answer = true;
     int m_reads = 0;
     QByteArray m_readBytes;
     std::function<TankTableImport(const QByteArray&)> m_import;
@@ -50,9 +50,9 @@ private:
             m_readBytes = bytes;
             return m_import(bytes);
         });
-        m_dialog->setDiscardQuestion([this]() {
-            m_questions << QStringLiteral("discard");
-            return m_discardAnswer;
+        m_dialog->setAnswerer([this](const QString& question) {
+            m_questions << question;
+            return m_answer;
         });
         m_dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
@@ -110,7 +110,7 @@ private Q_SLOTS:
         m_files = std::make_unique<FakeFileDialogs>();
         m_state->setFileDialogs(m_files.get());
         m_questions.clear();
-        m_discardAnswer = true;
+        m_answer = true;
         m_reads = 0;
         m_readBytes.clear();
         m_import = [](const QByteArray&) -> TankTableImport { throw FormatError(QStringLiteral("no import")); };
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QFETCH(bool, closed);
         const std::vector<Tank> before {soundedTank(QStringLiteral("WBT 1")), ullageTank(QStringLiteral("WBT 2"))};
         open(before);
-        m_discardAnswer = discard;
+        m_answer = discard;
         if (edit) {
             typeCell(1, 1, QStringLiteral("11"));
             click(m_dialog->removeTankButton());
@@ -237,6 +237,8 @@ private Q_SLOTS:
         QSignalSpy changes(m_state.get(), &KeltoraHomeState::tanksChanged);
         click(m_dialog->cancelButton());
         QCOMPARE(m_questions.size(), questions);
+        if (questions > 0)
+            QCOMPARE(m_questions.front(), QStringLiteral("Discard the changes to the tanks?"));
         QCOMPARE(!m_dialog->isVisible(), closed);
         if (closed)
             QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
@@ -441,26 +443,62 @@ private Q_SLOTS:
         QVERIFY(!m_dialog->removeTrimButton()->isEnabled());
     }
 
-    // Renaming a tank keeps the survey lines that read it; a removed tank's lines go with it.
+    // Renaming a tank keeps the survey lines that read it; removing a tank with readings asks
+    // first, and drops them only when told to.
+    void renamedTankKeepsItsLines_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("readings of the removed tank dropped") << true;
+        QTest::newRow("removal not confirmed") << false;
+    }
     void renamedTankKeepsItsLines()
     {
-        open({soundedTank(QStringLiteral("WBT 1")), soundedTank(QStringLiteral("WBT 2"))});
-        QCOMPARE(m_state->setTankLines(Survey::initial,
-                     {line(QStringLiteral("WBT 1"), QStringLiteral("0.8")),
-                         line(QStringLiteral("WBT 2"), QStringLiteral("1.2"))}),
-            QString());
-        QCOMPARE(m_state->setTankLines(
-                     Survey::final, {line(QStringLiteral("WBT 1"), QStringLiteral("1.5"), QStringLiteral("1.02"))}),
-            QString());
+        QFETCH(bool, keep);
+        const std::vector<Tank> before {soundedTank(QStringLiteral("WBT 1")), soundedTank(QStringLiteral("WBT 2"))};
+        open(before);
+        const std::vector<TankLine> initial {
+            line(QStringLiteral("WBT 1"), QStringLiteral("0.8")), line(QStringLiteral("WBT 2"), QStringLiteral("1.2"))};
+        const std::vector<TankLine> final {
+            line(QStringLiteral("WBT 1"), QStringLiteral("1.5"), QStringLiteral("1.02"))};
+        QCOMPARE(m_state->setTankLines(Survey::initial, initial), QString());
+        QCOMPARE(m_state->setTankLines(Survey::final, final), QString());
         rename(QStringLiteral("WBT 1 P"));
         m_dialog->chooseTank(1);
         click(m_dialog->removeTankButton());
+        m_answer = keep;
         click(m_dialog->okButton());
-        QVERIFY(!m_dialog->isVisible());
+        QCOMPARE(m_questions.size(), 1);
+        QVERIFY2(m_questions.front().contains(QStringLiteral("Tank WBT 2 has readings on the worksheet")),
+            qPrintable(m_questions.front()));
+        QCOMPARE(!m_dialog->isVisible(), keep);
+        if (!keep) {
+            QCOMPARE(m_state->tanks(), before);
+            QCOMPARE(m_state->tankLines(Survey::initial), initial);
+            QCOMPARE(m_state->tankLines(Survey::final), final);
+            return;
+        }
+        QCOMPARE(m_state->tanks().size(), std::size_t(1));
+        QCOMPARE(m_state->tanks().front().name, QStringLiteral("WBT 1 P"));
         QCOMPARE(m_state->tankLines(Survey::initial),
             (std::vector<TankLine> {line(QStringLiteral("WBT 1 P"), QStringLiteral("0.8"))}));
         QCOMPARE(m_state->tankLines(Survey::final),
             (std::vector<TankLine> {line(QStringLiteral("WBT 1 P"), QStringLiteral("1.5"), QStringLiteral("1.02"))}));
+    }
+
+    // A tank removed and added again under its name reads its old lines, without a question.
+    void readdedTankKeepsItsLines()
+    {
+        open({soundedTank(QStringLiteral("WBT 1"))});
+        const std::vector<TankLine> lines {line(QStringLiteral("WBT 1"), QStringLiteral("0.8"))};
+        QCOMPARE(m_state->setTankLines(Survey::initial, lines), QString());
+        click(m_dialog->removeTankButton());
+        click(m_dialog->addTankButton());
+        rename(QStringLiteral("WBT 1"));
+        click(m_dialog->okButton());
+        QVERIFY(m_questions.isEmpty());
+        QVERIFY(!m_dialog->isVisible());
+        QCOMPARE(m_state->tanks().front().soundings.size(), std::size_t(0));
+        QCOMPARE(m_state->tankLines(Survey::initial), lines);
     }
 
     // Every input, list, table and button of the dialog carries a name for screen readers, and
