@@ -9,23 +9,23 @@
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 #include "hydro/ui/tank_calibration_model.h"
+#include "hydro/ui/tank_cell_delegate.h"
+#include "hydro/ui/tank_tables_style.h"
+#include "hydro/ui/tank_workbook_file.h"
 #include "workspace/keltora_home_state.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -40,115 +40,6 @@ namespace keltora {
 namespace {
 
 const QColor accent = theme::aqua;
-
-// The dialog's look: the hydrostatic tab's colours on the dialog's own surface.
-QString dialogStyleSheet()
-{
-    const auto mix = [](const QColor& a, const QColor& b, double t) {
-        return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
-            a.blueF() * (1 - t) + b.blueF() * t);
-    };
-    const QColor surface = mix(theme::background, accent, 0.04);
-    const QColor line = mix(theme::border, accent, 0.15);
-    QString sheet = QStringLiteral(
-        "QDialog#tankTablesDialog { background: @surface@; }"
-        "QDialog#tankTablesDialog QLabel { color: @text@; background: transparent; }"
-        "QDialog#tankTablesDialog QPushButton { border-radius: 8px; padding: 6px 14px; color: @accent@;"
-        " border: 1px solid @accent@; background: transparent; }"
-        "QDialog#tankTablesDialog QPushButton:hover { background: @hover@; }"
-        "QDialog#tankTablesDialog QPushButton:focus { border-color: @cyan@; }"
-        "QDialog#tankTablesDialog QPushButton:disabled { color: @muted@; border-color: @line@; }"
-        "QDialog#tankTablesDialog QPushButton[kind=\"filled\"] { background: @accent@; color: @background@;"
-        " border: none; }"
-        "QDialog#tankTablesDialog QTableView { background: @rowEven@; alternate-background-color: @rowOdd@;"
-        " color: @text@; border: 1px solid @line@; gridline-color: @line@; selection-background-color: @hover@;"
-        " selection-color: @text@; }"
-        "QDialog#tankTablesDialog QTableView::item { border-bottom: 1px solid @line@; padding-left: 6px; }"
-        "QDialog#tankTablesDialog QTableView QLineEdit { background: @fieldFill@; color: @text@;"
-        " border: 1px solid @accent@; padding: 0 6px; }"
-        "QDialog#tankTablesDialog QHeaderView::section { background: @header@; color: @muted@; border: none;"
-        " border-bottom: 1px solid @line@; padding: 4px; font-weight: 600; }"
-        "QDialog#tankTablesDialog QTableCornerButton::section { background: @header@; border: none; }"
-        "QDialog#tankTablesDialog QPlainTextEdit { background: @fieldFill@; color: @text@;"
-        " border: 1px solid @line@; border-radius: 6px; }"
-        "QDialog#tankTablesDialog QLabel#tankMessage[messageKind=\"failure\"] { color: @orange@;"
-        " background: rgba(224, 123, 26, 30); border: 1px solid @orange@; border-radius: 6px; }"
-        "QDialog#tankTablesDialog QLabel#tankMessage[messageKind=\"note\"] { color: @accent@;"
-        " background: rgba(103, 232, 249, 24); border: 1px solid @accent@; border-radius: 6px; }"
-        "QDialog#tankTablesDialog QLabel[tone=\"muted\"] { color: @muted@; }");
-    const std::pair<const char*, QColor> colours[] = {{"surface", surface}, {"text", theme::text}, {"accent", accent},
-        {"hover", mix(surface, accent, 0.15)}, {"muted", theme::mutedText}, {"line", line},
-        {"background", theme::background}, {"rowEven", mix(theme::surface, accent, 0.03)},
-        {"rowOdd", mix(theme::surface, accent, 0.07)}, {"fieldFill", theme::fieldFill},
-        {"header", mix(theme::card, accent, 0.06)}, {"cyan", theme::cyan}, {"orange", theme::orange}};
-    for (const auto& [name, colour] : colours)
-        sheet.replace(QLatin1Char('@') + QLatin1String(name) + QLatin1Char('@'), theme::css(colour));
-    return sheet;
-}
-
-// Single-line cell editors; Enter keeps the cell and moves down one row, as in a spreadsheet, so
-// a column typed from a printed table keeps every value.
-class TankCellDelegate : public QStyledItemDelegate
-{
-public:
-    explicit TankCellDelegate(QTableView* view)
-        : QStyledItemDelegate(view)
-        , m_view(view)
-    {
-    }
-
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        auto* editor = qobject_cast<QLineEdit*>(object);
-        if (editor && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                const QModelIndex current = m_view->currentIndex();
-                Q_EMIT commitData(editor);
-                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
-                const QModelIndex below = current.sibling(current.row() + 1, current.column());
-                if (below.isValid()) {
-                    // Moving the current cell opens its editor already (every edit trigger is on).
-                    m_view->setCurrentIndex(below);
-                    if (!m_view->indexWidget(below))
-                        m_view->edit(below);
-                }
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
-        auto* editor = new QLineEdit(parent);
-        editor->setFrame(false);
-        editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        editor->setAccessibleName(
-            index.model()->headerData(index.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString()
-            + QStringLiteral(", row ") + QString::number(index.row() + 1));
-        return editor;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* line = static_cast<QLineEdit*>(editor);
-        const QString text = index.data(Qt::EditRole).toString();
-        if (line->text() != text)
-            line->setText(text);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        const QString text = static_cast<QLineEdit*>(editor)->text();
-        if (index.data(Qt::EditRole).toString() != text)
-            model->setData(index, text, Qt::EditRole);
-    }
-
-private:
-    QTableView* m_view;
-};
 
 QPushButton* makeButton(
     const QString& text, const QString& name, QWidget* parent, Icon icon = Icon::plus, bool withIcon = false)
@@ -168,49 +59,6 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
     label->setBuddy(buddy);
     buddy->setAccessibleName(text);
     return label;
-}
-
-// Far more than a workbook of tank tables takes; a bigger file is not read into memory.
-constexpr qint64 maxWorkbookBytes = qint64(128) << 20;
-
-// The bytes of the file at `path`, or nothing with `failure` saying why. Only a regular file is
-// opened: a pipe or a device would keep the screen waiting for bytes that never end.
-std::optional<QByteArray> readWorkbookBytes(const QString& path, QString& failure)
-{
-    const QFileInfo info(path);
-    const QString name = QFileInfo(path).fileName();
-    if (info.isDir()) {
-        failure = QStringLiteral("%1 is a folder, not a workbook.").arg(name);
-        return std::nullopt;
-    }
-    if (info.exists() && !info.isFile()) {
-        failure = QStringLiteral("%1 is not a regular file (a device, a pipe or a socket cannot hold a workbook).")
-                      .arg(name);
-        return std::nullopt;
-    }
-    const QString tooLarge = QStringLiteral("%1 is larger than %2 MB, far more than any workbook of tank tables.")
-                                 .arg(name)
-                                 .arg(maxWorkbookBytes >> 20);
-    if (info.size() > maxWorkbookBytes) {
-        failure = tooLarge;
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = QStringLiteral("The file %1 could not be read: %2").arg(name, file.errorString());
-        return std::nullopt;
-    }
-    // One byte more than the cap tells a file that grew since it was looked at.
-    QByteArray bytes = file.read(maxWorkbookBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        failure = QStringLiteral("The file %1 could not be read: %2").arg(name, file.errorString());
-        return std::nullopt;
-    }
-    if (bytes.size() > maxWorkbookBytes) {
-        failure = tooLarge;
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 // "Tank 1", "Tank 2", ...: the first such name not in the list.
@@ -238,7 +86,7 @@ TankTablesDialog::TankTablesDialog(KeltoraHomeState& state, QWidget* parent, Tan
     setWindowTitle(QStringLiteral("Vessel tanks"));
     setAccessibleName(windowTitle());
     style::ensureApplicationStyleSheet();
-    setStyleSheet(dialogStyleSheet());
+    setStyleSheet(tankTablesStyleSheet());
     setFont(theme::font(14));
 
     auto* layout = new QVBoxLayout(this);
@@ -697,22 +545,9 @@ void TankTablesDialog::importWorkbook()
     // A tank already listed takes the workbook's table and keeps how it is read; the others join.
     const QString shownName = m_current >= 0 ? m_tanks[static_cast<std::size_t>(m_current)].name : QString();
     m_model->setTank(nullptr);
-    int replaced = 0;
-    int added = 0;
-    for (Tank& tank : imported.tanks) {
-        auto listed = std::find_if(m_tanks.begin(), m_tanks.end(),
-            [&tank](const Tank& existing) { return existing.name.trimmed() == tank.name.trimmed(); });
-        if (listed != m_tanks.end()) {
-            listed->trims = std::move(tank.trims);
-            listed->soundings = std::move(tank.soundings);
-            listed->volumes = std::move(tank.volumes);
-            ++replaced;
-        } else {
-            m_tanks.push_back(std::move(tank));
-            m_origins.emplace_back();
-            ++added;
-        }
-    }
+    const auto tables = static_cast<int>(imported.tanks.size());
+    const TankMergeCount count = mergeImportedTanks(m_tanks, std::move(imported.tanks));
+    m_origins.resize(m_tanks.size()); // the tanks added have no name in the state's list
     rebuildList();
     int chosen = 0;
     for (int i = 0; i < static_cast<int>(m_tanks.size()); ++i) {
@@ -721,15 +556,15 @@ void TankTablesDialog::importWorkbook()
     }
     chooseTank(m_tanks.empty() ? -1 : chosen);
 
-    QString note = QStringLiteral("Imported %1 %2 from %3: %4 added, %5 replaced.")
-                       .arg(imported.tanks.size())
-                       .arg(imported.tanks.size() == 1 ? QStringLiteral("table") : QStringLiteral("tables"),
-                           QFileInfo(*path).fileName())
-                       .arg(added)
-                       .arg(replaced);
-    if (replaced > 0)
+    QString note
+        = QStringLiteral("Imported %1 %2 from %3: %4 added, %5 replaced.")
+              .arg(tables)
+              .arg(tables == 1 ? QStringLiteral("table") : QStringLiteral("tables"), QFileInfo(*path).fileName())
+              .arg(count.added)
+              .arg(count.replaced);
+    if (count.replaced > 0)
         note += QStringLiteral(" A replaced tank keeps its kind and how it is read.");
-    if (added > 0)
+    if (count.added > 0)
         note += QStringLiteral(" Check the kind of each new tank.");
     if (!imported.warnings.isEmpty()) {
         note += imported.warnings.size() == 1 ? QStringLiteral(" 1 warning below.")

@@ -1,6 +1,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
+#include "support/unreadable_paths.h"
 
 #include "calculation/survey_snapshot.h"
 #include "common/errors.h"
@@ -305,6 +306,10 @@ private Q_SLOTS:
         QTest::newRow("no tanks") << "empty" << 1 << "the workbook holds no tank table.";
         QTest::newRow("missing file") << "missing" << 0 << "could not be read";
         QTest::newRow("folder") << "folder" << 0 << "is a folder, not a workbook.";
+        // Each would keep the screen waiting, or fill the memory, if it were read.
+        QTest::newRow("pipe") << "pipe" << 0 << "is not a regular file";
+        QTest::newRow("device") << "device" << 0 << "is not a regular file";
+        QTest::newRow("large") << "large" << 0 << "is larger than 128 MB";
     }
     void failedImportChangesNothing()
     {
@@ -322,11 +327,17 @@ private Q_SLOTS:
         };
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        if (failure == QLatin1String("missing"))
-            m_files->openAnswer = folder.filePath(QStringLiteral("gone.xlsx"));
-        else if (failure == QLatin1String("folder"))
-            m_files->openAnswer = folder.path();
-        else
+        if (failure == QLatin1String("missing") || failure == QLatin1String("folder")
+            || failure == QLatin1String("pipe") || failure == QLatin1String("device")
+            || failure == QLatin1String("large")) {
+            QString skipReason;
+            const QString path = makeSpecialPath(
+                failure, folder.filePath(QStringLiteral("special.xlsx")), (qint64(128) << 20) + 1, skipReason);
+            if (!skipReason.isEmpty())
+                QSKIP(qPrintable(skipReason));
+            QVERIFY(!path.isEmpty());
+            m_files->openAnswer = path;
+        } else
             m_files->openAnswer = workbook(folder, QByteArrayLiteral("not a zip"));
         click(m_dialog->importButton());
         QCOMPARE(m_reads, reads);
