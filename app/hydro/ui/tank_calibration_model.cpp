@@ -234,6 +234,71 @@ void TankCalibrationModel::removeTableRow(int row)
     Q_EMIT edited();
 }
 
+QString TankCalibrationModel::paste(int row, int column, const QString& text)
+{
+    if (!m_tank || row < 0 || column < 0 || column >= columnCount())
+        return QStringLiteral("Choose the cell to paste into first.");
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    static const QRegularExpression spaces(QStringLiteral("[ ;]+"));
+    QStringList lines = text.split(lineBreak);
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
+        lines.removeLast();
+    const bool tabbed = text.contains(u'\t');
+    std::vector<std::vector<double>> block;
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const QStringList cells = tabbed ? lines[l].split(u'\t') : lines[l].trimmed().split(spaces, Qt::SkipEmptyParts);
+        if (cells.size() > columnCount() - column) {
+            return QStringLiteral("Nothing pasted: line %1 of the text has %2 numbers; from the chosen cell on the "
+                                  "table has room for %3.")
+                .arg(l + 1)
+                .arg(cells.size())
+                .arg(columnCount() - column);
+        }
+        std::vector<double> values;
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            double value = blank; // an empty cell between tabs stays blank
+            if (!cells[c].trimmed().isEmpty()) {
+                QString reason;
+                const std::optional<double> number = parseTankNumber(cells[c], &reason);
+                if (!number || *number < 0.0) {
+                    return QStringLiteral("Nothing pasted: line %1, %2: %3")
+                        .arg(l + 1)
+                        .arg(
+                            headerData(column + static_cast<int>(c), Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+                            number ? QStringLiteral("soundings and volumes are 0 or more.") : reason);
+                }
+                value = *number;
+            }
+            values.push_back(value);
+        }
+        block.push_back(std::move(values));
+    }
+    if (block.empty())
+        return QStringLiteral("The clipboard holds no numbers to paste.");
+    const int first = std::min(row, rowCount());
+    const int rowsNeeded = first + static_cast<int>(block.size());
+    if (rowsNeeded > rowCount()) {
+        beginInsertRows(QModelIndex(), rowCount(), rowsNeeded - 1);
+        m_tank->soundings.resize(static_cast<std::size_t>(rowsNeeded), blank);
+        m_tank->volumes.resize(static_cast<std::size_t>(rowsNeeded),
+            std::vector<double>(static_cast<std::size_t>(m_tank->volumeColumnCount()), blank));
+        endInsertRows();
+    }
+    for (std::size_t r = 0; r < block.size(); ++r) {
+        const auto target = static_cast<std::size_t>(first) + r;
+        for (std::size_t c = 0; c < block[r].size(); ++c) {
+            const int modelColumn = column + static_cast<int>(c);
+            if (modelColumn == soundingColumn)
+                m_tank->soundings[target] = block[r][c];
+            else
+                m_tank->volumes[target][static_cast<std::size_t>(modelColumn - 1)] = block[r][c];
+        }
+    }
+    Q_EMIT dataChanged(index(first, column), index(rowsNeeded - 1, columnCount() - 1));
+    Q_EMIT edited();
+    return {};
+}
+
 QString TankCalibrationModel::addTrimColumn(double trim)
 {
     if (!m_tank)

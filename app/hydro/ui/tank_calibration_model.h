@@ -41,6 +41,13 @@ public:
     int addRow(int after = -1);
     void removeTableRow(int row);
 
+    // Cells copied from a spreadsheet or a PDF: lines of numbers separated by tabs (or, without a
+    // tab, by spaces or semicolons), written from the cell at (row, column) right and down; rows
+    // past the end are added. A text with a cell that is not a number, or with more numbers in a
+    // line than the table has columns from `column` on, changes nothing and returns why; empty
+    // when pasted.
+    QString paste(int row, int column, const QString& text);
+
     // A volume column for a trim, placed where the trims rise. A table of one column without a
     // trim counts its column as even keel (0 m) first. Returns the failure, empty when added.
     QString addTrimColumn(double trim);

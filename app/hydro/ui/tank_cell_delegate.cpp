@@ -1,6 +1,8 @@
 #include "tank_cell_delegate.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -17,7 +19,16 @@ bool TankCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QLineEdit*>(object);
     if (editor && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* press = static_cast<QKeyEvent*>(event);
+        if (m_paste && press->matches(QKeySequence::Paste)) {
+            const QString text = QGuiApplication::clipboard()->text();
+            if (text.contains(u'\t') || text.trimmed().contains(u'\n')) {
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                m_paste(text);
+                return true;
+            }
+        }
+        const int key = press->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             const QModelIndex current = m_view->currentIndex();
             Q_EMIT commitData(editor);

@@ -14,12 +14,15 @@
 #include "hydro/ui/tank_workbook_file.h"
 #include "workspace/keltora_home_state.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -296,7 +299,10 @@ QWidget* TankTablesDialog::buildTankSide()
     m_grid->setObjectName(QStringLiteral("tankCalibrationGrid"));
     m_grid->setAccessibleName(QStringLiteral("Calibration table"));
     m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new TankCellDelegate(m_grid));
+    auto* delegate = new TankCellDelegate(m_grid);
+    delegate->setBlockPaste([this](const QString& text) { pasteIntoGrid(text); });
+    m_grid->setItemDelegate(delegate);
+    m_grid->installEventFilter(this);
     m_grid->setAlternatingRowColors(true);
     m_grid->setShowGrid(false);
     m_grid->setWordWrap(false);
@@ -310,8 +316,10 @@ QWidget* TankTablesDialog::buildTankSide()
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->setFrameShape(QFrame::NoFrame);
     column->addWidget(m_grid, 1);
-    auto* note = kit::wrappedLabel(QStringLiteral("Soundings in m from the tank's bottom, rising; volumes in m\u00B3. "
-                                                  "Numbers take a decimal point or a decimal comma."),
+    auto* note = kit::wrappedLabel(
+        QStringLiteral(
+            "Soundings in m from the tank's bottom, rising; volumes in m\u00B3. "
+            "Numbers take a decimal point or a decimal comma; Ctrl+V pastes cells copied from a spreadsheet."),
         theme::mutedText, 12, m_tankSide);
     kit::setStyleProperty(note, "tone", QStringLiteral("muted"));
     column->addWidget(note);
@@ -574,6 +582,28 @@ void TankTablesDialog::importWorkbook()
     showNote(note);
     m_warnings->setPlainText(imported.warnings.join(QLatin1Char('\n')));
     m_warnings->setVisible(!imported.warnings.isEmpty());
+}
+
+void TankTablesDialog::pasteIntoGrid(const QString& text)
+{
+    if (m_current < 0)
+        return;
+    const QModelIndex current = m_grid->currentIndex();
+    const int row = current.isValid() ? current.row() : m_model->rowCount();
+    const int column = current.isValid() ? current.column() : TankCalibrationModel::soundingColumn;
+    if (const QString failure = m_model->paste(row, column, text); !failure.isEmpty())
+        showFailure(failure);
+}
+
+bool TankTablesDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The grid itself has the keys when no cell editor is open.
+    if (watched == m_grid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        pasteIntoGrid(QGuiApplication::clipboard()->text());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 std::optional<double> TankTablesDialog::typedTrim()

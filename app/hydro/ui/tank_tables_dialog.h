@@ -73,8 +73,14 @@ public:
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
 
+    // Pastes cells copied from a spreadsheet or a PDF at the grid's current cell (Ctrl+V).
+    void pasteIntoGrid(const QString& text);
+
     void accept() override;
     void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildListSide();

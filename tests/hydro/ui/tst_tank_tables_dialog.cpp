@@ -11,7 +11,9 @@
 #include "workspace/keltora_home_state.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -402,6 +404,80 @@ private Q_SLOTS:
             QCOMPARE(cell(1, 1), QStringLiteral("10.0"));
             QVERIFY(!m_dialog->changed());
         }
+    }
+
+    // Cells copied from a spreadsheet or a PDF go in from the chosen cell right and down, rows
+    // added past the end; one cell that is not a number, or a line too wide, pastes nothing.
+    void pasteCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<std::vector<double>>("soundings");
+        QTest::addColumn<std::vector<double>>("volumes");
+        const std::vector<double> soundings {0.0, 0.5, 1.0, 2.0};
+        const std::vector<double> volumes {0.0, 10.0, 25.0, 60.0};
+        QTest::newRow("tabbed rows over the end") << "1.0\t26\r\n2.0\t61\r\n3,0\t100,5\r\n"
+                                                  << 2 << 0 << "" << std::vector<double> {0.0, 0.5, 1.0, 2.0, 3.0}
+                                                  << std::vector<double> {0.0, 10.0, 26.0, 61.0, 100.5};
+        QTest::newRow("a column from a pdf")
+            << " 1\n 11 \n"
+            << 0 << 1 << "" << soundings << std::vector<double> {1.0, 11.0, 25.0, 60.0};
+        QTest::newRow("spaces between numbers")
+            << "0.25  5\n0.75 17.5" << 1 << 0 << "" << std::vector<double> {0.0, 0.25, 0.75, 2.0}
+            << std::vector<double> {0.0, 5.0, 17.5, 60.0};
+        QTest::newRow("a word pastes nothing")
+            << "1\t2\nx\t3" << 0 << 0 << "Nothing pasted: line 2, Sounding (m): \u201Cx\u201D is not a number"
+            << soundings << volumes;
+        QTest::newRow("too wide pastes nothing") << "1\t2" << 0 << 1
+                                                 << "line 1 of the text has 2 numbers; from the chosen cell on the "
+                                                    "table has room for 1."
+                                                 << soundings << volumes;
+        QTest::newRow("negative pastes nothing") << "1\n-2" << 0 << 1 << "0 or more" << soundings << volumes;
+    }
+    void pasteCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, failure);
+        QFETCH(std::vector<double>, soundings);
+        QFETCH(std::vector<double>, volumes);
+        Tank tank = soundedTank(QStringLiteral("WBT 1"));
+        TankCalibrationModel model;
+        model.setTank(&tank);
+        QSignalSpy edits(&model, &TankCalibrationModel::edited);
+        const QString result = model.paste(row, column, text);
+        QVERIFY2(failure.isEmpty() ? result.isEmpty() : result.contains(failure), qPrintable(result));
+        QCOMPARE(edits.count(), failure.isEmpty() ? 1 : 0);
+        QCOMPARE(tank.soundings, soundings);
+        std::vector<double> firstColumn;
+        for (const std::vector<double>& rowVolumes : tank.volumes)
+            firstColumn.push_back(rowVolumes.at(0));
+        QCOMPARE(firstColumn, volumes);
+        QCOMPARE(model.rowCount(), static_cast<int>(soundings.size()));
+    }
+
+    // Ctrl+V in a cell being edited pastes a copied block into the table, not into the one cell.
+    void pasteKeyInCellEditor()
+    {
+        open({soundedTank(QStringLiteral("WBT 1"))});
+        QGuiApplication::clipboard()->setText(QStringLiteral("2.5\t80\n3\t100\n"));
+        QTableView* grid = m_dialog->grid();
+        const QModelIndex cell = grid->model()->index(3, 0);
+        grid->setCurrentIndex(cell);
+        if (!grid->indexWidget(cell))
+            grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+        QVERIFY(editor);
+        QTest::keySequence(editor, QKeySequence::Paste);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_dialog->workingTanks()[0].soundings, (std::vector<double> {0.0, 0.5, 1.0, 2.5, 3.0}));
+        QCOMPARE(m_dialog->workingTanks()[0].volumes.back(), std::vector<double> {100.0});
+        click(m_dialog->okButton());
+        QVERIFY(!m_dialog->isVisible());
+        QCOMPARE(m_state->tanks()[0].soundings.size(), std::size_t(5));
     }
 
     // Trim columns are added where the trims rise, the one column of a table without trims
