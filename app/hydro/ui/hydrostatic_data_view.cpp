@@ -9,6 +9,7 @@
 #include "hydro/ui/hydro_curves_view.h"
 #include "hydro/ui/hydro_information_button.h"
 #include "hydro/ui/hydro_table_model.h"
+#include "hydro/ui/tank_tables_dialog.h"
 #include "workspace/keltora_home_state.h"
 
 #include "hydro/ui/hydro_trim_bar.h"
@@ -215,10 +216,15 @@ QWidget* HydrostaticDataView::buildHeader()
     m_importExcel
         = makeButton(QStringLiteral("Import Excel"), Icon::spreadsheet, QStringLiteral("importExcel"), false, band);
     m_importPdf = makeButton(QStringLiteral("Import PDF"), Icon::pdf, QStringLiteral("importPdf"), true, band);
+    m_tanks = makeButton(QStringLiteral("Tanks"), Icon::drop, QStringLiteral("vesselTanks"), false, band);
+    m_tanks->setAccessibleName(QStringLiteral("Tanks"));
+    m_tanks->setToolTip(QStringLiteral("The vessel's tanks and their calibration tables"));
+    connect(m_tanks, &QPushButton::clicked, this, [this]() { showTankTablesDialog(*m_state, this); });
     row->addWidget(icon);
     row->addWidget(title);
     row->addWidget(m_information);
     row->addStretch(1);
+    row->addWidget(m_tanks);
     row->addWidget(m_importExcel);
     row->addWidget(m_importPdf);
     return band;

@@ -35,6 +35,8 @@ public:
     QPushButton* fillLcfButton() const { return m_fillLcf; }
     QPushButton* importExcelButton() const { return m_importExcel; }
     QPushButton* importPdfButton() const { return m_importPdf; }
+    // Opens "Vessel tanks".
+    QPushButton* tanksButton() const { return m_tanks; }
     HydroInformationButton* informationButton() const { return m_information; }
     QLabel* enteredChip() const { return m_entered; }
     QLabel* incompleteChip() const { return m_incomplete; }
@@ -79,6 +81,7 @@ private:
     HydroInformationButton* m_information = nullptr;
     QPushButton* m_importExcel = nullptr;
     QPushButton* m_importPdf = nullptr;
+    QPushButton* m_tanks = nullptr;
     QPushButton* m_fillLcf = nullptr;
     QPushButton* m_addRows = nullptr;
     QLabel* m_entered = nullptr;
