@@ -192,7 +192,7 @@ struct Block
     bool keepWithNext = false;
     // Drawn above the block when the block opens a page the body flowed onto (a table's
     // header over its continued rows), `repeatHeight` high.
-    std::function<void(const Canvas&, double top)> repeat;
+    std::function<void(const Canvas&, double top)> repeat {};
     double repeatHeight = 0;
 };
 

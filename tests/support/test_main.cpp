@@ -25,6 +25,9 @@ int main(int argc, char** argv)
     QDir().mkpath(home.path() + "/.runtime");
     QFile::setPermissions(home.path() + "/.runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    // The tests answer file dialogs through Qt's own dialog widgets; a system dialog (Windows has
+    // one) is not a widget they can reach.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     app.setApplicationName("keltora-tests");
 

@@ -136,6 +136,8 @@ shot=$build/keltora-window.png
 # HOME's) and leave their particulars store and its lock there: the program starts without them.
 documents_dir=$(winepath -u 'C:\users\'"$(wine cmd /c echo %USERNAME% 2>/dev/null | tr -d '\r')"'\Documents' 2>/dev/null)
 [ -n "$documents_dir" ] && rm -f "$documents_dir/surveys.lock" "$documents_dir/surveys.store" "$documents_dir/survey.klt"
+# A test program still shutting down would hold the store's lock: every one has ended first.
+timeout 60 wineserver -w || wineserver -k
 cat >"$build/gui-check.sh" <<GUI
 #!/bin/bash
 wine "$deploy/keltora.exe" "$root/examples/worked-example.klt" >"$build/keltora-gui.log" 2>&1 &
