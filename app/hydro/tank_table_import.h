@@ -17,7 +17,9 @@ namespace keltora {
 struct TankTableImport
 {
     std::vector<Tank> tanks;
-    QStringList warnings; // volumes that step implausibly, each naming its tank and row
+    // Sheets and tank columns that were not read (no sounding column, no volume column, no rows),
+    // then the volumes that step implausibly, each naming its tank, sheet and rows.
+    QStringList warnings;
 };
 
 // Reads tank calibration tables from the bytes of an xlsx workbook with the reader and limits of
