@@ -168,7 +168,7 @@ TankHeading readTankHeading(const QString& cell)
     if (heading.text.contains(QLatin1Char('%'))
         || anyOf(clean,
             {"lcg", "vcg", "tcg", "lcb", "vcb", "tcb", "fsm", "freesurface", "moment", "inertia", "weight", "mass",
-                "tonnes", "percent", "filling", "density", "correction", "remark", "note"},
+                "tonnes", "percent", "filling", "density", "corr", "remark", "note", "total"},
             false)
         || clean == QLatin1StringView("kg") || clean == QLatin1StringView("no") || clean == QLatin1StringView("item")
         || clean == QLatin1StringView("fr")) {

@@ -203,14 +203,13 @@ void checkVolumeUnits(const QString& sheet, const std::vector<VolumeColumn>& col
     }
 }
 
-// The reading of a table row, in m, refusing a text or a negative number. None for a blank.
-std::optional<double> rowReading(
-    const QStringList& row, const SheetHeading& heading, const QString& tank, const QString& sheet, int rowNumber)
+// The reading of a table row as written, refusing a text or a negative number; none for a blank.
+// `where` names the row in the messages.
+std::optional<double> rowReading(const QStringList& row, const SheetHeading& heading, const QString& where)
 {
     const TankCell cell = tankCell(row, heading.readingCell);
     if (cell.kind == TankCell::Kind::blank)
         return std::nullopt;
-    const QString where = tankRowPlace(tank, sheet, rowNumber);
     if (cell.kind == TankCell::Kind::text) {
         throw FormatError(
             where + QStringLiteral(": the sounding ") + shownText(cell.text) + QStringLiteral(" is not a number."));
@@ -294,7 +293,7 @@ ReadTank readOneTank(const XlsxSheet& sheet, const SheetHeading& heading)
         if (!isTableRow(row, heading, columns))
             continue;
         const QString where = tankRowPlace(tank.name, sheet.name, r + 1);
-        const std::optional<double> reading = rowReading(row, heading, tank.name, sheet.name, r + 1);
+        const std::optional<double> reading = rowReading(row, heading, where);
         if (!reading)
             throw FormatError(where + QStringLiteral(" has a volume but no sounding."));
         std::vector<double> volumes;
@@ -329,7 +328,9 @@ std::vector<ReadTank> readSideBySide(const XlsxSheet& sheet, const SheetHeading&
         const QStringList& row = sheet.rows[r];
         if (!isTableRow(row, heading, heading.names))
             continue;
-        const std::optional<double> reading = rowReading(row, heading, tanks.front().tank.name, sheet.name, r + 1);
+        // A sounding beside several tanks belongs to the sheet's row, not to one of them.
+        const std::optional<double> reading
+            = rowReading(row, heading, sheetNamed(sheet.name) + QStringLiteral(", row %1").arg(r + 1));
         bool anyVolume = false;
         for (std::size_t t = 0; t < tanks.size(); ++t) {
             const VolumeColumn& column = heading.names[t];
@@ -368,8 +369,12 @@ std::vector<ReadTank> readSideBySide(const XlsxSheet& sheet, const SheetHeading&
 
 TankTableImport importTankTables(const QByteArray& xlsxBytes)
 {
-    const std::vector<XlsxSheet> workbook
-        = readImportWorkbook(xlsxBytes, QStringLiteral("Split the tank tables over several sheets, one tank a sheet."));
+    return importTankSheets(
+        readImportWorkbook(xlsxBytes, QStringLiteral("Split the tank tables over several sheets, one tank a sheet.")));
+}
+
+TankTableImport importTankSheets(const std::vector<XlsxSheet>& workbook)
+{
     TankTableImport result;
     std::vector<ReadTank> read;
     QStringList skipped;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculation/tank_table.h"
+#include "hydro/xlsx_reader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,5 +31,9 @@ struct TankTableImport
 // the tank, for a workbook without a tank table, readings that do not rise, a volume that falls,
 // a cell that is not a number, and OperationError for a file that is not a workbook or is damaged.
 TankTableImport importTankTables(const QByteArray& xlsxBytes);
+
+// The tank tables of worksheets already read (number cells carry the numeric-cell marker), as
+// importTankTables reads them; throws FormatError as it does.
+TankTableImport importTankSheets(const std::vector<XlsxSheet>& sheets);
 
 } // namespace keltora

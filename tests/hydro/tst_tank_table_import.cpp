@@ -80,8 +80,8 @@ private Q_SLOTS:
         // Trims in any order of columns, read in cm: the columns are sorted by trim, the
         // soundings turned into m.
         QTest::newRow("trims in cm") << book({{QStringLiteral("HFO 3 C"),
-            {{t("Sounding (cm)"), t("+1.0 m"), t("Trim 0"), t("Trim -1.0")}, {0.0, 0.0, 1.0, 2.0},
-                {35.0, 9.0, 10.0, 11.0}, {150.0, 40.0, 42.0, 44.0}}}})
+            {{t("Sounding (cm)"), t("+1.0 m"), t("Trim 0"), t("Trim -1.0"), t("Trim corr. (cm)")},
+                {0.0, 0.0, 1.0, 2.0, 0.0}, {35.0, 9.0, 10.0, 11.0, 1.0}, {150.0, 40.0, 42.0, 44.0, 2.0}}}})
                                      << std::vector<Tank> {makeTank(QStringLiteral("HFO 3 C"), TankKind::fuelOil,
                                             {0.0, 0.35, 1.5}, {{2.0, 1.0, 0.0}, {11.0, 10.0, 9.0}, {44.0, 42.0, 40.0}},
                                             {-1.0, 0.0, 1.0})};
@@ -100,9 +100,9 @@ private Q_SLOTS:
         // others and one starting higher; numbers typed as text are read.
         QTest::newRow("side by side")
             << book({{QStringLiteral("Tanks"),
-                   {{t("Sounding"), t("HFO 1 P"), t("No. 2 DB WBT (S)"), t("LO sump"), t("LCG (m)")},
-                       {t("(mm)"), t("(m3)"), blank, blank, blank}, {0.0, 0.0, 0.0, blank, 12.0},
-                       {500.0, 10.0, 20.0, t("1.5"), 12.0}, {1000.0, 30.0, blank, 3.0, 12.0}}}})
+                   {{t("Sounding"), t("HFO 1 P"), t("No. 2 DB WBT (S)"), t("LO sump"), t("LCG (m)"), t("Total")},
+                       {t("(mm)"), t("(m3)"), blank, blank, blank, blank}, {0.0, 0.0, 0.0, blank, 12.0, 0.0},
+                       {500.0, 10.0, 20.0, t("1.5"), 12.0, 31.5}, {1000.0, 30.0, blank, 3.0, 12.0, 33.0}}}})
             << std::vector<Tank> {
                    makeTank(QStringLiteral("HFO 1 P"), TankKind::fuelOil, {0.0, 0.5, 1.0}, {{0.0}, {10.0}, {30.0}}),
                    makeTank(QStringLiteral("No. 2 DB WBT (S)"), TankKind::ballast, {0.0, 0.5}, {{0.0}, {20.0}}),
@@ -174,6 +174,10 @@ private Q_SLOTS:
             << book({{QStringLiteral("DOT"), {{t("Sounding"), t("Volume")}, {0.0, 0.0}, {t("1 m"), 5.0}}}})
             << QStringList {QStringLiteral("Tank DOT on sheet \"DOT\", row 3"),
                    QStringLiteral("the sounding \"1 m\" is not a number")};
+        QTest::newRow("text in a sounding cell side by side")
+            << book({{QStringLiteral("Tanks"),
+                   {{t("Sounding (m)"), t("FWT 1"), t("FWT 2")}, {0.0, 0.0, 0.0}, {t("one"), 5.0, 6.0}}}})
+            << QStringList {QStringLiteral("Sheet \"Tanks\", row 3: the sounding \"one\" is not a number.")};
         QTest::newRow("two sheets of one tank") << book({soundedSheet(QStringLiteral("WBT 1")),
             {QStringLiteral("Ballast"), {{t("Sounding (m)"), t("WBT 1"), t("WBT 2")}, {0.0, 0.0, 0.0}}}})
                                                 << QStringList {QStringLiteral("Two tables are for tank WBT 1"),
