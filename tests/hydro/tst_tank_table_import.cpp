@@ -1,5 +1,6 @@
 // The import of tank calibration tables from workbooks made here: one sheet a tank (with and
 // without trims), every tank on one sheet, the units of the headings, the refusals and warnings.
+#include "support/process_run.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
 #include "xlsx_package.h"
@@ -10,7 +11,11 @@
 #include "hydro/tank_table_headings.h"
 #include "hydro/tank_table_import.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <nlohmann/json.hpp>
 
 #include <optional>
 
@@ -320,6 +325,46 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, kind);
         QCOMPARE(int(guessTankKind(name)), kind);
+    }
+
+    // keltora-cli import-tanks gives what the import read, or the refusal with exit code 2.
+    void commandLine_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("tanks") << book({soundedSheet(QStringLiteral("WBT 1 P")),
+            {QStringLiteral("HFO 3"),
+                {{t("Sounding (cm)"), t("Trim 1"), t("Trim -1")}, {0.0, 0.0, 0.0}, {50.0, 5.0, 6.0}}}})
+                               << 0
+                               << QByteArray(
+                                      R"({"tanks":[{"name":"WBT 1 P","kind":"ballast","rows":4,"trims":[],)"
+                                      R"("soundings":[0.0,0.5,1.0,2.0],"volumes":[[0.0],[10.0],[25.0],[60.0]]},)"
+                                      R"({"name":"HFO 3","kind":"fuelOil","rows":2,"trims":[-1.0,1.0],)"
+                                      R"("soundings":[0.0,0.5],"volumes":[[0.0,0.0],[6.0,5.0]]}],"warnings":[]})");
+        QTest::newRow("damaged") << QByteArray("not a workbook") << 2 << QByteArray();
+    }
+
+    void commandLine()
+    {
+        QFETCH(QByteArray, workbook);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, json);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("tanks.xlsx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(workbook), workbook.size());
+        file.close();
+        const ProcessRun run = runCli({QStringLiteral("import-tanks"), path, QStringLiteral("--json")});
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0) {
+            QVERIFY2(nlohmann::json::parse(run.out.toStdString()) == nlohmann::json::parse(json.toStdString()),
+                run.out.constData());
+        } else {
+            QVERIFY2(run.err.startsWith("Tank table import failed: The file is not an xlsx workbook"), run.err);
+        }
     }
 
     void readsTrimHeadings_data()
