@@ -63,11 +63,11 @@ void readVolumeUnit(const QString& text, TankHeading& heading, bool nameInBracke
     }
 }
 
-// The name without a volume unit in brackets: "WBT 1 P (m³)" is "WBT 1 P".
+// The name without the volume unit at its end: "WBT 1 P (m³)" and "WBT 1 P m3" are "WBT 1 P".
 QString nameWithoutVolumeUnit(const QString& text)
 {
     static const QRegularExpression unitSuffix(
-        QStringLiteral("\\s*[(\\[]\\s*(?:m3|m\u00B3|cu\\.?\\s*m|cbm)\\s*[)\\]]\\s*$"),
+        QStringLiteral("\\s*(?:[(\\[]\\s*(?:m3|m\u00B3|cu\\.?\\s*m|cbm)\\s*[)\\]]|\\b(?:m3|m\u00B3|cu\\.m|cbm))\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     QString name = text;
     name.remove(unitSuffix);
@@ -154,7 +154,7 @@ TankHeading readTankHeading(const QString& cell)
     const QString clean = hydroClean(heading.text);
     const QString prepared = hydroUnitHeading(heading.text);
     const bool readingWord = anyOf(clean, {"sounding", "innage"}, false)
-        || anyOf(clean, {"sdg", "snd", "height", "level", "depth", "reading", "gauge", "dip"}, true);
+        || anyOf(clean, {"sound", "sdg", "snd", "height", "level", "depth", "reading", "gauge", "dip"}, true);
     const bool ullageWord = anyOf(clean, {"ullage"}, false) || clean.startsWith(QLatin1StringView("ull"));
     if (ullageWord || (readingWord && !clean.startsWith(QLatin1StringView("levelkeel")))) {
         heading.role = ullageWord && !anyOf(clean, {"sounding", "innage"}, false) ? TankHeadingRole::ullage

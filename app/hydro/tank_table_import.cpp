@@ -116,23 +116,34 @@ bool holdsVolumeHeading(const ReadHeadings& read)
 }
 
 // Whether the row under a heading row completes it: no number under the reading heading, and
-// either texts alone (units, "SW") or the trims of a group heading above ("Volume (m³)" over
-// -1.0, 0 and +1.0).
-bool isSubheading(const QStringList& lower, int readingCell)
+// either texts alone (units: "(cm)", "(m3)") or, under a group heading ("Volume (m³) at trim",
+// "Trim") or empty headings, the trims of its columns: numbers (two at least, so that a lone
+// volume typed without its sounding is never taken for a trim) or texts that give a trim.
+bool isSubheading(const QStringList& lower, const ReadHeadings& upper)
 {
-    if (tankCell(lower, readingCell).kind == TankCell::Kind::number)
+    if (tankCell(lower, upper.readingCell).kind == TankCell::Kind::number)
         return false;
     if (isHydroSubheadingRow(lower))
         return true;
-    bool trims = false;
+    int numberTrims = 0;
+    bool textTrims = false;
     for (int i = 0; i < lower.size(); ++i) {
-        if (i == readingCell || lower.at(i).trimmed().isEmpty())
+        if (i == upper.readingCell || lower.at(i).trimmed().isEmpty())
             continue;
-        if (readTankHeading(lower.at(i)).role != TankHeadingRole::trim)
+        const TankCell cell = tankCell(lower, i);
+        const TankHeading heading = readTankHeading(lower.at(i));
+        if (cell.kind == TankCell::Kind::text && heading.role != TankHeadingRole::trim)
+            continue; // a unit under its column
+        const TankHeadingRole above = i < int(upper.headings.size()) ? upper.headings[i].role : TankHeadingRole::none;
+        if (heading.role != TankHeadingRole::trim
+            || (above != TankHeadingRole::volume && above != TankHeadingRole::none))
             return false;
-        trims = true;
+        if (cell.kind == TankCell::Kind::number)
+            ++numberTrims;
+        else
+            textTrims = true;
     }
-    return trims;
+    return textTrims || numberTrims >= 2;
 }
 
 // The heading of a sheet: the first row with a reading heading and a volume, trim or tank heading
@@ -150,7 +161,7 @@ std::optional<SheetHeading> sheetHeading(const XlsxSheet& sheet, bool& readingSe
             continue;
         SheetHeading heading;
         heading.firstRow = r + 1;
-        if (r + 1 < int(sheet.rows.size()) && isSubheading(sheet.rows[r + 1], read.readingCell)) {
+        if (r + 1 < int(sheet.rows.size()) && isSubheading(sheet.rows[r + 1], read)) {
             QStringList lower = sheet.rows[r + 1];
             for (QString& cell : lower) {
                 if (cell.startsWith(hydroNumericMarker))

@@ -113,6 +113,36 @@ private Q_SLOTS:
                    makeTank(QStringLiteral("No. 2 DB WBT (S)"), TankKind::ballast, {0.0, 0.5}, {{0.0}, {20.0}}),
                    makeTank(QStringLiteral("LO sump"), TankKind::lubricatingOil, {0.5, 1.0}, {{1.5}, {3.0}})};
 
+        // As stability books lay their tables out: a title, headings over units and trims, an
+        // ullage and centres of gravity beside the volumes, a note under the table; and a sheet
+        // of several tanks whose headings end in their unit.
+        QTest::newRow("a stability book") << book(
+            {{QStringLiteral("No.1 WBT (P)"),
+                 {{t("SOUNDING TABLE  No.1 WATER BALLAST TANK (P)")}, {t("Frame 20-45")}, {},
+                     {t("Sounding"), t("Ullage"), t("Volume (m\u00B3) at trim"), blank, blank, blank, t("LCG"),
+                         t("VCG")},
+                     {t("(cm)"), t("(cm)"), -1.0, -0.5, 0.0, 0.5, t("(m)"), t("(m)")},
+                     {0.0, 1200.0, 0.0, 0.0, 0.0, 0.0, 50.1, 0.0}, {50.0, 1150.0, 10.0, 10.5, 11.0, 11.5, 50.1, 0.25},
+                     {100.0, 1100.0, 25.0, 26.0, 27.0, 28.0, 50.1, 0.5},
+                     {150.0, 1050.0, 45.0, 46.0, 47.0, 48.0, 50.1, 0.75}, {}, {t("Note: volumes at 100% filling")}}},
+                {QStringLiteral("FO tanks"),
+                    {{t("Sound. (m)"), t("No.1 HFO Tk (P) m3"), t("No.1 HFO Tk (S) m3"), t("MDO Serv. Tk")},
+                        {0.0, 0.0, 0.0, 0.0}, {0.5, 3.0, 4.0, 0.5}, {1.0, 6.0, 8.0, 1.0}, {1.5, 9.0, 12.0, blank},
+                        {2.0, 12.0, 16.0, blank}}},
+                {QStringLiteral("Sheet3"), {}}})
+                                          << std::vector<Tank> {
+                                                 makeTank(QStringLiteral("No.1 WBT (P)"), TankKind::ballast,
+                                                     {0.0, 0.5, 1.0, 1.5},
+                                                     {{0.0, 0.0, 0.0, 0.0}, {10.0, 10.5, 11.0, 11.5},
+                                                         {25.0, 26.0, 27.0, 28.0}, {45.0, 46.0, 47.0, 48.0}},
+                                                     {-1.0, -0.5, 0.0, 0.5}),
+                                                 makeTank(QStringLiteral("No.1 HFO Tk (P)"), TankKind::fuelOil,
+                                                     {0.0, 0.5, 1.0, 1.5, 2.0}, {{0.0}, {3.0}, {6.0}, {9.0}, {12.0}}),
+                                                 makeTank(QStringLiteral("No.1 HFO Tk (S)"), TankKind::fuelOil,
+                                                     {0.0, 0.5, 1.0, 1.5, 2.0}, {{0.0}, {4.0}, {8.0}, {12.0}, {16.0}}),
+                                                 makeTank(QStringLiteral("MDO Serv. Tk"), TankKind::dieselOil,
+                                                     {0.0, 0.5, 1.0}, {{0.0}, {0.5}, {1.0}})};
+
         // An empty sheet and a sheet of notes are passed over.
         QTest::newRow("sheets passed over") << book({{QStringLiteral("Empty"), {}},
             {QStringLiteral("Notes"), {{t("Tables of the tanks")}}}, soundedSheet(QStringLiteral("APT"))})
@@ -203,6 +233,10 @@ private Q_SLOTS:
                    {{t("Sounding (m)"), t("Trim 0"), t("Trim 1")}, {0.0, 0.0, 0.0}, {1.0, 5.0, blank}}}})
             << QStringList {QStringLiteral("Tank FWT on sheet \"FWT\", row 3 has a sounding of 1 m but no volume "
                                            "under \"Trim 1\".")};
+        // Under a heading, a row of volumes without a sounding is no row of trims.
+        QTest::newRow("volume without a sounding under the heading")
+            << book({{QStringLiteral("FWT"), {{t("Sounding (m)"), t("Volume (m3)")}, {blank, 5.0}, {1.0, 6.0}}}})
+            << QStringList {QStringLiteral("Tank FWT on sheet \"FWT\", row 2 has a volume but no sounding.")};
         QTest::newRow("volume without a sounding")
             << book({{QStringLiteral("FWT"), {{t("Sounding (m)"), t("Volume (m3)")}, {0.0, 0.0}, {blank, 5.0}}}})
             << QStringList {QStringLiteral("Tank FWT on sheet \"FWT\", row 3 has a volume but no sounding.")};
