@@ -9,9 +9,10 @@
 
 #include "common/errors.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <map>
-#include <numeric>
 #include <optional>
 
 namespace keltora {
@@ -51,6 +52,17 @@ TankCell tankCell(const QStringList& row, int column)
     }
     cell.kind = TankCell::Kind::text;
     return cell;
+}
+
+// " is not a number.", with how to write it when the text looks like a number written with a
+// decimal comma or thousands separators.
+QString notANumber(const QString& text)
+{
+    static const QRegularExpression commaNumber(QStringLiteral("^[+-]?[0-9.,\\s]*[0-9][0-9.,\\s]*$"));
+    if (text.contains(QLatin1Char(',')) && commaNumber.match(text).hasMatch())
+        return QStringLiteral(" is not a number: write it with a decimal point and no thousands separator, or keep "
+                              "the cell a number.");
+    return QStringLiteral(" is not a number.");
 }
 
 QString sheetNamed(const QString& sheet)
@@ -157,8 +169,6 @@ std::optional<SheetHeading> sheetHeading(const XlsxSheet& sheet, bool& readingSe
         if (read.readingCell < 0)
             continue;
         readingSeen = true;
-        if (!holdsVolumeHeading(read) && r + 1 >= int(sheet.rows.size()))
-            continue;
         SheetHeading heading;
         heading.firstRow = r + 1;
         if (r + 1 < int(sheet.rows.size()) && isSubheading(sheet.rows[r + 1], read)) {
@@ -167,7 +177,18 @@ std::optional<SheetHeading> sheetHeading(const XlsxSheet& sheet, bool& readingSe
                 if (cell.startsWith(hydroNumericMarker))
                     cell = cell.mid(1);
             }
-            ReadHeadings combined = readHeadings(combinedHydroHeading(sheet.rows[r], lower));
+            QStringList texts = combinedHydroHeading(sheet.rows[r], lower);
+            // The reading heading stands over its own column only: a trim beside it under an
+            // empty heading is the trim alone.
+            for (int i = 0; i < int(texts.size()); ++i) {
+                const TankHeadingRole role = readTankHeading(texts[i]).role;
+                const bool emptyAbove
+                    = i >= int(read.headings.size()) || read.headings[i].role == TankHeadingRole::none;
+                if (i != read.readingCell && i < lower.size() && emptyAbove
+                    && (role == TankHeadingRole::sounding || role == TankHeadingRole::ullage))
+                    texts[i] = lower[i];
+            }
+            ReadHeadings combined = readHeadings(texts);
             if (combined.readingCell >= 0 && holdsVolumeHeading(combined)) {
                 read = std::move(combined);
                 heading.firstRow = r + 2;
@@ -222,8 +243,7 @@ std::optional<double> rowReading(const QStringList& row, const SheetHeading& hea
     if (cell.kind == TankCell::Kind::blank)
         return std::nullopt;
     if (cell.kind == TankCell::Kind::text) {
-        throw FormatError(
-            where + QStringLiteral(": the sounding ") + shownText(cell.text) + QStringLiteral(" is not a number."));
+        throw FormatError(where + QStringLiteral(": the sounding ") + shownText(cell.text) + notANumber(cell.text));
     }
     if (cell.value < 0.0) {
         throw FormatError(where + QStringLiteral(": the sounding ") + tankShownNumber(cell.value)
@@ -236,7 +256,7 @@ double volumeOf(const TankCell& cell, const VolumeColumn& column, const QString&
 {
     if (cell.kind == TankCell::Kind::text) {
         throw FormatError(where + QStringLiteral(": the volume ") + shownText(cell.text) + QStringLiteral(" under ")
-            + shownText(column.heading.text) + QStringLiteral(" is not a number."));
+            + shownText(column.heading.text) + notANumber(cell.text));
     }
     if (cell.value < 0.0) {
         throw FormatError(where + QStringLiteral(": the volume ") + tankShownNumber(cell.value)

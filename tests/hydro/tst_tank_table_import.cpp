@@ -143,6 +143,13 @@ private Q_SLOTS:
                                                  makeTank(QStringLiteral("MDO Serv. Tk"), TankKind::dieselOil,
                                                      {0.0, 0.5, 1.0}, {{0.0}, {0.5}, {1.0}})};
 
+        // Trims under empty headings beside the sounding's.
+        QTest::newRow("trims under empty headings") << book(
+            {{QStringLiteral("FWT 3"), {{t("Sounding (m)")}, {blank, -1.0, 1.0}, {0.0, 0.0, 0.0}, {1.0, 4.0, 5.0}}}})
+                                                    << std::vector<Tank> {
+                                                           makeTank(QStringLiteral("FWT 3"), TankKind::freshWater,
+                                                               {0.0, 1.0}, {{0.0, 0.0}, {4.0, 5.0}}, {-1.0, 1.0})};
+
         // An empty sheet and a sheet of notes are passed over.
         QTest::newRow("sheets passed over") << book({{QStringLiteral("Empty"), {}},
             {QStringLiteral("Notes"), {{t("Tables of the tanks")}}}, soundedSheet(QStringLiteral("APT"))})
@@ -205,6 +212,11 @@ private Q_SLOTS:
                    {{t("Sounding (m)"), t("FWT 1"), t("FWT 2")}, {0.0, 0.0, 0.0}, {1.0, 5.0, t("6,5 m3")}}}})
             << QStringList {QStringLiteral("Tank FWT 2 on sheet \"Tanks\", row 3"),
                    QStringLiteral("the volume \"6,5 m3\" under \"FWT 2\" is not a number")};
+        QTest::newRow("decimal comma") << book(
+            {{QStringLiteral("DOT"), {{t("Sounding"), t("Volume")}, {0.0, 0.0}, {1.0, t("5,25")}}}})
+                                       << QStringList {QStringLiteral(
+                                              "Tank DOT on sheet \"DOT\", row 3: the volume \"5,25\" under "
+                                              "\"Volume\" is not a number: write it with a decimal point")};
         QTest::newRow("text in a sounding cell")
             << book({{QStringLiteral("DOT"), {{t("Sounding"), t("Volume")}, {0.0, 0.0}, {t("1 m"), 5.0}}}})
             << QStringList {QStringLiteral("Tank DOT on sheet \"DOT\", row 3"),
