@@ -36,6 +36,14 @@ QString tankShownNumber(double value)
 
 QString tankTableOrderFailure(const Tank& tank, const TankTablePlace& place)
 {
+    for (std::size_t row = 0; row < tank.soundings.size(); ++row) {
+        if (tank.soundings[row] > tankMaximumSounding) {
+            return tankRowPlace(tank.name, place.sheet, place.rows[row]) + QStringLiteral(": the sounding ")
+                + writtenReading(place, row)
+                + QStringLiteral(" is deeper than any tank; if the soundings are in cm or mm, "
+                                 "say so in the heading, as in \"Sounding (cm)\".");
+        }
+    }
     for (std::size_t row = 1; row < tank.soundings.size(); ++row) {
         if (!(tank.soundings[row] > tank.soundings[row - 1])) {
             return tankRowPlace(tank.name, place.sheet, place.rows[row]) + QStringLiteral(": the sounding ")

@@ -25,8 +25,13 @@ QString tankRowPlace(const QString& tank, const QString& sheet, int row);
 // A number as a message shows it: up to ten significant digits, no exponent for table values.
 QString tankShownNumber(double value);
 
-// Why the tank's table cannot be imported, or empty: the first sounding that does not rise above
-// the one before it, or the first volume that falls below the one above it in its column.
+// No tank is deeper than this (m): a table that reaches further is in another unit than its
+// heading says (cm or mm read as m), and its volumes would be read at readings 100 times too deep.
+inline constexpr double tankMaximumSounding = 50.0;
+
+// Why the tank's table cannot be imported, or empty: soundings deeper than any tank, the first
+// sounding that does not rise above the one before it, or the first volume that falls below the
+// one above it in its column.
 QString tankTableOrderFailure(const Tank& tank, const TankTablePlace& place);
 
 // A volume steps implausibly where, per metre of sounding, it rises more than four times as

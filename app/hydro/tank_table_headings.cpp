@@ -159,8 +159,12 @@ TankHeading readTankHeading(const QString& cell)
     if (ullageWord || (readingWord && !clean.startsWith(QLatin1StringView("levelkeel")))) {
         heading.role = ullageWord && !anyOf(clean, {"sounding", "innage"}, false) ? TankHeadingRole::ullage
                                                                                   : TankHeadingRole::sounding;
-        if (hydroHasUnitToken(prepared, QLatin1StringView("mm")))
+        // The unit as the hydrostatic import finds a draught's, in brackets or after a slash; a
+        // reading heading may also end in its unit as a word ("Sounding cm", "Sounding, mm").
+        if (hydroHasUnitToken(prepared, QLatin1StringView("mm")) || clean.endsWith(QLatin1StringView("mm")))
             heading.readingUnit = QStringLiteral("mm");
+        else if (clean.endsWith(QLatin1StringView("cm")))
+            heading.readingUnit = QStringLiteral("cm");
         else
             heading.readingUnit = hydroSuggestedUnit(HydroField::draft, heading.text);
         return heading;

@@ -116,6 +116,13 @@ private Q_SLOTS:
         // As stability books lay their tables out: a title, headings over units and trims, an
         // ullage and centres of gravity beside the volumes, a note under the table; and a sheet
         // of several tanks whose headings end in their unit.
+        // A unit written as a word after the heading.
+        QTest::newRow("units as words")
+            << book({{QStringLiteral("FWT 1"), {{t("Sounding, cm"), t("Volume")}, {0.0, 0.0}, {120.0, 8.0}}},
+                   {QStringLiteral("FWT 2"), {{t("Sounding mm"), t("Volume")}, {0.0, 0.0}, {120.0, 8.0}}}})
+            << std::vector<Tank> {makeTank(QStringLiteral("FWT 1"), TankKind::freshWater, {0.0, 1.2}, {{0.0}, {8.0}}),
+                   makeTank(QStringLiteral("FWT 2"), TankKind::freshWater, {0.0, 0.12}, {{0.0}, {8.0}})};
+
         QTest::newRow("a stability book") << book(
             {{QStringLiteral("No.1 WBT (P)"),
                  {{t("SOUNDING TABLE  No.1 WATER BALLAST TANK (P)")}, {t("Frame 20-45")}, {},
@@ -201,6 +208,10 @@ private Q_SLOTS:
             << book({{QStringLiteral("Tanks"),
                    {{t("Sounding (m)"), t("FWT 1"), t("FWT 2")}, {0.0, 0.0, 0.0}, {1.0, 5.0, 6.0}, {1.0, 7.0, 8.0}}}})
             << QStringList {QStringLiteral("Tank FWT 1 on sheet \"Tanks\", row 4"), QStringLiteral("does not rise")};
+        QTest::newRow("soundings in cm headed as m")
+            << book({{QStringLiteral("FWT"), {{t("Sounding (m)"), t("m3")}, {0.0, 0.0}, {50.0, 5.0}, {100.0, 12.0}}}})
+            << QStringList {QStringLiteral("Tank FWT on sheet \"FWT\", row 4: the sounding 100 m is deeper than any "
+                                           "tank; if the soundings are in cm or mm, say so in the heading")};
         QTest::newRow("volume falling at a trim")
             << book({{QStringLiteral("HFO 2"),
                    {{t("Sounding (m)"), t("Trim -1.0"), t("Trim +1.0")}, {0.0, 0.0, 0.0}, {1.0, 5.0, 6.0},
