@@ -1,6 +1,7 @@
 // keltora-cli: the survey logic without a window, for scripts, checks and benchmarks.
 #include "calculate_command.h"
 #include "import_hydro_command.h"
+#include "import_tanks_command.h"
 #include "report_module.h"
 #include "trim_bench_command.h"
 
@@ -21,6 +22,7 @@ const char usage[]
       "commands:\n"
       "  calculate FILE.klt [--json]   calculate the initial and final surveys of a survey file\n"
       "  import-hydro FILE.pdf|FILE.xlsx [--lbp N] [--json]   read a hydrostatic table as the import does\n"
+      "  import-tanks FILE.xlsx [--json]   read tank calibration tables as the import does\n"
       "  report FILE.klt -o OUT.pdf [--logo IMAGE]   write the PDF report of a survey file\n"
       "\n"
       "options:\n"
@@ -59,6 +61,8 @@ int main(int argc, char** argv)
         return keltora::cli::runCalculate(arguments, stdout, stderr);
     if (command == QLatin1String("import-hydro"))
         return keltora::cli::runImportHydro(arguments, stdout, stderr);
+    if (command == QLatin1String("import-tanks"))
+        return keltora::cli::runImportTanks(arguments, stdout, stderr);
     if (command == QLatin1String("trim-bench")) // hidden: the benchmark of the single-hold plan
         return keltora::cli::runTrimBench(arguments, stdout, stderr);
     std::fprintf(stderr, "keltora-cli: unknown command %s\n\n%s", qPrintable(command), usage);

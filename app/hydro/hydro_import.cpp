@@ -2,7 +2,7 @@
 
 #include "hydro/hydro_pdf_rows.h"
 #include "hydro/hydro_trimmed_import.h"
-#include "hydro/xlsx_reader.h"
+#include "hydro/xlsx_import_workbook.h"
 
 #include "calculation/hydrostatic_lookups.h"
 #include "common/decimal_parse.h"
@@ -174,25 +174,8 @@ HydroSheets hydroSheetsFromPdfPages(const QStringList& pageTexts)
 
 HydroSheets hydroSheetsFromXlsx(const QByteArray& bytes, HydroReadControl* control)
 {
-    std::vector<XlsxSheet> workbook;
-    try {
-        XlsxLimits limits;
-        limits.numberPrefix = hydroNumericMarker;
-        if (control) {
-            limits.progress = [control](qint64 done, qint64 total) {
-                control->setProgress(done, total);
-                return !control->cancelled();
-            };
-        }
-        workbook = readXlsx(bytes, limits);
-    } catch (const XlsxCancelled&) {
-        throw HydroReadCancelled {};
-    } catch (const XlsxLimitError& limit) {
-        if (limit.kind == XlsxLimitError::Kind::rows)
-            throw FormatError(
-                QStringLiteral("Worksheet exceeds 5,000 rows. Copy the hydrostatic table to a separate sheet."));
-        throw FormatError(QStringLiteral("Worksheet exceeds 256 columns."));
-    }
+    std::vector<XlsxSheet> workbook
+        = readImportWorkbook(bytes, QStringLiteral("Copy the hydrostatic table to a separate sheet."), control);
     HydroSheets sheets;
     for (XlsxSheet& source : workbook) {
         if (!source.rows.empty())

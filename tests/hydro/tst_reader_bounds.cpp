@@ -1,6 +1,7 @@
 // Hostile files for the hydrostatic readers, made here and small on disk: each one ends quickly
 // with a plain message instead of running for minutes, and the PDF page layout keeps cells apart.
 #include "support/test_registry.h"
+#include "xlsx_package.h"
 
 #include "common/errors.h"
 #include "common/module_entry.h"
@@ -23,50 +24,7 @@ namespace {
 // An xlsx package of one sheet "Long" from the given shared strings and sheet XML.
 QByteArray workbook(const QByteArray& sharedStrings, const QByteArray& sheet)
 {
-    const std::pair<const char*, QByteArray> parts[] = {
-        {"[Content_Types].xml",
-            "<?xml version=\"1.0\"?><Types "
-            "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
-            "ContentType=\"application/xml\"/></Types>"},
-        {"_rels/.rels",
-            "<?xml version=\"1.0\"?><Relationships "
-            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-            "Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml",
-            "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
-            "name=\"Long\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-            "<?xml version=\"1.0\"?><Relationships "
-            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-            "Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-            "Target=\"sharedStrings.xml\"/></Relationships>"},
-        {"xl/sharedStrings.xml", sharedStrings},
-        {"xl/worksheets/sheet1.xml", sheet},
-    };
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    for (const auto& [name, bytes] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE);
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
-    }
-    zip_close(archive); // reads the part buffers, which live until here
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(target);
-    zip_source_seek(target, 0, SEEK_SET);
-    QByteArray package(qsizetype(size), Qt::Uninitialized);
-    zip_source_read(target, package.data(), zip_uint64_t(size));
-    zip_source_close(target);
-    zip_source_free(target);
-    return package;
+    return test::xlsxPackage({{QStringLiteral("Long"), sheet}}, sharedStrings);
 }
 
 QByteArray sheetOfSharedCells(int cells, int sharedIndex)
