@@ -208,8 +208,9 @@ void FloatingLabelField::paintEvent(QPaintEvent* event)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // The tag stands on the text's line: the floating label above it has the whole width.
+    const int available = width() - 2 * horizontalPadding;
     const int tag = tagWidth();
-    const int available = width() - 2 * horizontalPadding - (tag > 0 ? tag + tagGap : 0);
     if (labelFloats()) {
         const QFont small = theme::font(12, true);
         painter.setFont(small);
@@ -218,12 +219,13 @@ void FloatingLabelField::paintEvent(QPaintEvent* event)
         painter.drawText(QRect(horizontalPadding, floatingLabelTop, available, metrics.height()),
             Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(m_label, Qt::ElideRight, available));
     } else {
-        const QFont resting = theme::font(15);
-        painter.setFont(resting);
+        const QFont restingFont = theme::font(15);
+        painter.setFont(restingFont);
         painter.setPen(theme::mutedText);
-        const QFontMetrics metrics(resting);
-        painter.drawText(QRect(horizontalPadding, 0, available, height()), Qt::AlignLeft | Qt::AlignVCenter,
-            metrics.elidedText(m_label, Qt::ElideRight, available));
+        const QFontMetrics metrics(restingFont);
+        const int resting = available - (tag > 0 ? tag + tagGap : 0);
+        painter.drawText(QRect(horizontalPadding, 0, resting, height()), Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(m_label, Qt::ElideRight, resting));
     }
 }
 

@@ -77,6 +77,12 @@ protected:
     }
 };
 
+// "1015.000 t", or "—" while the weight cannot be worked out.
+QString tonnes(const std::optional<double>& weight)
+{
+    return weight ? worksheetFigure(weight) + QStringLiteral(" t") : worksheetFigure(weight);
+}
+
 QString sheetRules(const QColor& accent)
 {
     auto css = [](const QColor& colour) { return theme::css(colour); };
@@ -171,6 +177,8 @@ DeductiblesWorksheet::DeductiblesWorksheet(
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sumsLayout->addWidget(m_total);
     layout->addWidget(sums);
+    // Beside a taller worksheet this one stands at the top.
+    layout->addStretch(1);
 
     connect(m_model, &TankLinesModel::refreshed, this, &DeductiblesWorksheet::showFigures);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DeductiblesWorksheet::fitTableHeight);
@@ -224,15 +232,13 @@ void DeductiblesWorksheet::showFigures()
         const bool shown = preview.hasLines(kind);
         label->setVisible(shown);
         if (shown) {
-            label->setText(tankKindTitle(kind) + QStringLiteral(":  ") + worksheetFigure(preview.subtotal(kind))
-                + QStringLiteral(" t"));
+            label->setText(tankKindTitle(kind) + QStringLiteral(":  ") + tonnes(preview.subtotal(kind)));
             label->setAccessibleName(label->text());
         }
     }
     const bool any = !preview.empty();
     m_total->setVisible(any);
-    m_total->setText(
-        any ? QStringLiteral("Total:  ") + worksheetFigure(preview.total) + QStringLiteral(" t") : QString());
+    m_total->setText(any ? QStringLiteral("Total:  ") + tonnes(preview.total) : QString());
     m_total->setAccessibleName(m_total->text());
 }
 

@@ -170,7 +170,7 @@ QWidget* DraftSurveyFormView::buildDeductibles()
     m_sheets->setObjectName(QStringLiteral("deductiblesWorksheets"));
     // The panel's own margins (20 each side) taken off: the worksheets stand side by side exactly
     // when the survey cards above them do.
-    m_sheetsLayout = new DraftSurveySplitLayout(cardsSideBySideFrom - 40, cardGap, 0, false, m_sheets);
+    m_sheetsLayout = new DraftSurveySplitLayout(cardsSideBySideFrom - 40, cardGap, 0, true, m_sheets);
     m_initialSheet = new DeductiblesWorksheet(*m_state, Survey::initial, theme::lightBlue, m_sheets);
     m_finalSheet = new DeductiblesWorksheet(*m_state, Survey::final, theme::cyan, m_sheets);
     m_sheetsLayout->addWidget(m_initialSheet);

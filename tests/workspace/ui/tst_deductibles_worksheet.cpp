@@ -159,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(form.sheet()->failureLabel()->text(), failure);
         QVERIFY(form.sheet()->failureLabel()->isVisible());
         QCOMPARE(form.shown(1, Column::weightColumn), QStringLiteral("—"));
-        QCOMPARE(form.sheet()->totalLabel()->text(), QStringLiteral("Total:  — t"));
+        QCOMPARE(form.sheet()->totalLabel()->text(), QStringLiteral("Total:  —"));
 
         const int other = clearedColumn == Column::readingColumn ? Column::densityColumn : Column::readingColumn;
         form.type(1, other, QString());
