@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -78,7 +79,10 @@ struct Form
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, text);
+        // Enter closes the editor through the event loop.
+        const QPointer<QLineEdit> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(open.isNull());
     }
 };
 
@@ -116,7 +120,9 @@ private Q_SLOTS:
         QCOMPARE(form.shown(0, Column::volumeColumn), QStringLiteral("19.000"));
         QCOMPARE(form.shown(0, Column::weightColumn), QStringLiteral("19.380"));
         QCOMPARE(editor->text(), QStringLiteral("0.8"));
+        const QPointer<QLineEdit> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(open.isNull());
 
         // 42.5 m³ half-way from 25 to 60, at 0.9 t/m³.
         form.type(1, Column::readingColumn, QStringLiteral("1.5"));
@@ -264,11 +270,17 @@ private Q_SLOTS:
         const QRect tableArea(table->mapTo(form.view.viewport(), QPoint(0, 0)), table->size());
         QVERIFY(shownArea.intersects(tableArea));
         QCOMPARE(table->currentIndex().column(), int(Column::readingColumn));
+        // So does Enter, for the keyboard.
+        ballast->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ballast, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), table);
 
         // Without its lines the field is typed again, with the text typed underneath.
         form.type(0, Column::readingColumn, QString());
         QVERIFY(!ballast->isComputed());
         QVERIFY(!ballast->isReadOnly());
+        QVERIFY(ballast->accessibleDescription().isEmpty());
+        QVERIFY(ballast->computedTag().isEmpty());
         QCOMPARE(ballast->text(), QStringLiteral("1400"));
         typeIntoField(ballast, QStringLiteral("1300"));
         QCOMPARE(form.state.field(Survey::initial, SurveyRole::ballastWater)->text(), QStringLiteral("1300"));
