@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -219,8 +220,14 @@ void DeductiblesWorksheet::fitTableHeight()
 void DeductiblesWorksheet::showFigures()
 {
     const TankWorksheetPreview& preview = m_model->preview();
-    m_failure->setText(preview.failure);
-    m_failure->setVisible(!preview.failure.isEmpty());
+    // Every line that cannot be worked out, one message a line.
+    QStringList failures;
+    for (const TankLinePreview& line : preview.lines) {
+        if (!line.failure.isEmpty())
+            failures << line.failure;
+    }
+    m_failure->setText(failures.join(u'\n'));
+    m_failure->setVisible(!failures.isEmpty());
     const bool waits = !preview.trimPending.isEmpty();
     m_pending->setText(waits ? QStringLiteral("Tanks with trim columns (—) are worked out at the survey's true trim, "
                                               "once the draft readings let the survey be calculated. For now: ")

@@ -226,6 +226,12 @@ private Q_SLOTS:
         QCOMPARE(form.shown(0, Column::weightColumn), QStringLiteral("—"));
         FloatingLabelField* ballast = form.view.deductionField(Survey::initial, SurveyRole::ballastWater);
         QCOMPARE(ballast->text(), QStringLiteral("—"));
+
+        // A second faulty line is named too, below the first.
+        form.type(1, Column::readingColumn, QStringLiteral("1"));
+        QCOMPARE(
+            sheet->failureLabel()->text(), failure + u'\n' + QStringLiteral("Enter the density of tank FO1 (t/m³)."));
+        QVERIFY(form.cell(1, Column::tankColumn).data(Qt::BackgroundRole).isValid());
     }
 
     // A kind with lines makes its deduction computed: the subtotal, marked, read-only, leading to
