@@ -50,13 +50,23 @@ public:
 };
 
 // Tab and Shift+Tab go from one typed cell to the next (reading, density, next tank's reading)
-// and out of the table after the last.
+// and out of the table after the last; Enter goes down to the next tank, as a round of soundings
+// does.
 class TankLinesView : public QTableView
 {
 public:
     using QTableView::QTableView;
 
 protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const QModelIndex edited = currentIndex();
+        QTableView::closeEditor(editor, hint);
+        if (hint == QAbstractItemDelegate::SubmitModelCache && edited.isValid()
+            && edited.row() + 1 < model()->rowCount())
+            setCurrentIndex(edited.siblingAtRow(edited.row() + 1));
+    }
+
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
         if (action != MoveNext && action != MovePrevious)

@@ -123,6 +123,8 @@ private Q_SLOTS:
         const QPointer<QLineEdit> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(open.isNull());
+        // Enter goes down to the next tank's reading.
+        QCOMPARE(table->currentIndex(), form.cell(1, Column::readingColumn));
 
         // 42.5 m³ half-way from 25 to 60, at 0.9 t/m³.
         form.type(1, Column::readingColumn, QStringLiteral("1.5"));
