@@ -133,7 +133,15 @@ DraftSurveyFormView::DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFac
 void DraftSurveyFormView::setTankEditor(TankEditor editor)
 {
     m_tankEditor = std::move(editor);
+    showTanksBar();
+}
+
+void DraftSurveyFormView::showTanksBar()
+{
+    const bool noTanks = m_state->tanks().empty();
+    m_noTanks->setVisible(noTanks);
     m_editTanks->setVisible(static_cast<bool>(m_tankEditor));
+    m_tanksBar->setVisible(noTanks || m_tankEditor);
 }
 
 QWidget* DraftSurveyFormView::buildDeductibles()
@@ -144,6 +152,7 @@ QWidget* DraftSurveyFormView::buildDeductibles()
     layout->setSpacing(14);
 
     auto* top = new QWidget(body);
+    m_tanksBar = top;
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(0, 0, 0, 0);
     topRow->setSpacing(16);
@@ -191,9 +200,8 @@ QWidget* DraftSurveyFormView::buildDeductibles()
 void DraftSurveyFormView::refreshTanks()
 {
     m_tankRefresh->stop();
-    const bool noTanks = m_state->tanks().empty();
-    m_noTanks->setVisible(noTanks);
-    m_sheets->setVisible(!noTanks);
+    showTanksBar();
+    m_sheets->setVisible(!m_state->tanks().empty());
     m_initialSheet->refresh();
     m_finalSheet->refresh();
     showDeductionsFromTanks();

@@ -118,6 +118,7 @@ private:
     // Works the worksheets out again and shows the deductions their lines give.
     void refreshTanks();
     void showDeductionsFromTanks();
+    void showTanksBar();
     void goToWorksheet(Survey survey);
     QWidget* grid(const std::vector<DraftFormField>& fields, int minimumCellWidth, const QColor& accent,
         const QString& namePrefix, QWidget* parent);
@@ -150,6 +151,7 @@ private:
 
     TankEditor m_tankEditor;
     QWidget* m_deductibles = nullptr;
+    QWidget* m_tanksBar = nullptr; // the note and the button
     QLabel* m_noTanks = nullptr;
     QPushButton* m_editTanks = nullptr;
     QWidget* m_sheets = nullptr;
