@@ -5,6 +5,8 @@
 #include "common/ui/theme.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,6 +18,13 @@ constexpr int fieldHeight = 52;
 constexpr int horizontalPadding = 12;
 constexpr int floatingLabelTop = 7;
 constexpr qreal cornerRadius = 9.0;
+constexpr int tagPadding = 7;
+constexpr int tagGap = 6;
+
+QFont tagFont()
+{
+    return theme::font(11, true);
+}
 
 QColor withAlpha(QColor color, int alpha)
 {
@@ -37,14 +46,14 @@ FloatingLabelField::FloatingLabelField(const QString& label, QWidget* parent)
     // The box is painted here; the line edit only draws the text and cursor on top of it.
     style::ensureApplicationStyleSheet();
     // QLineEdit adds 2 pixels of its own before the text; the text starts under the label.
-    setTextMargins(horizontalPadding - 2, 19, horizontalPadding, 3);
+    applyTextMargins();
     connect(this, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
     // Every change of the text reaches the field: typing, pasting, undo, and a value set through
     // the accessibility interface (screen readers, voice control), which calls setText and so
     // never emits textEdited. Only the field's own text shown here is not written back: the line
     // edit may shorten it to its maximum length.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (m_field && !m_showingField)
+        if (m_field && !m_showingField && !m_computed)
             m_field->setText(text);
     });
 }
@@ -73,11 +82,12 @@ void FloatingLabelField::bind(TextField* field)
     m_field = field;
     if (!field)
         return;
-    showFieldText(field->text());
+    if (!m_computed)
+        showFieldText(field->text());
     // A change made elsewhere (opening a file, an import) replaces the text at once; the
     // field's own echo of what was just typed is recognised as equal and ignored.
     m_fromField = connect(field, &TextField::changed, this, [this](const QString& text) {
-        if (text != this->text())
+        if (!m_computed && text != this->text())
             showFieldText(text);
     });
 }
@@ -87,6 +97,69 @@ void FloatingLabelField::showFieldText(const QString& text)
     m_showingField = true;
     setText(text);
     m_showingField = false;
+}
+
+void FloatingLabelField::setComputed(const QString& text, const QString& tag, const QString& description)
+{
+    if (!m_computed)
+        m_ownDescription = accessibleDescription();
+    m_computed = true;
+    m_tag = tag;
+    setReadOnly(true);
+    setAccessibleDescription(description);
+    setCursor(Qt::PointingHandCursor);
+    applyTextMargins();
+    showFieldText(text);
+    update();
+}
+
+void FloatingLabelField::clearComputed()
+{
+    if (!m_computed)
+        return;
+    m_computed = false;
+    m_tag.clear();
+    setReadOnly(false);
+    setAccessibleDescription(m_ownDescription);
+    unsetCursor();
+    applyTextMargins();
+    showFieldText(m_field ? m_field->text() : QString());
+    update();
+}
+
+int FloatingLabelField::tagWidth() const
+{
+    if (!m_computed || m_tag.isEmpty())
+        return 0;
+    return QFontMetrics(tagFont()).horizontalAdvance(m_tag) + 2 * tagPadding;
+}
+
+void FloatingLabelField::applyTextMargins()
+{
+    // QLineEdit adds 2 pixels of its own before the text; the text starts under the label.
+    const int tag = tagWidth();
+    setTextMargins(horizontalPadding - 2, 19, horizontalPadding + (tag > 0 ? tag + tagGap : 0), 3);
+}
+
+void FloatingLabelField::mousePressEvent(QMouseEvent* event)
+{
+    if (m_computed && event->button() == Qt::LeftButton) {
+        event->accept();
+        Q_EMIT computedActivated();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void FloatingLabelField::keyPressEvent(QKeyEvent* event)
+{
+    if (m_computed
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        event->accept();
+        Q_EMIT computedActivated();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 bool FloatingLabelField::labelFloats() const
@@ -113,15 +186,31 @@ void FloatingLabelField::paintEvent(QPaintEvent* event)
         const qreal penWidth = focused ? 2.0 : 1.0;
         const QRectF box = QRectF(rect()).adjusted(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
         painter.setPen(QPen(focused ? m_accent : withAlpha(m_accent, 128), penWidth));
-        painter.setBrush(isEnabled() ? theme::fieldFill : theme::surface);
+        painter.setBrush(isEnabled() && !m_computed ? theme::fieldFill : theme::surface);
         painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+        if (const int tag = tagWidth(); tag > 0) {
+            // The tag: a small rounded pill in the accent colour, centred on the text's line.
+            const QFont font = tagFont();
+            const QFontMetrics metrics(font);
+            const int tagHeight = metrics.height() + 4;
+            // The text's line runs from 19 pixels down to 3 above the foot.
+            const QRectF pill(width() - horizontalPadding - tag, (19 + height() - 3 - tagHeight) / 2.0, tag, tagHeight);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withAlpha(m_accent, 46));
+            painter.drawRoundedRect(pill, tagHeight / 2.0, tagHeight / 2.0);
+            painter.setFont(font);
+            painter.setPen(m_accent);
+            painter.drawText(pill, Qt::AlignCenter, m_tag);
+        }
     }
 
     QLineEdit::paintEvent(event);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // The tag stands on the text's line: the floating label above it has the whole width.
     const int available = width() - 2 * horizontalPadding;
+    const int tag = tagWidth();
     if (labelFloats()) {
         const QFont small = theme::font(12, true);
         painter.setFont(small);
@@ -130,12 +219,13 @@ void FloatingLabelField::paintEvent(QPaintEvent* event)
         painter.drawText(QRect(horizontalPadding, floatingLabelTop, available, metrics.height()),
             Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(m_label, Qt::ElideRight, available));
     } else {
-        const QFont resting = theme::font(15);
-        painter.setFont(resting);
+        const QFont restingFont = theme::font(15);
+        painter.setFont(restingFont);
         painter.setPen(theme::mutedText);
-        const QFontMetrics metrics(resting);
-        painter.drawText(QRect(horizontalPadding, 0, available, height()), Qt::AlignLeft | Qt::AlignVCenter,
-            metrics.elidedText(m_label, Qt::ElideRight, available));
+        const QFontMetrics metrics(restingFont);
+        const int resting = available - (tag > 0 ? tag + tagGap : 0);
+        painter.drawText(QRect(horizontalPadding, 0, resting, height()), Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(m_label, Qt::ElideRight, resting));
     }
 }
 

@@ -38,21 +38,40 @@ public:
     // The label stands above the text (focused, or holding text).
     bool labelFloats() const;
 
+    // A computed field shows a text worked out elsewhere, is read-only and carries a small tag
+    // (such as "from tanks") at its right; the bound field keeps its own text underneath, which
+    // shows again when the field stops being computed. The description is given to screen
+    // readers. A click, Enter or Space on a computed field emits computedActivated.
+    void setComputed(const QString& text, const QString& tag, const QString& description);
+    void clearComputed();
+    bool isComputed() const { return m_computed; }
+    QString computedTag() const { return m_computed ? m_tag : QString(); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+Q_SIGNALS:
+    void computedActivated();
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void showFieldText(const QString& text);
+    int tagWidth() const;
+    void applyTextMargins();
 
     QString m_label;
     QColor m_accent;
     bool m_numeric = false;
     bool m_showingField = false;
+    bool m_computed = false;
+    QString m_tag;
+    QString m_ownDescription;
     QPointer<TextField> m_field;
     QMetaObject::Connection m_fromField;
 };

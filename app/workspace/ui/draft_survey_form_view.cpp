@@ -1,14 +1,17 @@
 #include "draft_survey_form_view.h"
 
+#include "calculation/tank_worksheet.h"
 #include "common/ui/floating_label_field.h"
 #include "common/ui/responsive_grid_layout.h"
 #include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 #include "workspace/keltora_home_state.h"
+#include "workspace/ui/deductibles_worksheet.h"
 #include "workspace/ui/draft_survey_layouts.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
 #include "workspace/ui/draft_survey_reading_warnings.h"
+#include "workspace/ui/tank_lines_model.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -17,6 +20,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace keltora {
@@ -96,6 +101,7 @@ DraftSurveyFormView::DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFac
     m_cardsLayout->addWidget(m_initialCard.card);
     m_cardsLayout->addWidget(m_finalCard.card);
     column->addWidget(cards);
+    column->addWidget(buildDeductibles());
 
     setWidget(host);
 
@@ -106,7 +112,137 @@ DraftSurveyFormView::DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFac
     connect(saveShortcut, &QShortcut::activated, this, [this]() { m_state->saveSurvey(); });
 
     connect(m_state, &KeltoraHomeState::stateUpdated, this, &DraftSurveyFormView::rebuildFormData);
+    connect(m_state, &KeltoraHomeState::stateUpdated, this, &DraftSurveyFormView::refreshTanks);
+    connect(m_state, &KeltoraHomeState::tanksChanged, this, &DraftSurveyFormView::refreshTanks);
+    // Any other input can change the worksheets: the readings give the trim, the water density
+    // the ballast's density, and the final survey waits for the initial one.
+    m_tankRefresh = new QTimer(this);
+    m_tankRefresh->setSingleShot(true);
+    m_tankRefresh->setInterval(0);
+    connect(m_tankRefresh, &QTimer::timeout, this, &DraftSurveyFormView::refreshTanks);
+    for (const InputSpec& spec : inputCatalogue()) {
+        connect(
+            m_state->field(QLatin1String(spec.key)), &TextField::changed, m_tankRefresh, qOverload<>(&QTimer::start));
+    }
+    connect(m_state->table(), &HydroTable::cellChanged, m_tankRefresh, qOverload<>(&QTimer::start));
+    connect(m_state, &KeltoraHomeState::trimmedTablesChanged, m_tankRefresh, qOverload<>(&QTimer::start));
     setTabChain();
+    refreshTanks();
+}
+
+void DraftSurveyFormView::setTankEditor(TankEditor editor)
+{
+    m_tankEditor = std::move(editor);
+    showTanksBar();
+}
+
+void DraftSurveyFormView::showTanksBar()
+{
+    const bool noTanks = m_state->tanks().empty();
+    m_noTanks->setVisible(noTanks);
+    m_editTanks->setVisible(static_cast<bool>(m_tankEditor));
+    m_tanksBar->setVisible(noTanks || m_tankEditor);
+}
+
+QWidget* DraftSurveyFormView::buildDeductibles()
+{
+    auto* body = new QWidget(m_content);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+
+    auto* top = new QWidget(body);
+    m_tanksBar = top;
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(0, 0, 0, 0);
+    topRow->setSpacing(16);
+    m_noTanks = kit::wrappedLabel(QStringLiteral("No tanks. Add the vessel's tanks and their calibration tables to "
+                                                 "work the deductions out tank by tank."),
+        theme::mutedText, 14, top);
+    m_noTanks->setObjectName(QStringLiteral("noTanksNote"));
+    m_noTanks->setTextFormat(Qt::PlainText);
+    m_noTanks->setAccessibleName(m_noTanks->text());
+    topRow->addWidget(m_noTanks, 1);
+    topRow->addStretch(0);
+    m_editTanks = outlinedButton(QStringLiteral("Edit tanks"), Icon::pen, theme::lightBlue, 40, top);
+    m_editTanks->setObjectName(QStringLiteral("editTanksButton"));
+    m_editTanks->setToolTip(QStringLiteral("Edit the vessel's tanks and their calibration tables"));
+    m_editTanks->setVisible(false);
+    connect(m_editTanks, &QPushButton::clicked, this, [this]() {
+        if (m_tankEditor)
+            m_tankEditor(window());
+    });
+    topRow->addWidget(m_editTanks, 0, Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(top);
+
+    m_sheets = new QWidget(body);
+    m_sheets->setObjectName(QStringLiteral("deductiblesWorksheets"));
+    // The panel's own margins (20 each side) taken off: the worksheets stand side by side exactly
+    // when the survey cards above them do.
+    m_sheetsLayout = new DraftSurveySplitLayout(cardsSideBySideFrom - 40, cardGap, 0, true, m_sheets);
+    m_initialSheet = new DeductiblesWorksheet(*m_state, Survey::initial, theme::lightBlue, m_sheets);
+    m_finalSheet = new DeductiblesWorksheet(*m_state, Survey::final, theme::cyan, m_sheets);
+    m_sheetsLayout->addWidget(m_initialSheet);
+    m_sheetsLayout->addWidget(m_finalSheet);
+    layout->addWidget(m_sheets);
+
+    m_tabChain.push_back(m_editTanks);
+    m_tabChain.push_back(m_initialSheet->table());
+    m_tabChain.push_back(m_finalSheet->table());
+
+    QWidget* panel = panelBox(QStringLiteral("Deductibles"), body, Icon::box);
+    panel->setObjectName(QStringLiteral("draftSurveyPanel"));
+    panel->setAccessibleName(QStringLiteral("Deductibles"));
+    m_deductibles = panel;
+    return panel;
+}
+
+void DraftSurveyFormView::refreshTanks()
+{
+    m_tankRefresh->stop();
+    showTanksBar();
+    m_sheets->setVisible(!m_state->tanks().empty());
+    m_initialSheet->refresh();
+    m_finalSheet->refresh();
+    showDeductionsFromTanks();
+}
+
+void DraftSurveyFormView::showDeductionsFromTanks()
+{
+    for (Survey survey : {Survey::initial, Survey::final}) {
+        const TankWorksheetPreview& preview = deductiblesWorksheet(survey)->model()->preview();
+        const QString description = QStringLiteral("Computed from the tank lines of the ") + surveyTitle(survey)
+            + QStringLiteral(" deductibles worksheet, not typed. Activate to go to the worksheet.");
+        for (SurveyRole role : deductionRoles) {
+            FloatingLabelField* field = deductionField(survey, role);
+            if (preview.feeds(role))
+                field->setComputed(worksheetFigure(preview.deduction(role)), QStringLiteral("from tanks"), description);
+            else
+                field->clearComputed();
+        }
+    }
+}
+
+void DraftSurveyFormView::goToWorksheet(Survey survey)
+{
+    DeductiblesWorksheet* sheet = deductiblesWorksheet(survey);
+    ensureWidgetVisible(sheet, 0, 24);
+    sheet->focusLines();
+}
+
+FloatingLabelField* DraftSurveyFormView::deductionField(Survey survey, SurveyRole role) const
+{
+    const CardParts& parts = survey == Survey::initial ? m_initialCard : m_finalCard;
+    for (std::size_t i = 0; i < deductionRoles.size(); ++i) {
+        if (deductionRoles[i] == role)
+            return parts.deductions[i];
+    }
+    return nullptr;
+}
+
+bool DraftSurveyFormView::worksheetsSideBySide() const
+{
+    return m_sheetsLayout->isSideBySide();
 }
 
 void DraftSurveyFormView::rebuildFormData()
@@ -156,14 +292,14 @@ QWidget* DraftSurveyFormView::buildBanner()
     return banner;
 }
 
-QWidget* DraftSurveyFormView::panelBox(const QString& title, QWidget* body)
+QWidget* DraftSurveyFormView::panelBox(const QString& title, QWidget* body, Icon icon)
 {
     auto* panel = new QFrame(m_content);
     panel->setObjectName(QStringLiteral("draftSurveyPanel"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(14);
-    layout->addWidget(heading(Icon::ship, title, theme::lightBlue, 17, panel));
+    layout->addWidget(heading(icon, title, theme::lightBlue, 17, panel));
     body->setParent(panel);
     layout->addWidget(body);
     return panel;
@@ -251,6 +387,14 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
     layout->addSpacing(6);
     layout->addWidget(heading(Icon::box, QStringLiteral("Deductions"), accent, 16, card));
     layout->addWidget(grid({survey.deductions.begin(), survey.deductions.end()}, 150, theme::cyan, prefix, card));
+    // The five deduction inputs are the last made, in the order of deductionRoles.
+    const std::size_t first = m_inputs.size() - parts.deductions.size();
+    const Survey which = survey.survey;
+    for (std::size_t i = 0; i < parts.deductions.size(); ++i) {
+        parts.deductions[i] = m_inputs[first + i];
+        connect(parts.deductions[i], &FloatingLabelField::computedActivated, this,
+            [this, which]() { goToWorksheet(which); });
+    }
 
     // Side by side the cards share one height; the buttons stay level at their feet.
     layout->addStretch(1);
@@ -258,7 +402,6 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
     parts.calculate = filledButton(QStringLiteral("Calculate ") + title, Icon::calculator, accent, 48, card);
     parts.calculate->setObjectName(survey.survey == Survey::initial ? QStringLiteral("calculateInitialButton")
                                                                     : QStringLiteral("calculateFinalButton"));
-    const Survey which = survey.survey;
     connect(parts.calculate, &QPushButton::clicked, this, [this, which]() {
         const SurveyFormData& data = surveyData(which);
         if (data.onCalculate)

@@ -10,10 +10,13 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace keltora {
 
+class DeductiblesWorksheet;
 class DraftSurveyLayoutBase;
 class DraftSurveyOffsetWarnings;
 class DraftSurveyReadingWarnings;
@@ -23,9 +26,11 @@ class FloatingLabelField;
 class KeltoraHomeState;
 
 // The "Draft Survey" tab: the banner with "Open" and "Save", the vessel and voyage particulars,
-// and the cards of the initial and the final survey with their readings, offsets (and offset
-// warnings), deductions and calculate buttons. Every input edits the state's text field live;
-// the form keeps no survey data of its own.
+// the cards of the initial and the final survey with their readings, offsets (and offset
+// warnings), deductions and calculate buttons, and the deductibles worksheets of both surveys
+// below them. Every input edits the state's text field live; the form keeps no survey data of
+// its own. A deduction that a survey's tank lines give shows their weight, computed and not
+// editable, and leads to the survey's worksheet.
 class DraftSurveyFormView : public QScrollArea
 {
     Q_OBJECT
@@ -42,6 +47,11 @@ public:
     using PlanPreviewFactory = std::function<QWidget*(KeltoraHomeState& state, Survey survey, QWidget* parent)>;
 
     DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFactory planPreview, QWidget* parent = nullptr);
+
+    // Opens the editor of the vessel's tanks over `parent`; the shell hands in the hydrostatic
+    // subsystem's dialog. Without one the "Edit tanks" button is hidden.
+    using TankEditor = std::function<void(QWidget* parent)>;
+    void setTankEditor(TankEditor editor);
 
     // What the form was handed at the last rebuild of the main screen.
     const std::vector<DraftFormField>& particulars() const { return m_particulars; }
@@ -61,6 +71,18 @@ public:
     DraftSurveyOffsetWarnings* offsetWarningsBox(Survey survey) const;
     DraftSurveyReadingWarnings* readingWarningsBox(Survey survey) const;
     QPushButton* calculateButton(Survey survey) const;
+    // The "Deductibles" section, its note while the vessel has no tanks, its "Edit tanks" button
+    // and the worksheet of each survey.
+    QWidget* deductiblesSection() const { return m_deductibles; }
+    QLabel* noTanksNote() const { return m_noTanks; }
+    QPushButton* editTanksButton() const { return m_editTanks; }
+    DeductiblesWorksheet* deductiblesWorksheet(Survey survey) const
+    {
+        return survey == Survey::initial ? m_initialSheet : m_finalSheet;
+    }
+    bool worksheetsSideBySide() const;
+    // A survey's deduction input (fuel oil, diesel oil, fresh water, ballast water or others).
+    FloatingLabelField* deductionField(Survey survey, SurveyRole role) const;
     QPushButton* openButton() const { return m_openButton; }
     QPushButton* saveButton() const { return m_saveButton; }
     // Every input of the form in tab order.
@@ -86,11 +108,18 @@ private:
         DraftSurveyOffsetWarnings* warnings = nullptr;
         DraftSurveyReadingWarnings* readingWarnings = nullptr;
         QPushButton* calculate = nullptr;
+        std::array<FloatingLabelField*, 5> deductions {}; // in the order of deductionRoles
     };
 
     void rebuildFormData();
     QWidget* buildBanner();
-    QWidget* panelBox(const QString& title, QWidget* body);
+    QWidget* panelBox(const QString& title, QWidget* body, Icon icon = Icon::ship);
+    QWidget* buildDeductibles();
+    // Works the worksheets out again and shows the deductions their lines give.
+    void refreshTanks();
+    void showDeductionsFromTanks();
+    void showTanksBar();
+    void goToWorksheet(Survey survey);
     QWidget* grid(const std::vector<DraftFormField>& fields, int minimumCellWidth, const QColor& accent,
         const QString& namePrefix, QWidget* parent);
     FloatingLabelField* field(
@@ -119,6 +148,18 @@ private:
     CardParts m_finalCard;
     std::vector<FloatingLabelField*> m_inputs;
     std::vector<QWidget*> m_tabChain;
+
+    TankEditor m_tankEditor;
+    QWidget* m_deductibles = nullptr;
+    QWidget* m_tanksBar = nullptr; // the note and the button
+    QLabel* m_noTanks = nullptr;
+    QPushButton* m_editTanks = nullptr;
+    QWidget* m_sheets = nullptr;
+    DraftSurveySplitLayout* m_sheetsLayout = nullptr;
+    DeductiblesWorksheet* m_initialSheet = nullptr;
+    DeductiblesWorksheet* m_finalSheet = nullptr;
+    // Gathers the edits of the other inputs into one new look at the worksheets.
+    QTimer* m_tankRefresh = nullptr;
 };
 
 } // namespace keltora
