@@ -67,6 +67,14 @@ QString tankKindName(TankKind kind)
     return QLatin1String(kindWords[static_cast<std::size_t>(kind)].name);
 }
 
+QString tankKindTitle(TankKind kind)
+{
+    QString name = tankKindName(kind);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
 QString tankReadingTypeKey(TankReadingType type)
 {
     return type == TankReadingType::sounding ? QStringLiteral("sounding") : QStringLiteral("ullage");

@@ -86,6 +86,8 @@ QString tankKindKey(TankKind kind);
 std::optional<TankKind> tankKindFromKey(QStringView key);
 // How messages and screens name a kind: "ballast water", "lubricating oil".
 QString tankKindName(TankKind kind);
+// The name at the head of a table cell or a line: "Ballast water", "Lubricating oil".
+QString tankKindTitle(TankKind kind);
 
 // "sounding" / "ullage": the key in the survey file and the word in messages.
 QString tankReadingTypeKey(TankReadingType type);

@@ -69,14 +69,6 @@ bool typedLinesFeed(const SurveySnapshot& snapshot, Survey survey, SurveyRole ro
 
 } // namespace
 
-QString tankKindTitle(TankKind kind)
-{
-    QString name = tankKindName(kind);
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
-    return name;
-}
-
 ReportTankTable reportTankTable(const SurveySnapshot& snapshot, Survey survey)
 {
     if (snapshot.tankLinesOf(survey).empty())

@@ -40,9 +40,6 @@ struct ReportTankTable
 // The survey's tank table; empty for a survey without tank lines.
 ReportTankTable reportTankTable(const SurveySnapshot& snapshot, Survey survey);
 
-// "Ballast water", "Fresh water", "Fuel oil", "Diesel oil", "Lubricating oil", "Other".
-QString tankKindTitle(TankKind kind);
-
 // What the deduction rows show where a survey's tanks give the weight, one text per deductible
 // weight in the order fuel oil, diesel oil, fresh water, ballast water, others: the weight the
 // calculation used with "(tanks)" after it ("1015.00 t (tanks)", or "— (tanks)" while the

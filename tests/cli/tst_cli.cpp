@@ -217,7 +217,7 @@ void CliTest::badArgumentsAndFiles_data()
     QTest::newRow("no file") << QStringList {"calculate"} << "usage: keltora-cli calculate";
     QTest::newRow("unknown option") << QStringList {"calculate", workedExample, "--xml"} << "unexpected argument --xml";
     QTest::newRow("missing file") << QStringList {"calculate", "/nonexistent/survey.klt"}
-                                  << "/nonexistent/survey.klt could not be read";
+                                  << QDir::toNativeSeparators("/nonexistent/survey.klt") + " could not be read";
     QTest::newRow("not a survey") << QStringList {"calculate", KELTORA_SOURCE_DIR "/README.md"}
                                   << "is not a survey file: the file is not valid JSON";
 }

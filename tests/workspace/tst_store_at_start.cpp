@@ -86,7 +86,7 @@ private Q_SLOTS:
         else
             QVERIFY2(shown.startsWith(message), qPrintable(shown));
         // The store is this instance's now.
-        QVERIFY(readFileBytes(QDir::toNativeSeparators(QDir(documents()).filePath("surveys.lock")))
+        QVERIFY(readFileBytes(QDir(documents()).filePath("surveys.lock"))
                     .startsWith(QByteArray(QByteArray::number(QCoreApplication::applicationPid()) + "\n")));
         if (!message.isEmpty())
             QCOMPARE(readFileBytes(QDir(documents()).filePath("surveys.damaged.store")), bytes);
@@ -104,7 +104,8 @@ private Q_SLOTS:
         QVERIFY(app);
         QCOMPARE(app->home()->messageBar()->text(),
             QStringLiteral("Keltora works without its particulars store this time: The lock file ")
-                + QDir(documents()).filePath("surveys.lock") + QStringLiteral(" could not be replaced."));
+                + QDir::toNativeSeparators(QDir(documents()).filePath("surveys.lock"))
+                + QStringLiteral(" could not be replaced."));
         delete app;
     }
 

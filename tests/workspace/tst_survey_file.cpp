@@ -355,7 +355,7 @@ void SurveyFileTest::pathsThatAreNotSurveyFiles()
         readSurveyFile(path);
         QFAIL("read");
     } catch (const SurveyFileUnreadable& error) {
-        QCOMPARE(error.message(), path + reason);
+        QCOMPARE(error.message(), QDir::toNativeSeparators(path) + reason);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/ui/widget_kit.h"
 #include "hydro/ui/hydro_import_warnings_dialog.h"
 #include "hydro/ui/hydrostatic_data_view.h"
+#include "hydro/ui/tank_tables_dialog.h"
 #include "report/ui/draft_report_view.h"
 #include "trimming/ui/final_trimming_view.h"
 #include "vessel3d/ui/ship_draft_3d_view.h"
@@ -106,7 +107,10 @@ KeltoraHome::KeltoraHome(KeltoraHomeState& state, QWidget* parent)
     m_tabs->tabBar()->setDrawBase(false);
     m_tabs->tabBar()->setAccessibleName(QStringLiteral("Main tabs"));
     // One line per tab, in the order of the tab bar.
-    addScreen(QStringLiteral("Draft Survey"), new DraftSurveyFormView(m_state, makeShipPlanPreview));
+    auto* form = new DraftSurveyFormView(m_state, makeShipPlanPreview);
+    // The worksheet's "Edit tanks" opens the vessel's tank tables, which the hydrostatic screens own.
+    form->setTankEditor([this](QWidget* parent) { showTankTablesDialog(*m_state, parent); });
+    addScreen(QStringLiteral("Draft Survey"), form);
     addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_state));
     addLazyScreen(QStringLiteral("Report"), [this]() { return new DraftReportView(m_state); });
     addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_state));

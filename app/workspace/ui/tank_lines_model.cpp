@@ -29,14 +29,6 @@ bool blank(const QString& text)
 
 } // namespace
 
-QString tankKindTitle(TankKind kind)
-{
-    QString name = tankKindName(kind);
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
-    return name;
-}
-
 QString worksheetFigure(const std::optional<double>& value)
 {
     return value ? formatFixed(*value, 3) : notWorkedOut;

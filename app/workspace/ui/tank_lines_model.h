@@ -61,8 +61,6 @@ private:
     TankWorksheetPreview m_preview;
 };
 
-// "Ballast water", "Lubricating oil": a kind as a table shows it.
-QString tankKindTitle(TankKind kind);
 // A figure of the worksheet with three decimals, or "—" while it cannot be worked out.
 QString worksheetFigure(const std::optional<double>& value);
 
