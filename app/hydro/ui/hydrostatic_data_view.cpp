@@ -9,12 +9,12 @@
 #include "hydro/ui/hydro_curves_view.h"
 #include "hydro/ui/hydro_information_button.h"
 #include "hydro/ui/hydro_table_model.h"
+#include "hydro/ui/hydro_trim_bar.h"
+#include "hydro/ui/table_cell_editing.h"
 #include "hydro/ui/tank_tables_dialog.h"
 #include "workspace/keltora_home_state.h"
 
-#include "hydro/ui/hydro_trim_bar.h"
 #include <QEvent>
-
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -59,32 +59,15 @@ public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* editor = qobject_cast<QLineEdit*>(object);
-        if (editor && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                const QModelIndex current = m_view->currentIndex();
-                Q_EMIT commitData(editor);
-                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
-                const QModelIndex below = current.sibling(current.row() + 1, current.column());
-                if (below.isValid()) {
-                    m_view->setCurrentIndex(below);
-                    m_view->edit(below);
-                }
-                return true;
-            }
-        }
+        if (editor && event->type() == QEvent::KeyPress
+            && keepCellAndEditBelow(*this, editor, *static_cast<QKeyEvent*>(event), *m_view))
+            return true;
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        auto* editor = new QLineEdit(parent);
-        editor->setFrame(false);
-        editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        editor->setAccessibleName(
-            index.model()->headerData(index.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString()
-            + QStringLiteral(", row ") + QString::number(index.row() + 1));
+        QLineEdit* editor = numberCellEditor(parent, index);
         QPersistentModelIndex persistent(index);
         auto* model = const_cast<QAbstractItemModel*>(index.model());
         connect(editor, &QLineEdit::textEdited, editor, [model, persistent](const QString& text) {

@@ -1,5 +1,7 @@
 #include "tank_cell_delegate.h"
 
+#include "hydro/ui/table_cell_editing.h"
+
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -28,34 +30,15 @@ bool TankCellDelegate::eventFilter(QObject* object, QEvent* event)
                 return true;
             }
         }
-        const int key = press->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const QModelIndex current = m_view->currentIndex();
-            Q_EMIT commitData(editor);
-            Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
-            const QModelIndex below = current.sibling(current.row() + 1, current.column());
-            if (below.isValid()) {
-                // Moving the current cell opens its editor already (every edit trigger is on).
-                m_view->setCurrentIndex(below);
-                if (!m_view->indexWidget(below))
-                    m_view->edit(below);
-            }
+        if (keepCellAndEditBelow(*this, editor, *press, *m_view))
             return true;
-        }
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
 QWidget* TankCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    auto* editor = new QLineEdit(parent);
-    editor->setFrame(false);
-    editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    editor->setAccessibleName(
-        index.model()->headerData(index.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString()
-        + QStringLiteral(", row ") + QString::number(index.row() + 1));
-    return editor;
+    return numberCellEditor(parent, index);
 }
 
 void TankCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
