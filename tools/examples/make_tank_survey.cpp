@@ -24,9 +24,12 @@ namespace {
 // The example vessel's length between perpendiculars (m): the worked example's.
 constexpr double lbp = 180.0;
 
-double rounded(double value, double step)
+// The value to `decimals` places, as the nearest double to that decimal (divided, not
+// multiplied by a step, which would leave 11.700000000000001 for 11.7).
+double rounded(double value, int decimals)
 {
-    return std::round(value / step) * step;
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
 }
 
 // A calibration table with rows every `step` m from 0 to `height`, one volume column per trim
@@ -40,13 +43,13 @@ Tank tabulated(const QString& name, TankKind kind, double height, double step, s
     tank.trims = std::move(trims);
     const int rows = static_cast<int>(std::lround(height / step));
     for (int row = 0; row <= rows; ++row) {
-        const double sounding = rounded(row * step, 0.001);
+        const double sounding = rounded(row * step, 3);
         tank.soundings.push_back(sounding);
         std::vector<double> columns;
         if (tank.trims.empty())
-            columns.push_back(rounded(volume(sounding, 0.0), 0.1));
+            columns.push_back(rounded(volume(sounding, 0.0), 1));
         for (double trim : tank.trims)
-            columns.push_back(rounded(volume(sounding, trim), 0.1));
+            columns.push_back(rounded(volume(sounding, trim), 1));
         tank.volumes.push_back(std::move(columns));
     }
     return tank;

@@ -11,6 +11,7 @@
 #include "hydro/ui/hydro_import_warnings_dialog.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/particulars_store.h"
+#include "workspace/ui/draft_survey_form_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,6 +186,20 @@ int main(int argc, char** argv)
         for (QToolButton* toggle : window.findChildren<QToolButton*>(QStringLiteral("calculationDetailsToggle")))
             toggle->setChecked(false);
     }
+    // The Draft Survey tab scrolled down to the deductibles worksheets, at the window's size and
+    // at a wide one that puts the two side by side.
+    if (auto* form = qobject_cast<DraftSurveyFormView*>(app->home()->screen(0))) {
+        tabs->setCurrentIndex(0);
+        for (const QSize size : {QSize(1280, 720), QSize(1600, 1000)}) {
+            window.resize(size);
+            waitForIdle(&window);
+            QWidget* section = form->deductiblesSection();
+            form->verticalScrollBar()->setValue(section->mapTo(form->widget(), QPoint(0, 0)).y() - 12);
+            waitForIdle(&window);
+            save(window.grab(), folder, QStringLiteral("tab0-deductibles-%1").arg(size.width()));
+        }
+        form->verticalScrollBar()->setValue(0);
+    }
     window.resize(1280, 720);
     tabs->setCurrentIndex(0);
     settle(300);
@@ -199,7 +215,7 @@ int main(int argc, char** argv)
         int tab;
         const char* button;
         const char* name;
-    } buttons[] = {{1, "hydroInformationButton", "dialog-hydro-guide"},
+    } buttons[] = {{1, "hydroInformationButton", "dialog-hydro-guide"}, {1, "vesselTanks", "dialog-tanks"},
         {4, "trimmingInformationButton", "dialog-trimming-information"},
         {4, "trimmingManualButton", "dialog-trimming-manual"}};
     for (const auto& entry : buttons) {

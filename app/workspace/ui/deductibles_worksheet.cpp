@@ -148,14 +148,16 @@ DeductiblesWorksheet::DeductiblesWorksheet(
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_table->setWordWrap(false);
-    m_table->setFont(theme::font(14));
+    m_table->setFont(theme::font(13));
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(34);
     m_table->horizontalHeader()->setFont(theme::font(13, true));
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setMinimumSectionSize(60);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(TankLinesModel::tankColumn, QHeaderView::Stretch);
+    // Tank names are never cut; where room is short the kind gives way first (the subtotals below
+    // name the kinds in full).
+    m_table->horizontalHeader()->setSectionResizeMode(TankLinesModel::kindColumn, QHeaderView::Stretch);
     layout->addWidget(m_table);
 
     m_failure = kit::wrappedLabel(QString(), theme::red, 13, this);

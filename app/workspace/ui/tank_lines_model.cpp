@@ -178,23 +178,28 @@ QVariant TankLinesModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::TextAlignmentRole)
         return section >= readingColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                         : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
+    // The headings of the figures stand on two lines, so that both worksheets fit side by side
+    // in a window of 1280 pixels; a screen reader hears them on one.
+    const QChar lineBreak = role == Qt::DisplayRole ? QChar(u'\n') : QChar(u' ');
+    const auto heading
+        = [lineBreak](const QString& first, const QString& second) { return QString(first + lineBreak + second); };
     switch (section) {
     case tankColumn:
         return QStringLiteral("Tank");
     case kindColumn:
         return QStringLiteral("Kind");
     case readByColumn:
-        return QStringLiteral("Read by");
+        return heading(QStringLiteral("Read"), QStringLiteral("by"));
     case readingColumn:
-        return QStringLiteral("Sounding / ullage (m)");
+        return heading(QStringLiteral("Sounding /"), QStringLiteral("ullage (m)"));
     case volumeColumn:
-        return QStringLiteral("Volume (m³)");
+        return heading(QStringLiteral("Volume"), QStringLiteral("(m³)"));
     case densityColumn:
-        return QStringLiteral("Density (t/m³)");
+        return heading(QStringLiteral("Density"), QStringLiteral("(t/m³)"));
     case weightColumn:
-        return QStringLiteral("Weight (t)");
+        return heading(QStringLiteral("Weight"), QStringLiteral("(t)"));
     }
     return {};
 }
