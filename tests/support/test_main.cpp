@@ -2,6 +2,8 @@
 // directory first, so no test ever touches a real user's Documents or preferences.
 #include "test_registry.h"
 
+#include "common/preferences_scope.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -30,6 +32,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     app.setApplicationName("keltora-tests");
+    keltora::setPreferencesScope();
 
     // "-class Name" runs one class; every other argument goes to QTest as usual.
     QStringList args = app.arguments();

@@ -1,6 +1,7 @@
 #include "keltora_app.h"
 
 #include "common/asset_paths.h"
+#include "common/preferences_scope.h"
 #include "common/ui/qt_file_dialogs.h"
 #include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
@@ -86,6 +87,7 @@ void KeltoraApp::setFileDialogs(FileDialogs* dialogs)
 
 void KeltoraApp::prepareToolkit()
 {
+    setPreferencesScope();
     const QDir fonts(assetPath(QStringLiteral("assets/fonts")));
     for (const QString& file : fonts.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files)) {
         if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
