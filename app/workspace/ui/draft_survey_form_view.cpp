@@ -120,9 +120,9 @@ DraftSurveyFormView::DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFac
     m_tankRefresh->setSingleShot(true);
     m_tankRefresh->setInterval(0);
     connect(m_tankRefresh, &QTimer::timeout, this, &DraftSurveyFormView::refreshTanks);
-    for (const InputSpec& spec : inputCatalogue()) {
+    for (const InputSpec& input : inputCatalogue()) {
         connect(
-            m_state->field(QLatin1String(spec.key)), &TextField::changed, m_tankRefresh, qOverload<>(&QTimer::start));
+            m_state->field(QLatin1String(input.key)), &TextField::changed, m_tankRefresh, qOverload<>(&QTimer::start));
     }
     connect(m_state->table(), &HydroTable::cellChanged, m_tankRefresh, qOverload<>(&QTimer::start));
     connect(m_state, &KeltoraHomeState::trimmedTablesChanged, m_tankRefresh, qOverload<>(&QTimer::start));
