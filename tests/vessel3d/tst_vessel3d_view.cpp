@@ -860,7 +860,8 @@ void Vessel3DViewTest::slowModelLoadCanBeCancelled()
     auto* cancel = view.findChild<QPushButton*>(QStringLiteral("cancelModelLoadButton"));
     QVERIFY(cancel && cancel->isVisible());
     cancel->click();
-    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() == 1, 10000);
+    // The cancelled load ends first; the built-in model that follows may already have loaded too.
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, 10000);
     QCOMPARE(loaded.first().first().toBool(), false);
     QVERIFY(!view.modelLoadRow()->isVisible());
     // The built-in model for now; the stored choice is kept; a plain message.
