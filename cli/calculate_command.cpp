@@ -1,6 +1,6 @@
 #include "calculate_command.h"
 
-#include "calculation/tank_worksheet.h"
+#include "tanks/tank_worksheet.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/number_format.h"

@@ -1,6 +1,6 @@
 #include "survey_calculation.h"
 
-#include "calculation/tank_worksheet.h"
+#include "tanks/tank_worksheet.h"
 #include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "common/number_format.h"

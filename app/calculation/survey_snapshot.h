@@ -1,9 +1,10 @@
 #pragma once
 
 #include "calculation/survey_results.h"
-#include "calculation/tank_table.h"
+#include "tanks/tank_table.h"
 #include "calculation/trimmed_hydrostatics.h"
 #include "common/hydro_table.h"
+#include "common/survey_roles.h"
 
 #include <QString>
 
@@ -12,62 +13,6 @@
 #include <vector>
 
 namespace keltora {
-
-enum class Survey { initial, final };
-
-// The inputs each survey has, in the order of its signature.
-enum class SurveyRole {
-    fpPort,
-    fpStbd,
-    midPort,
-    midStbd,
-    aftPort,
-    aftStbd,
-    keelThickness,
-    density,
-    fpDistance,
-    midDistance,
-    aftDistance,
-    fuelOil,
-    dieselOil,
-    freshWater,
-    ballastWater,
-    others,
-};
-
-constexpr int surveyRoleCount = 16;
-
-// The inputs of the job that belong to neither survey: the shown particulars and the names and
-// figures the survey file carries beside them.
-enum class Particular {
-    vessel,
-    chiefOfficer,
-    master,
-    draftSurveyor,
-    lightship,
-    density,
-    vesselName,
-    voyageNumber,
-    port,
-    loa,
-    breadth,
-    summerDraft,
-    lbp,
-    tpc,
-    mtc,
-    lcf,
-    initialVessel,
-    finalVessel,
-};
-
-constexpr int particularCount = 18;
-
-// "initial" / "final", and the card titles "Initial Survey" / "Final Survey".
-QString surveyWord(Survey survey);
-QString surveyTitle(Survey survey);
-
-// How messages name a survey input: "initial forward port draft".
-QString surveyInputName(Survey survey, SurveyRole role);
 
 // What the job keeps of a survey calculated earlier.
 struct StoredSurvey

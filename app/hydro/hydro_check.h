@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hydro/hydro_vocabulary.h"
+#include "formats/hydro_vocabulary.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "hydro_import.h"
 
-#include "hydro/hydro_pdf_rows.h"
+#include "formats/hydro_pdf_rows.h"
 #include "hydro/hydro_trimmed_import.h"
-#include "hydro/xlsx_import_workbook.h"
+#include "formats/xlsx_import_workbook.h"
 
 #include "calculation/hydrostatic_lookups.h"
 #include "common/decimal_parse.h"
@@ -13,7 +13,7 @@
 #include "workspace/keltora_home_state.h"
 
 #include "common/module_file.h"
-#include "hydro/pdf_text/pdf_text_entry.h"
+#include "formats/pdf_text/pdf_text_entry.h"
 
 #include <QCoreApplication>
 #include <QFile>

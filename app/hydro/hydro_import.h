@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hydro/hydro_read_control.h"
+#include "formats/hydro_read_control.h"
 #include "hydro/hydro_recognition.h"
 
 #include <QByteArray>

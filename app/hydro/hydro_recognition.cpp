@@ -1,7 +1,7 @@
 #include "hydro_recognition.h"
 
 #include "common/errors.h"
-#include "hydro/hydro_heading_rows.h"
+#include "formats/hydro_heading_rows.h"
 #include "hydro/hydro_plausibility.h"
 #include "hydro/hydro_position_heading.h"
 #include "hydro/hydro_sheet_trim.h"

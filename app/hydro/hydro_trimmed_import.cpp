@@ -1,7 +1,7 @@
 #include "hydro_trimmed_import.h"
 
 #include "common/number_format.h"
-#include "hydro/hydro_vocabulary.h"
+#include "formats/hydro_vocabulary.h"
 
 #include <algorithm>
 #include <set>

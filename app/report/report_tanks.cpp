@@ -1,6 +1,6 @@
 #include "report_tanks.h"
 
-#include "calculation/tank_worksheet.h"
+#include "tanks/tank_worksheet.h"
 #include "common/number_format.h"
 #include "report/draft_report_survey.h"
 

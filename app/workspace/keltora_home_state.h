@@ -5,7 +5,6 @@
 #include "common/text_field.h"
 #include "common/user_message.h"
 #include "workspace/survey_inputs.h"
-#include "workspace/tank_worksheet_preview.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -131,11 +130,6 @@ public:
     QString setTankLines(Survey survey, std::vector<TankLine> lines);
     // The survey's tank lines as its last successful calculation worked them out.
     const TankWorksheet& tankWorksheet(Survey survey) const { return stored(survey).tanks; }
-    // The survey's tank lines worked out from the present inputs, as far as they allow.
-    TankWorksheetPreview previewTankWorksheet(Survey survey) const
-    {
-        return tankLines(survey).empty() ? TankWorksheetPreview {} : keltora::previewTankWorksheet(snapshot(), survey);
-    }
 
     // A state update: the main screen rebuilds what it hands to the tabs.
     void notifyStateUpdated() { Q_EMIT stateUpdated(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculation/tank_table.h"
+#include "tanks/tank_table.h"
 #include "calculation/trimmed_hydrostatics.h"
 #include "common/errors.h"
 #include "common/hydro_table.h"

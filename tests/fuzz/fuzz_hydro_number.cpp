@@ -6,7 +6,7 @@
 #include "fuzz_support.h"
 
 #include "common/decimal_parse.h"
-#include "hydro/hydro_vocabulary.h"
+#include "formats/hydro_vocabulary.h"
 
 #include <cmath>
 #include <cstring>

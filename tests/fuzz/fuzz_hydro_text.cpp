@@ -4,7 +4,7 @@
 // (the bytes after a NUL, eight to a rectangle) changes only the gaps between the words.
 #include "fuzz_hydro_checks.h"
 
-#include "hydro/hydro_pdf_rows.h"
+#include "formats/hydro_pdf_rows.h"
 
 #include <QRegularExpression>
 

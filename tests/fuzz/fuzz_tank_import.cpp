@@ -6,10 +6,10 @@
 // first byte picks UTF-8 or UTF-16 for the rest (textOf).
 #include "fuzz_support.h"
 
-#include "calculation/tank_table.h"
+#include "tanks/tank_table.h"
 #include "common/errors.h"
-#include "hydro/hydro_vocabulary.h"
-#include "hydro/tank_table_import.h"
+#include "formats/hydro_vocabulary.h"
+#include "tanks/tank_table_import.h"
 
 using namespace keltora;
 using namespace keltora::fuzz;

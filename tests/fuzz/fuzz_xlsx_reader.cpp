@@ -6,8 +6,8 @@
 
 #include "common/decimal_parse.h"
 #include "common/errors.h"
-#include "hydro/hydro_vocabulary.h"
-#include "hydro/xlsx_reader.h"
+#include "formats/hydro_vocabulary.h"
+#include "formats/xlsx_reader.h"
 
 using namespace keltora;
 using namespace keltora::fuzz;

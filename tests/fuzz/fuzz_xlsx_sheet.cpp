@@ -6,8 +6,8 @@
 
 #include "common/decimal_parse.h"
 #include "common/errors.h"
-#include "hydro/hydro_vocabulary.h"
-#include "hydro/xlsx_sheet_scanner.h"
+#include "formats/hydro_vocabulary.h"
+#include "formats/xlsx_sheet_scanner.h"
 
 #include <algorithm>
 #include <memory>

@@ -6,8 +6,8 @@
 #include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "hydro/hydro_import.h"
-#include "hydro/hydro_pdf_rows.h"
-#include "hydro/xlsx_reader.h"
+#include "formats/hydro_pdf_rows.h"
+#include "formats/xlsx_reader.h"
 #include "workspace/keltora_home_state.h"
 
 #include <QFile>

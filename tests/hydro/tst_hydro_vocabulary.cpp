@@ -1,7 +1,7 @@
 #include "support/test_registry.h"
 
 #include "common/errors.h"
-#include "hydro/hydro_vocabulary.h"
+#include "formats/hydro_vocabulary.h"
 
 #include <QTest>
 

@@ -6,10 +6,10 @@
 #include "common/errors.h"
 #include "common/module_entry.h"
 #include "hydro/hydro_import.h"
-#include "hydro/hydro_pdf_rows.h"
-#include "hydro/hydro_vocabulary.h"
-#include "hydro/pdf_text/pdf_text_entry.h"
-#include "hydro/xlsx_reader.h"
+#include "formats/hydro_pdf_rows.h"
+#include "formats/hydro_vocabulary.h"
+#include "formats/pdf_text/pdf_text_entry.h"
+#include "formats/xlsx_reader.h"
 
 #include <QCoreApplication>
 #include <QTest>

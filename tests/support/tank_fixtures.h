@@ -2,7 +2,7 @@
 
 // Small tanks whose volumes are easy to work out by hand.
 
-#include "calculation/tank_table.h"
+#include "tanks/tank_table.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "calculation/tank_worksheet.h"
+#include "tanks/tank_worksheet.h"
 #include "support/file_bytes.h"
 #include "support/process_run.h"
 #include "support/test_registry.h"

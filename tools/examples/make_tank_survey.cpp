@@ -6,7 +6,7 @@
 // whenever the survey file grows; the suite checks that the committed example is what this
 // program writes.
 
-#include "calculation/tank_table.h"
+#include "tanks/tank_table.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/survey_file.h"
 

@@ -7,7 +7,7 @@
 #include "common/ui/widget_kit.h"
 #include "hydro/ui/hydro_import_warnings_dialog.h"
 #include "hydro/ui/hydrostatic_data_view.h"
-#include "hydro/ui/tank_tables_dialog.h"
+#include "tanks/ui/tank_tables_dialog.h"
 #include "report/ui/draft_report_view.h"
 #include "trimming/ui/final_trimming_view.h"
 #include "vessel3d/ui/ship_draft_3d_view.h"

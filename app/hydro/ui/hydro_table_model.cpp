@@ -3,7 +3,7 @@
 #include "common/decimal_parse.h"
 #include "common/ui/theme.h"
 #include "hydro/hydro_table_checks.h"
-#include "hydro/hydro_vocabulary.h"
+#include "formats/hydro_vocabulary.h"
 
 #include <QBrush>
 #include <QFont>

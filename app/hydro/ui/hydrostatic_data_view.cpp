@@ -10,8 +10,8 @@
 #include "hydro/ui/hydro_information_button.h"
 #include "hydro/ui/hydro_table_model.h"
 #include "hydro/ui/hydro_trim_bar.h"
-#include "hydro/ui/table_cell_editing.h"
-#include "hydro/ui/tank_tables_dialog.h"
+#include "common/ui/table_cell_editing.h"
+#include "tanks/ui/tank_tables_dialog.h"
 #include "workspace/keltora_home_state.h"
 
 #include <QEvent>
