@@ -42,4 +42,12 @@ void HydroTable::setCell(HydroColumn column, int row, const QString& text)
     Q_EMIT cellChanged(column, row);
 }
 
+void HydroTable::setCells(const Cells& cells)
+{
+    if (cells == m_cells)
+        return;
+    m_cells = cells;
+    Q_EMIT cellsReplaced();
+}
+
 } // namespace keltora

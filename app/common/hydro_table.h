@@ -27,14 +27,22 @@ class HydroTable : public QObject
 public:
     explicit HydroTable(QObject* parent = nullptr);
 
+    // Every cell, column by column.
+    using Cells = std::array<std::array<QString, hydroRowCount>, hydroColumnCount>;
+
     const QString& cell(HydroColumn column, int row) const;
+    const Cells& cells() const { return m_cells; }
     void setCell(HydroColumn column, int row, const QString& text);
+    // Replaces the whole table as one change: an import, an opened file. Listeners hear one
+    // cellsReplaced (and no cellChanged); nothing when every cell is as it was.
+    void setCells(const Cells& cells);
 
 Q_SIGNALS:
     void cellChanged(keltora::HydroColumn column, int row);
+    void cellsReplaced();
 
 private:
-    std::array<std::array<QString, hydroRowCount>, hydroColumnCount> m_cells;
+    Cells m_cells;
 };
 
 } // namespace keltora

@@ -15,8 +15,10 @@ HydroTableChecks::HydroTableChecks(HydroTable* table, TextField* lbp, QObject* p
     m_pending.setSingleShot(true);
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, &HydroTableChecks::recompute);
-    if (table)
+    if (table) {
         connect(table, &HydroTable::cellChanged, &m_pending, qOverload<>(&QTimer::start));
+        connect(table, &HydroTable::cellsReplaced, &m_pending, qOverload<>(&QTimer::start));
+    }
     if (lbp)
         connect(lbp, &TextField::changed, &m_pending, qOverload<>(&QTimer::start));
     recompute();
@@ -29,8 +31,10 @@ void HydroTableChecks::setTable(HydroTable* table)
     if (m_table)
         disconnect(m_table, nullptr, &m_pending, nullptr);
     m_table = table;
-    if (table)
+    if (table) {
         connect(table, &HydroTable::cellChanged, &m_pending, qOverload<>(&QTimer::start));
+        connect(table, &HydroTable::cellsReplaced, &m_pending, qOverload<>(&QTimer::start));
+    }
     recompute();
 }
 

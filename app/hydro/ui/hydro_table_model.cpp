@@ -38,8 +38,18 @@ HydroTableModel::HydroTableModel(HydroTable* table, QObject* parent)
     , m_table(table)
 {
     connect(table, &HydroTable::cellChanged, this, &HydroTableModel::onCellChanged);
+    connect(table, &HydroTable::cellsReplaced, this, &HydroTableModel::onCellsReplaced);
     recount();
     m_rows = visibleRows();
+}
+
+void HydroTableModel::onCellsReplaced()
+{
+    beginResetModel();
+    recount();
+    m_rows = visibleRows();
+    endResetModel();
+    Q_EMIT summaryChanged();
 }
 
 void HydroTableModel::setTable(HydroTable* table)
@@ -50,8 +60,10 @@ void HydroTableModel::setTable(HydroTable* table)
     if (m_table)
         disconnect(m_table, nullptr, this, nullptr);
     m_table = table;
-    if (table)
+    if (table) {
         connect(table, &HydroTable::cellChanged, this, &HydroTableModel::onCellChanged);
+        connect(table, &HydroTable::cellsReplaced, this, &HydroTableModel::onCellsReplaced);
+    }
     recount();
     m_rows = visibleRows();
     endResetModel();

@@ -63,6 +63,7 @@ Q_SIGNALS:
 
 private:
     void onCellChanged(HydroColumn column, int row);
+    void onCellsReplaced();
     void recount();
     void updateRow(int row);
     bool computeUsed(int row) const;
