@@ -4,7 +4,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/number_format.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
 
 #include <nlohmann/json.hpp>
@@ -46,24 +46,18 @@ struct Outcome
     std::optional<QString> error; // the text after the failure prefix
 };
 
-Outcome calculateAsTheButtonDoes(KeltoraHomeState& state, Survey survey)
+Outcome calculateAsTheButtonDoes(SurveyModel& state, Survey survey)
 {
     Outcome outcome;
-    const QString prefix = survey == Survey::initial ? QStringLiteral("Initial survey calculation failed: ")
-                                                     : QStringLiteral("Final survey calculation failed: ");
-    const auto connection = QObject::connect(&state, &KeltoraHomeState::messageRequested, [&](const UserMessage& m) {
-        // A calculation that succeeds confirms it; only a failure is the survey's error.
-        if (m.kind == MessageKind::failure)
-            outcome.error = m.text.startsWith(prefix) ? m.text.mid(prefix.size()) : m.text;
-    });
-    state.calculate(survey);
-    QObject::disconnect(connection);
+    const SurveyCalculation calculation = state.calculate(survey);
+    if (!calculation.succeeded())
+        outcome.error = calculation.failure;
     return outcome;
 }
 
 // "tanks" (each line worked out) and "deductionsFromTanks" (the weight the tanks give each
 // deductible weight they feed), for a survey with tank lines.
-void addTanks(const KeltoraHomeState& state, Survey survey, Json& json)
+void addTanks(const SurveyModel& state, Survey survey, Json& json)
 {
     if (state.tankLines(survey).empty())
         return;
@@ -88,7 +82,7 @@ void addTanks(const KeltoraHomeState& state, Survey survey, Json& json)
     json["deductionsFromTanks"] = std::move(deductions);
 }
 
-Json surveyJson(const KeltoraHomeState& state, Survey survey, const Outcome& outcome)
+Json surveyJson(const SurveyModel& state, Survey survey, const Outcome& outcome)
 {
     Json json = Json::object();
     if (outcome.error) {
@@ -114,7 +108,7 @@ void print(std::FILE* out, const QString& text)
     std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), out);
 }
 
-QString tableCell(const KeltoraHomeState& state, Survey survey, const Outcome& outcome, const ResultFigure& field)
+QString tableCell(const SurveyModel& state, Survey survey, const Outcome& outcome, const ResultFigure& field)
 {
     if (outcome.error || !givesFigure(state.results(survey), field))
         return QStringLiteral("—");
@@ -123,7 +117,7 @@ QString tableCell(const KeltoraHomeState& state, Survey survey, const Outcome& o
 
 // The tank lines of a survey under the figures: each line worked out, the subtotal of each kind
 // and the total; a survey whose calculation failed lists its lines with "—" for every figure.
-void printTanks(std::FILE* out, const KeltoraHomeState& state, Survey survey, const Outcome& outcome)
+void printTanks(std::FILE* out, const SurveyModel& state, Survey survey, const Outcome& outcome)
 {
     const std::vector<TankLine>& typed = state.tankLines(survey);
     if (typed.empty())
@@ -163,7 +157,7 @@ void printTanks(std::FILE* out, const KeltoraHomeState& state, Survey survey, co
     row(QStringLiteral("total"), {{}, {}, {}, {}, {}, number(sheet.total)});
 }
 
-void printTable(std::FILE* out, const KeltoraHomeState& state, const Outcome& initial, const Outcome& final)
+void printTable(std::FILE* out, const SurveyModel& state, const Outcome& initial, const Outcome& final)
 {
     const auto row = [&](const QString& name, const QString& a, const QString& b) {
         print(out, name.leftJustified(26) + a.rightJustified(16) + b.rightJustified(16) + u'\n');
@@ -218,7 +212,7 @@ int runCalculate(const QStringList& arguments, std::FILE* out, std::FILE* err)
         return 2;
     }
 
-    KeltoraHomeState state;
+    SurveyModel state;
     try {
         applySurveyFile(state, readSurveyFile(path));
     } catch (const SurveyFileUnreadable& error) {

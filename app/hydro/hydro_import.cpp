@@ -10,7 +10,7 @@
 #include "common/file_dialogs.h"
 #include "common/module_entry.h"
 #include "common/number_format.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include "common/module_file.h"
 #include "formats/pdf_text/pdf_text_entry.h"
@@ -191,7 +191,7 @@ HydroSheets hydroSheetsFromBytes(HydroFileKind kind, const QByteArray& bytes, Hy
     return hydroSheetsFromXlsx(bytes, control);
 }
 
-double workspaceLbp(const KeltoraHomeState& state)
+double workspaceLbp(const SurveyModel& state)
 {
     const std::optional<double> lbp = parseDecimal(state.text(Particular::lbp).trimmed());
     return lbp.value_or(0.0);
@@ -205,7 +205,7 @@ QString hydroWarningsText(const QStringList& warnings)
     return items.join(QStringLiteral("\n\n"));
 }
 
-HydroAutoResult importHydroSheets(KeltoraHomeState& state, const HydroSheets& sheets)
+HydroAutoResult importHydroSheets(SurveyModel& state, const HydroSheets& sheets)
 {
     HydroAutoResult result = autoImportHydro(sheets, workspaceLbp(state));
     // A workbook of trimmed hydrostatics gives the whole set; the even-keel sheet fills the table.
@@ -261,12 +261,12 @@ HydroAutoResult importHydroSheets(KeltoraHomeState& state, const HydroSheets& sh
     return result;
 }
 
-void hydroImportError(KeltoraHomeState& state, const QString& message)
+void hydroImportError(SurveyModel& state, const QString& message)
 {
     state.showMessage({message, MessageKind::importFailure, QString()});
 }
 
-void fillLcfFromHydrostaticView(KeltoraHomeState& state, HydroTable* shown)
+void fillLcfFromHydrostaticView(SurveyModel& state, HydroTable* shown)
 {
     HydroTable& table = shown ? *shown : *state.table();
     const int before = filledLcfCount(table);
@@ -287,7 +287,7 @@ void fillLcfFromHydrostaticView(KeltoraHomeState& state, HydroTable* shown)
         state.showMessage({QStringLiteral("No missing LCF values to fill."), MessageKind::confirmation, QString()});
 }
 
-HydroImporter::HydroImporter(KeltoraHomeState& state, QObject* parent)
+HydroImporter::HydroImporter(SurveyModel& state, QObject* parent)
     : QObject(parent)
     , m_state(&state)
 {

@@ -15,7 +15,7 @@
 namespace keltora {
 
 class FileDialogs;
-class KeltoraHomeState;
+class SurveyModel;
 
 enum class HydroFileKind { pdf, xlsx };
 
@@ -43,21 +43,21 @@ HydroSheets hydroSheetsFromXlsx(const QByteArray& bytes, HydroReadControl* contr
 HydroSheets hydroSheetsFromBytes(HydroFileKind kind, const QByteArray& bytes, HydroReadControl* control = nullptr);
 
 // The workspace's LBP: its trimmed text as a plain decimal number, 0 when it is none.
-double workspaceLbp(const KeltoraHomeState& state);
+double workspaceLbp(const SurveyModel& state);
 
 // The details text of the warnings: each after "• ", separated by an empty line.
 QString hydroWarningsText(const QStringList& warnings);
 
 // Runs the recognition with the workspace's LBP; accepted rows replace the whole table in one
 // state update. Shows the outcome's message and returns the result.
-HydroAutoResult importHydroSheets(KeltoraHomeState& state, const HydroSheets& sheets);
+HydroAutoResult importHydroSheets(SurveyModel& state, const HydroSheets& sheets);
 
 // Shows an import failure (10 seconds).
-void hydroImportError(KeltoraHomeState& state, const QString& message);
+void hydroImportError(SurveyModel& state, const QString& message);
 
 // The "Fill missing LCF" button: fills the empty LCF cells of the table shown (the state's own
 // table, or one trim's table of a set) and reports how many.
-void fillLcfFromHydrostaticView(KeltoraHomeState& state, HydroTable* shown = nullptr);
+void fillLcfFromHydrostaticView(SurveyModel& state, HydroTable* shown = nullptr);
 
 // The two imports of the hydrostatic screen. The file is read and decoded off the user-interface
 // thread; the result is applied on it, and dropped when this object (the screen's) has gone. A
@@ -67,7 +67,7 @@ class HydroImporter : public QObject
 {
     Q_OBJECT
 public:
-    HydroImporter(KeltoraHomeState& state, QObject* parent = nullptr);
+    HydroImporter(SurveyModel& state, QObject* parent = nullptr);
 
     // "Import PDF" and "Import Excel": ask for a file, then importFile.
     void importHydrostaticPdf();
@@ -98,7 +98,7 @@ private:
     void choose(HydroFileKind kind);
     void setLongRead(bool longRead);
 
-    QPointer<KeltoraHomeState> m_state;
+    QPointer<SurveyModel> m_state;
     int m_running = 0;
     bool m_longRead = false;
     // The controls of the running imports, oldest first.

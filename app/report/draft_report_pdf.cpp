@@ -4,7 +4,7 @@
 #include "common/asset_paths.h"
 #include "common/errors.h"
 #include "report/pdf_info_update.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -731,9 +731,9 @@ QByteArray builtInLogo()
     return readAsset(QStringLiteral("assets/logo/keltora_logo.png.PNG"));
 }
 
-DraftReportPdfData gather(const KeltoraHomeState& state, const QDateTime& now)
+DraftReportPdfData gather(const SurveyModel& state, const QDateTime& now)
 {
-    return gather(state.snapshot(), state.companyLogo, now);
+    return gather(state.snapshot(), state.companyLogo(), now);
 }
 
 DraftReportPdfData gather(

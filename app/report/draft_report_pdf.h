@@ -48,7 +48,7 @@ struct DraftReportPdfData
     QDateTime creationTime; // the document's creation date; the current time when not set
 };
 
-class KeltoraHomeState;
+class SurveyModel;
 
 struct ReportFonts
 {
@@ -66,7 +66,7 @@ QByteArray builtInLogo();
 // The report's data read from the state now: both surveys as currently valid, the typed
 // particulars, deductions and signatures, the chosen logo or the built-in one, the date and a
 // freshly drawn report number of `now`.
-DraftReportPdfData gather(const KeltoraHomeState& state, const QDateTime& now);
+DraftReportPdfData gather(const SurveyModel& state, const QDateTime& now);
 // The same from a snapshot of the job and its chosen logo (the built-in one when none).
 DraftReportPdfData gather(
     const SurveySnapshot& snapshot, const std::optional<QByteArray>& companyLogo, const QDateTime& now);

@@ -6,7 +6,7 @@
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 
 // One hydrostatic row, or a point interpolated between two rows. TPC and MTC are for 1.025 t/m³.
 struct TrimHydroPoint

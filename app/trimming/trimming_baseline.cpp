@@ -2,7 +2,7 @@
 
 #include "common/decimal_parse.h"
 #include "common/errors.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 namespace keltora {
 
@@ -18,7 +18,7 @@ double positiveInput(const QString& text, const QString& message)
 
 } // namespace
 
-std::optional<TrimBaseline> trimmingBaseline(const KeltoraHomeState& state)
+std::optional<TrimBaseline> trimmingBaseline(const SurveyModel& state)
 {
     if (!state.isCurrent(Survey::final))
         return std::nullopt;

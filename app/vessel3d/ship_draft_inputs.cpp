@@ -1,7 +1,7 @@
 #include "ship_draft_inputs.h"
 
 #include "common/decimal_parse.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 namespace keltora {
 
@@ -13,7 +13,7 @@ ShipDraftSurvey surveyDraughts(const SurveyResults& results)
         results.heel};
 }
 
-double number(const KeltoraHomeState& state, Particular particular)
+double number(const SurveyModel& state, Particular particular)
 {
     // A particular that is not a finite number counts as 0, like an unparsable one.
     return parseFiniteDecimal(state.text(particular)).value_or(0.0);
@@ -21,7 +21,7 @@ double number(const KeltoraHomeState& state, Particular particular)
 
 } // namespace
 
-ShipDraft3DInputs shipDraft3DInputs(const KeltoraHomeState& state)
+ShipDraft3DInputs shipDraft3DInputs(const SurveyModel& state)
 {
     ShipDraft3DInputs inputs;
     inputs.vesselName = state.text(Particular::finalVessel);

@@ -4,7 +4,7 @@
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 
 // One survey's draughts as the 3D view shows them.
 struct ShipDraftSurvey
@@ -30,6 +30,6 @@ struct ShipDraft3DInputs
 
 // The values of the present state: the particulars parsed (0 when not a number) and the last
 // stored results of both surveys.
-ShipDraft3DInputs shipDraft3DInputs(const KeltoraHomeState& state);
+ShipDraft3DInputs shipDraft3DInputs(const SurveyModel& state);
 
 } // namespace keltora

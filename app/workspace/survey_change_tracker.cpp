@@ -1,7 +1,7 @@
 #include "survey_change_tracker.h"
 
 #include "common/text_field.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
 
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 
 namespace keltora {
 
-SurveyChangeTracker::SurveyChangeTracker(KeltoraHomeState& state, QObject* parent)
+SurveyChangeTracker::SurveyChangeTracker(SurveyModel& state, QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_baseline(surveyFileBytes(state))
@@ -18,14 +18,17 @@ SurveyChangeTracker::SurveyChangeTracker(KeltoraHomeState& state, QObject* paren
         m_fields.push_back(state.field(QLatin1String(entry.key)));
     rememberCleanTexts(); // the baseline is the survey as it is now
     m_publishedTitle = windowTitle();
-    for (std::size_t i = 0; i < m_fields.size(); ++i)
-        connect(m_fields[i], &TextField::changed, this, [this, i]() { fieldChanged(i); });
-    connect(state.table(), &HydroTable::cellChanged, this, &SurveyChangeTracker::scheduleComparison);
-    connect(&state, &KeltoraHomeState::finalTrimmingChanged, this, &SurveyChangeTracker::scheduleComparison);
-    connect(&state, &KeltoraHomeState::tanksChanged, this, &SurveyChangeTracker::scheduleComparison);
-    connect(&state, &KeltoraHomeState::surveySaved, this,
+    // Typing changes one input at a time: those edits compare their own text (inputsChanged);
+    // anything else the file holds asks for a comparison of the whole file.
+    connect(&state, &SurveyModel::changed, this, [this](SurveyChanges what) {
+        if (what == SurveyChange::inputs)
+            inputsChanged();
+        else if (what & surveyContentChanges)
+            scheduleComparison();
+    });
+    connect(&state, &SurveyModel::surveySaved, this,
         [this](const QString& path, const QByteArray& bytes) { setBaseline(path, bytes); });
-    connect(&state, &KeltoraHomeState::surveyOpened, this,
+    connect(&state, &SurveyModel::surveyOpened, this,
         [this](const QString& path) { setBaseline(path, surveyFileBytes(m_state)); });
 }
 
@@ -58,23 +61,18 @@ void SurveyChangeTracker::scheduleComparison()
     schedulePublish();
 }
 
-void SurveyChangeTracker::fieldChanged(std::size_t index)
+void SurveyChangeTracker::inputsChanged()
 {
     if (m_comparisonDue || !m_cleanKnown) {
         scheduleComparison();
         return;
     }
     // Only inputs have changed since the survey matched the baseline: the file differs from it
-    // exactly when one of their texts differs from the one kept.
-    const bool differs = m_fields[index]->text() != m_cleanTexts[index];
-    if (differs != m_differs[index]) {
-        m_differs[index] = differs;
-        if (differs)
-            ++m_differing;
-        else
-            --m_differing;
-    }
-    m_dirty = m_differing != 0;
+    // exactly when one of their texts differs from the one kept (fifty short texts compared,
+    // not the whole file written out).
+    m_dirty = false;
+    for (std::size_t i = 0; i < m_fields.size() && !m_dirty; ++i)
+        m_dirty = m_fields[i]->text() != m_cleanTexts[i];
     schedulePublish();
 }
 
@@ -103,8 +101,6 @@ void SurveyChangeTracker::rememberCleanTexts() const
     m_cleanTexts.clear();
     for (const TextField* field : m_fields)
         m_cleanTexts.push_back(field->text());
-    m_differs.assign(m_fields.size(), false);
-    m_differing = 0;
     m_cleanKnown = true;
 }
 

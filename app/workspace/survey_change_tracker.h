@@ -10,21 +10,21 @@
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 class TextField;
 
 // Knows whether the survey on screen (inputs, table, planner settings) differs from what was
 // last saved or opened: it keeps the survey file bytes of that moment and compares them with
 // the present ones. Edits only mark a comparison as due, so a whole imported table costs one
-// comparison, not 2100. Once a comparison has found the survey unchanged, the texts of the
-// inputs at that moment are kept: while only inputs change after it, each edit compares its own
-// input with its kept text, and the survey is written out again only when the table, the planner
-// settings or the baseline change.
+// comparison, not 2100. It hears the survey model's one change signal. Once a comparison has
+// found the survey unchanged, the texts of the inputs at that moment are kept: while only inputs
+// change after it, each edit compares the inputs with their kept texts, and the survey is written
+// out again only when a table, the tanks, the planner settings or the baseline change.
 class SurveyChangeTracker : public QObject
 {
     Q_OBJECT
 public:
-    explicit SurveyChangeTracker(KeltoraHomeState& state, QObject* parent = nullptr);
+    explicit SurveyChangeTracker(SurveyModel& state, QObject* parent = nullptr);
 
     bool isDirty() const;
     // The file the survey was last saved to or opened from; empty when there is none.
@@ -44,22 +44,19 @@ Q_SIGNALS:
 
 private:
     void scheduleComparison();
-    void fieldChanged(std::size_t index);
+    void inputsChanged();
     void schedulePublish();
     void compare() const;
     void rememberCleanTexts() const;
     void setBaseline(const QString& path, std::optional<QByteArray> bytes);
     void publish();
 
-    KeltoraHomeState& m_state;
+    SurveyModel& m_state;
     std::optional<QByteArray> m_baseline; // none: nothing matches (restored work)
     QString m_filePath;
     std::vector<TextField*> m_fields; // the inputs, in the catalogue's order
-    // The inputs' texts when the survey last matched the baseline (valid while m_cleanKnown),
-    // which of them differ from it now, and how many.
+    // The inputs' texts when the survey last matched the baseline (valid while m_cleanKnown).
     mutable std::vector<QString> m_cleanTexts;
-    mutable std::vector<bool> m_differs;
-    mutable std::size_t m_differing = 0;
     mutable bool m_cleanKnown = false;
     mutable bool m_comparisonDue = false;
     mutable bool m_dirty = false;

@@ -1,7 +1,7 @@
 #include "survey_file.h"
 
 #include "common/errors.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +154,7 @@ QString tooLarge(const QString& path)
 }
 
 // The tanks and the worksheet lines, written only for a vessel with tanks.
-void writeTanks(const KeltoraHomeState& state, Json& file)
+void writeTanks(const SurveyModel& state, Json& file)
 {
     if (state.tanks().empty())
         return;
@@ -328,10 +328,10 @@ void ignoreFileSizeSignal()
 #endif
 }
 
-QByteArray surveyFileBytes(const KeltoraHomeState& state)
+QByteArray surveyFileBytes(const SurveyModel& state)
 {
     Json file = Json::object();
-    file["finalTrimming"] = state.finalTrimming.is_object() ? state.finalTrimming : Json::object();
+    file["finalTrimming"] = state.finalTrimming().is_object() ? state.finalTrimming() : Json::object();
     for (const InputSpec& entry : inputCatalogue())
         file[entry.key] = utf8(state.field(QLatin1String(entry.key))->text());
     for (HydroColumn column : allHydroColumns) {
@@ -533,7 +533,7 @@ QString writeSurveyFile(const QString& path, const QByteArray& bytes)
 namespace {
 
 // The file's tanks and lines replace those of the survey before: a file without tanks leaves none.
-void applyTanks(KeltoraHomeState& state, const SurveyFileContent& content)
+void applyTanks(SurveyModel& state, const SurveyFileContent& content)
 {
     // Read whole and checked by parseSurveyFile, so neither call refuses them.
     state.setTanks(content.tanks);
@@ -543,35 +543,40 @@ void applyTanks(KeltoraHomeState& state, const SurveyFileContent& content)
 
 } // namespace
 
-void applySurveyFile(KeltoraHomeState& state, const SurveyFileContent& content)
+void applySurveyFile(SurveyModel& state, const SurveyFileContent& content)
 {
+    // The whole survey changes at once: the screens hear it once, when everything is in place.
+    const SurveyModel::ChangeBatch batch(state);
     const auto catalogue = inputCatalogue();
     for (std::size_t i = 0; i < catalogue.size(); ++i)
         state.field(QLatin1String(catalogue[i].key))->setText(content.texts.at(i));
     // Every row is set: a row the file does not give is blank, never left from the survey before.
-    const auto applyColumn = [&](HydroColumn column) {
-        const auto& cells = content.columns.at(static_cast<std::size_t>(column));
-        const std::size_t given = cells ? cells->size() : 0;
-        for (int row = 0; row < hydroRowCount; ++row) {
-            const auto index = static_cast<std::size_t>(row);
-            state.table()->setCell(column, row, index < given ? cells->at(index) : QString());
+    const auto applyColumns = [&](auto&& which) {
+        HydroTable::Cells cells = state.table()->cells();
+        for (HydroColumn column : allHydroColumns) {
+            if (!which(column))
+                continue;
+            const auto& given = content.columns.at(static_cast<std::size_t>(column));
+            const std::size_t count = given ? given->size() : 0;
+            auto& target = cells[static_cast<std::size_t>(column)];
+            for (std::size_t row = 0; row < target.size(); ++row)
+                target[row] = row < count ? given->at(row) : QString();
         }
+        state.table()->setCells(cells);
     };
-    for (HydroColumn column : allHydroColumns) {
-        if (column != HydroColumn::lcas)
-            applyColumn(column);
-    }
-    state.finalTrimming = content.finalTrimming;
+    applyColumns([](HydroColumn column) { return column != HydroColumn::lcas; });
+    state.setFinalTrimming(content.finalTrimming);
     state.trimmingViewGeneration += 1;
     // Results of the survey open before belong to other inputs: the 3D view and the plan
     // previews must not show them with this survey's readings.
     state.restoreCalculations({}, {}, 0.0);
     state.setTrimmedTables(content.trimmedTables.empty() ? nullptr : makeTrimmedTables(content.trimmedTables));
-    applyColumn(HydroColumn::lcas);
+    applyColumns([](HydroColumn column) { return column == HydroColumn::lcas; });
     applyTanks(state, content);
+    state.noteChange(SurveyChanges(SurveyChange::replaced) | SurveyChange::rebuild);
 }
 
-std::vector<std::pair<QString, QString>> storeRecord(const KeltoraHomeState& state)
+std::vector<std::pair<QString, QString>> storeRecord(const SurveyModel& state)
 {
     std::vector<std::pair<QString, QString>> record;
     for (const InputSpec& entry : inputCatalogue()) {

@@ -18,7 +18,7 @@
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 
 // A whole survey is well under 1 MB; anything this large is not one and is refused before it
 // is read, so a hostile file never fills the memory.
@@ -33,7 +33,7 @@ constexpr int maxSurveyFileDepth = 64;
 // "trims" when the table has trim columns, "rows": [[sounding, volume, ...], ...]}) and
 // "tankLines" ({"initial": [{"tank", "reading", "density"}, ...], "final": [...]}). Results are
 // never written.
-QByteArray surveyFileBytes(const KeltoraHomeState& state);
+QByteArray surveyFileBytes(const SurveyModel& state);
 
 // A survey file read and checked whole, ready to be applied.
 struct SurveyFileContent
@@ -81,9 +81,9 @@ void ignoreFileSizeSignal();
 // Replaces the whole survey with the file's: every input, every table cell (rows the file does
 // not give become blank) and the planner's settings; the results of earlier calculations go
 // back to their start values. Raises trimmingViewGeneration and makes both surveys not current.
-void applySurveyFile(KeltoraHomeState& state, const SurveyFileContent& content);
+void applySurveyFile(SurveyModel& state, const SurveyFileContent& content);
 
 // The sixteen particulars copied into the store on every save, in the order they are put.
-std::vector<std::pair<QString, QString>> storeRecord(const KeltoraHomeState& state);
+std::vector<std::pair<QString, QString>> storeRecord(const SurveyModel& state);
 
 } // namespace keltora

@@ -1,6 +1,6 @@
 // The "Save" and "Open" actions: dialogs on the UI thread, file work on a worker thread,
 // results applied back on the UI thread.
-#include "keltora_home_state.h"
+#include "survey_model.h"
 
 #include "common/errors.h"
 #include "common/file_dialogs.h"
@@ -41,7 +41,7 @@ void whenFinished(QObject* context, QFuture<T> future, Done done)
 
 } // namespace
 
-void KeltoraHomeState::saveSurvey()
+void SurveyModel::saveSurvey()
 {
     if (!m_fileDialogs)
         return;
@@ -52,7 +52,7 @@ void KeltoraHomeState::saveSurvey()
     saveSurveyPath(*path);
 }
 
-void KeltoraHomeState::saveSurveyPath(const QString& path)
+void SurveyModel::saveSurveyPath(const QString& path)
 {
     // The snapshot is taken now; edits made while the file is written go into the next save.
     const QByteArray bytes = surveyFileBytes(*this);
@@ -76,13 +76,13 @@ void KeltoraHomeState::saveSurveyPath(const QString& path)
         });
 }
 
-void KeltoraHomeState::openSurvey()
+void SurveyModel::openSurvey()
 {
     if (!m_fileDialogs)
         return;
     if (m_replaceGuard) {
         // The guard may ask and save first; the open dialog comes once the survey may go.
-        m_replaceGuard([self = QPointer<KeltoraHomeState>(this)]() {
+        m_replaceGuard([self = QPointer<SurveyModel>(this)]() {
             if (self)
                 self->openSurveyUnguarded();
         });
@@ -91,7 +91,7 @@ void KeltoraHomeState::openSurvey()
     openSurveyUnguarded();
 }
 
-void KeltoraHomeState::openSurveyUnguarded()
+void SurveyModel::openSurveyUnguarded()
 {
     if (!m_fileDialogs)
         return;
@@ -102,14 +102,13 @@ void KeltoraHomeState::openSurveyUnguarded()
     openSurveyPath(*path);
 }
 
-void KeltoraHomeState::openSurveyPath(const QString& path)
+void SurveyModel::openSurveyPath(const QString& path)
 {
     whenFinished(this, QtConcurrent::run(readSurveyFileOutcome, path), [this, path](const OpenOutcome& outcome) {
         if (const auto* failure = std::get_if<QString>(&outcome)) {
             showMessage({QStringLiteral("Survey open failed: ") + *failure, MessageKind::failure, {}});
         } else {
             applySurveyFile(*this, std::get<SurveyFileContent>(outcome));
-            notifyStateUpdated();
             showMessage({QStringLiteral("Survey Loaded"), MessageKind::confirmation, {}});
             Q_EMIT surveyOpened(path);
         }

@@ -1,12 +1,12 @@
 #include "survey_form_data.h"
 
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 namespace keltora {
 
 namespace {
 
-DraftFormField formField(KeltoraHomeState& state, Survey survey, SurveyRole role)
+DraftFormField formField(SurveyModel& state, Survey survey, SurveyRole role)
 {
     const InputSpec& entry = surveyInput(survey, role);
     return {QString::fromUtf8(entry.label), state.field(survey, role), entry.numeric};
@@ -14,7 +14,7 @@ DraftFormField formField(KeltoraHomeState& state, Survey survey, SurveyRole role
 
 } // namespace
 
-SurveyFormData surveyFormData(KeltoraHomeState& state, Survey survey)
+SurveyFormData surveyFormData(SurveyModel& state, Survey survey)
 {
     using R = SurveyRole;
     SurveyFormData data;
@@ -44,13 +44,12 @@ SurveyFormData surveyFormData(KeltoraHomeState& state, Survey survey)
     preview.midshipMarkCorrection = results.midshipMarkCorrection;
     preview.aftMarkCorrection = results.aftMarkCorrection;
 
-    KeltoraHomeState* target = &state;
-    data.onCalculate = survey == Survey::initial ? std::function<void()>([target]() { target->calculateInitial(); })
-                                                 : std::function<void()>([target]() { target->calculateFinal(); });
+    SurveyModel* target = &state;
+    data.onCalculate = [target, survey]() { target->showMessage(calculationMessage(survey, target->calculate(survey))); };
     return data;
 }
 
-std::vector<DraftFormField> particularFormFields(KeltoraHomeState& state)
+std::vector<DraftFormField> particularFormFields(SurveyModel& state)
 {
     std::vector<DraftFormField> fields;
     for (const InputSpec* entry : shownParticulars())

@@ -10,7 +10,7 @@
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 class TextField;
 
 // One labelled input of the form: the floating label, the state's field it edits, and whether
@@ -53,9 +53,9 @@ struct SurveyFormData
 };
 
 // The form's record of one survey, taken from the state now.
-SurveyFormData surveyFormData(KeltoraHomeState& state, Survey survey);
+SurveyFormData surveyFormData(SurveyModel& state, Survey survey);
 
 // The eleven shown particulars in the form's order; the first six text, the last five numeric.
-std::vector<DraftFormField> particularFormFields(KeltoraHomeState& state);
+std::vector<DraftFormField> particularFormFields(SurveyModel& state);
 
 } // namespace keltora

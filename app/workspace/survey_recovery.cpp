@@ -1,7 +1,7 @@
 #include "survey_recovery.h"
 
 #include "common/errors.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_file.h"
 #include "workspace/survey_prompts.h"
@@ -21,7 +21,7 @@ QString restoreQuestion(const QDateTime& writtenAt)
     return QStringLiteral("Restore the unsaved survey from ") + time + QStringLiteral("?");
 }
 
-SurveyRecovery::SurveyRecovery(KeltoraHomeState& state, SurveyChangeTracker& tracker, QString folder, QObject* parent)
+SurveyRecovery::SurveyRecovery(SurveyModel& state, SurveyChangeTracker& tracker, QString folder, QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_tracker(tracker)
@@ -115,7 +115,6 @@ bool SurveyRecovery::offerRestore(SurveyPrompts& prompts)
         return false;
     }
     applySurveyFile(m_state, content);
-    m_state.notifyStateUpdated();
     m_tracker.markRestored();
     m_state.showMessage({QStringLiteral("Unsaved survey restored"), MessageKind::confirmation, {}});
     return true;

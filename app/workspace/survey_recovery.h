@@ -7,7 +7,7 @@
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 class SurveyChangeTracker;
 class SurveyPrompts;
 
@@ -25,7 +25,7 @@ class SurveyRecovery : public QObject
 public:
     static constexpr int kIntervalMs = 30'000;
 
-    SurveyRecovery(KeltoraHomeState& state, SurveyChangeTracker& tracker, QString folder, QObject* parent = nullptr);
+    SurveyRecovery(SurveyModel& state, SurveyChangeTracker& tracker, QString folder, QObject* parent = nullptr);
 
     QString filePath() const;
     QTimer& timer() { return m_timer; }
@@ -46,7 +46,7 @@ public:
 private:
     void dirtyChanged(bool dirty);
 
-    KeltoraHomeState& m_state;
+    SurveyModel& m_state;
     SurveyChangeTracker& m_tracker;
     QString m_folder;
     QTimer m_timer;

@@ -1,7 +1,7 @@
 #include "unsaved_changes_guard.h"
 
 #include "common/file_dialogs.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_prompts.h"
 
@@ -10,7 +10,7 @@
 namespace keltora {
 
 UnsavedChangesGuard::UnsavedChangesGuard(
-    KeltoraHomeState& state, SurveyChangeTracker& tracker, SurveyPrompts& prompts, QObject* parent)
+    SurveyModel& state, SurveyChangeTracker& tracker, SurveyPrompts& prompts, QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_tracker(tracker)
@@ -53,7 +53,7 @@ void UnsavedChangesGuard::confirm(std::function<void()> proceed)
         QObject::disconnect(connections->first);
         QObject::disconnect(connections->second);
     };
-    connections->first = connect(&m_state, &KeltoraHomeState::surveySaved, this,
+    connections->first = connect(&m_state, &SurveyModel::surveySaved, this,
         [this, path, proceed, disconnectBoth](const QString& savedPath, const QByteArray&) {
             if (savedPath != path)
                 return;
@@ -62,7 +62,7 @@ void UnsavedChangesGuard::confirm(std::function<void()> proceed)
             proceed();
         });
     connections->second = connect(
-        &m_state, &KeltoraHomeState::surveySaveFailed, this, [this, path, disconnectBoth](const QString& failedPath) {
+        &m_state, &SurveyModel::surveySaveFailed, this, [this, path, disconnectBoth](const QString& failedPath) {
             if (failedPath != path)
                 return;
             disconnectBoth();

@@ -3,7 +3,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "report/draft_report_pdf.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
 
 #include <QDateTime>
@@ -26,17 +26,10 @@ void print(std::FILE* out, const QString& text)
 }
 
 // The calculate button's outcome: the failure text shown at the foot of the window, if any.
-QString calculateAsTheButtonDoes(KeltoraHomeState& state, Survey survey)
+QString calculateAsTheButtonDoes(SurveyModel& state, Survey survey)
 {
-    QString failure;
-    const auto connection
-        = QObject::connect(&state, &KeltoraHomeState::messageRequested, [&failure](const UserMessage& message) {
-              if (message.kind == MessageKind::failure) // a success is confirmed, not failed
-                  failure = message.text;
-          });
-    state.calculate(survey);
-    QObject::disconnect(connection);
-    return failure;
+    const SurveyCalculation calculation = state.calculate(survey);
+    return calculation.succeeded() ? QString() : calculationMessage(survey, calculation).text;
 }
 
 int run(const QStringList& arguments)
@@ -61,7 +54,7 @@ int run(const QStringList& arguments)
         return 2;
     }
 
-    KeltoraHomeState state;
+    SurveyModel state;
     try {
         applySurveyFile(state, readSurveyFile(input));
     } catch (const SurveyFileUnreadable& error) {
@@ -78,7 +71,7 @@ int run(const QStringList& arguments)
                 stderr, QStringLiteral("keltora-cli: %1 could not be read (%2).\n").arg(logoPath, logo.errorString()));
             return 2;
         }
-        state.companyLogo = logo.readAll();
+        state.setCompanyLogo(logo.readAll());
     }
 
     const DiagnosticSink previous = setDiagnosticSink([](const QString& line) { print(stderr, line + u'\n'); });

@@ -2,6 +2,7 @@
 #include "common/decimal_parse.h"
 #include "common/diagnostics.h"
 #include "common/number_format.h"
+#include "support/model_actions.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
 
@@ -112,10 +113,10 @@ double lineValue(const QString& line)
     return parseDecimal(line.mid(line.indexOf(QLatin1String(" = ")) + 3)).value_or(std::nan(""));
 }
 
-void calculateBoth(KeltoraHomeState& state)
+void calculateBoth(SurveyModel& state)
 {
-    state.calculateInitial();
-    state.calculateFinal();
+    calculateAsTheButtonDoes(state, Survey::initial);
+    calculateAsTheButtonDoes(state, Survey::final);
 }
 
 } // namespace
@@ -133,10 +134,10 @@ private Q_SLOTS:
 
     void workedExampleInitial()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         MessageLog log(state);
         loadWorkedExample(state);
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QCOMPARE(log.texts, QStringList());
         QCOMPARE(log.confirmations, QStringList {QStringLiteral("Initial survey calculated.")});
         QCOMPARE(log.updates, 1);
@@ -152,7 +153,7 @@ private Q_SLOTS:
 
     void workedExampleFinal()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         MessageLog log(state);
         loadWorkedExample(state);
         calculateBoth(state);
@@ -350,10 +351,10 @@ private Q_SLOTS:
         QFETCH(QStringList, edits);
         QFETCH(QString, expected);
 
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         if (initialFirst) {
-            state.calculateInitial();
+            calculateAsTheButtonDoes(state, Survey::initial);
             QVERIFY(state.isCalculated(Survey::initial));
         }
         const SurveyResults before
@@ -361,9 +362,9 @@ private Q_SLOTS:
         MessageLog log(state);
         applyEdits(state, edits);
         if (survey == QLatin1String("initial"))
-            state.calculateInitial();
+            calculateAsTheButtonDoes(state, Survey::initial);
         else
-            state.calculateFinal();
+            calculateAsTheButtonDoes(state, Survey::final);
 
         QCOMPARE(log.texts, QStringList {expected});
         QCOMPARE(log.updates, 0);
@@ -380,11 +381,11 @@ private Q_SLOTS:
     // The mark corrections are stored at once; a breadth failure comes before heel and deflection.
     void breadthFailureKeepsTheMarkCorrections()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         MessageLog log(state);
         loadWorkedExample(state);
         applyEdits(state, {"breadthController="});
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QCOMPARE(log.texts, QStringList {initialFailed + "Breadth must be greater than zero."});
         const SurveyResults& results = state.results(Survey::initial);
         COMPARE_NEAR(results.forwardMarkCorrection, -0.0233, 5e-5);
@@ -402,13 +403,13 @@ private Q_SLOTS:
     // A failure in the table lookups keeps heel, heel side and deflection as well, but nothing else.
     void tableFailureKeepsHeelAndDeflection()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         calculateBoth(state);
         const SurveyResults stored = state.results(Survey::final);
         applyEdits(state, {"finalFpPort=8.30", "finalMidPort=8.9", "finalMidStbd=8.9"});
         MessageLog log(state);
-        state.calculateFinal();
+        calculateAsTheButtonDoes(state, Survey::final);
         QCOMPARE(log.texts.size(), 1);
         QVERIFY2(log.texts.first().startsWith(finalFailed + "Hydrostatic table does not cover the MTC draft "),
             qPrintable(log.texts.first()));
@@ -435,13 +436,13 @@ private Q_SLOTS:
     // of its signature.
     void derivedLcfCellsSurviveAFailure()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         applyEdits(state,
             {"lcfs[1]=", "lcfs[2]=", "lcfs[3]=", "lcfs[4]=", "lcas[1]=89", "lcas[2]=89.5", "lcas[3]=90.1",
                 "lcas[4]=90.8", "initialMidPort=10.0"});
         MessageLog log(state);
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QCOMPARE(log.texts.size(), 1);
         QStringList lcfs;
         for (int row = 0; row < 5; ++row)
@@ -449,7 +450,7 @@ private Q_SLOTS:
         QCOMPARE(lcfs, (QStringList {"1.000", "0.500", "-0.100", "-0.800", ""}));
 
         applyEdits(state, {"initialMidPort=7.12"});
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QCOMPARE(log.texts.size(), 1);
         compareFigures(state.results(Survey::initial), Survey::initial);
         QVERIFY(state.isCurrent(Survey::initial));
@@ -458,12 +459,12 @@ private Q_SLOTS:
 
     void failedRecalculationKeepsEarlierResults()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         const QString signature = state.storedSignature(Survey::initial);
         applyEdits(state, {"breadthController=0"});
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY(state.isCalculated(Survey::initial));
         QCOMPARE(state.storedSignature(Survey::initial), signature);
         compareFigures(state.results(Survey::initial), Survey::initial);
@@ -488,10 +489,10 @@ private Q_SLOTS:
         QFETCH(QStringList, edits);
         QFETCH(QString, side);
         QFETCH(int, heelSign);
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         applyEdits(state, edits);
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY(state.isCalculated(Survey::initial));
         const SurveyResults& results = state.results(Survey::initial);
         QCOMPARE(results.heelSide, side);
@@ -504,12 +505,12 @@ private Q_SLOTS:
 
     void levelKeelHasNoTrimCorrections()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         applyEdits(state,
             {"initialFpPort=7.0", "initialFpStbd=7.0", "initialMidPort=7.0", "initialMidStbd=7.0", "initialAftPort=7.0",
                 "initialAftStbd=7.0"});
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY(state.isCalculated(Survey::initial));
         const SurveyResults& results = state.results(Survey::initial);
         QVERIFY(results.forwardMarkCorrection == 0.0);
@@ -536,10 +537,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, density);
         QFETCH(int, sign);
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         applyEdits(state, {"initialDensityController=" + density});
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY(state.isCalculated(Survey::initial));
         const SurveyResults& results = state.results(Survey::initial);
         const double rho = density.toDouble();
@@ -552,10 +553,10 @@ private Q_SLOTS:
     // A blank deduction is no weight; only a text that is not blank must be a number.
     void blankDeductionsCountAsZero()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         applyEdits(state, {"initialFoController=", "initialDoController=   ", "initialOthersController= 12.5 "});
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY(state.isCalculated(Survey::initial));
         QCOMPARE(state.results(Survey::initial).totalDeductions, 1712.5);
         QCOMPARE(state.results(Survey::initial).netDisplacement, state.results(Survey::initial).displacement - 1712.5);
@@ -565,11 +566,11 @@ private Q_SLOTS:
     // Others may be negative (a constant can be): it lowers the deductions, never fails.
     void negativeOthersLowersTheDeductions()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         MessageLog log(state);
         loadWorkedExample(state);
         applyEdits(state, {"initialOthersController=-25.5"});
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QCOMPARE(log.texts, QStringList());
         QVERIFY(state.isCalculated(Survey::initial));
         QCOMPARE(state.results(Survey::initial).totalDeductions, 2300.0 - 25.5);
@@ -589,11 +590,11 @@ private Q_SLOTS:
     void densitiesInsideTheRangeCalculate()
     {
         QFETCH(QString, density);
-        KeltoraHomeState state;
+        SurveyModel state;
         MessageLog log(state);
         loadWorkedExample(state);
         applyEdits(state, {"initialDensityController=" + density});
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QCOMPARE(log.texts, QStringList());
         const SurveyResults& results = state.results(Survey::initial);
         QCOMPARE(results.densityCorrection, results.correctedDisplacement * (1.025 - density.toDouble()) / 1.025);
@@ -602,11 +603,11 @@ private Q_SLOTS:
     // A reading of zero is not negative: it is used.
     void zeroReadingIsNotRefused()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         MessageLog log(state);
         loadWorkedExample(state);
         applyEdits(state, {"initialFpPort=0", "initialFpStbd=0"});
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         // Whatever the table makes of it, the readings themselves are not refused.
         QCOMPARE(log.texts.filter(QStringLiteral("negative")), QStringList());
         QCOMPARE(state.results(Survey::initial).forwardMarkCorrection, -(7.92 + 0.02) * 2.5 / 173.5);
@@ -618,7 +619,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("initialCurrent");
         QTest::addColumn<bool>("finalCurrent");
 
-        KeltoraHomeState example;
+        SurveyModel example;
         loadWorkedExample(example);
         // The same text with one more digit: another input, whatever number it gives.
         auto lengthened = [&](const QString& key) { return QStringList {key + u'=' + example.text(key) + u'9'}; };
@@ -664,7 +665,7 @@ private Q_SLOTS:
         QFETCH(QStringList, edits);
         QFETCH(bool, initialCurrent);
         QFETCH(bool, finalCurrent);
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         calculateBoth(state);
         QVERIFY(state.isCurrent(Survey::final));
@@ -678,7 +679,7 @@ private Q_SLOTS:
 
         // The final calculation runs only on a current initial survey.
         MessageLog log(state);
-        state.calculateFinal();
+        calculateAsTheButtonDoes(state, Survey::final);
         if (initialCurrent) {
             QCOMPARE(log.texts, QStringList());
             QVERIFY(state.isCurrent(Survey::final));
@@ -693,12 +694,12 @@ private Q_SLOTS:
     // final survey is then no longer current.
     void recalculatingInitialAfterFinalUpdatesCargoWeight()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         calculateBoth(state);
         const SurveyResults storedFinal = state.results(Survey::final);
         applyEdits(state, {"initialOthersController=100"});
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY(state.isCurrent(Survey::initial));
         QVERIFY(state.isCalculated(Survey::final));
         QVERIFY(!state.isCurrent(Survey::final));
@@ -710,10 +711,10 @@ private Q_SLOTS:
 
     void diagnosticLinesOfTheInitialSurvey()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         DiagnosticCapture capture;
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         const QStringList& lines = capture.lines;
         QCOMPARE(prefixes(lines),
             (QStringList {"INITIAL CALCULATED", "Trim Before Correction = ", "Initial FP Corr = ",
@@ -751,11 +752,11 @@ private Q_SLOTS:
 
     void diagnosticLinesOfTheFinalSurvey()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         DiagnosticCapture capture;
-        state.calculateFinal();
+        calculateAsTheButtonDoes(state, Survey::final);
         const QStringList& lines = capture.lines;
         QCOMPARE(prefixes(lines),
             (QStringList {"FINAL CALCULATED",
@@ -793,17 +794,17 @@ private Q_SLOTS:
         QFETCH(QString, survey);
         QFETCH(QStringList, edits);
         QFETCH(QStringList, expected);
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         if (survey == QLatin1String("final"))
-            state.calculateInitial();
+            calculateAsTheButtonDoes(state, Survey::initial);
         applyEdits(state, edits);
         MessageLog log(state);
         DiagnosticCapture capture;
         if (survey == QLatin1String("final"))
-            state.calculateFinal();
+            calculateAsTheButtonDoes(state, Survey::final);
         else
-            state.calculateInitial();
+            calculateAsTheButtonDoes(state, Survey::initial);
         QCOMPARE(log.texts.size(), 1);
         QCOMPARE(prefixes(capture.lines), expected);
     }
@@ -839,8 +840,8 @@ private Q_SLOTS:
         }
 
         // Opened as the "Open" button opens it, it calculates to the worked example's cargo.
-        KeltoraHomeState state;
-        QSignalSpy finished(&state, &KeltoraHomeState::surveyFileFinished);
+        SurveyModel state;
+        QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
         state.openSurveyPath(file.fileName());
         QVERIFY(finished.wait(10000));
         QVERIFY(!state.text(u"finalVesselController").isEmpty());

@@ -2,7 +2,7 @@
 #include "calculation/survey_reading_warnings.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QTest>
 
@@ -115,7 +115,7 @@ private Q_SLOTS:
     // The texts are taken from the state's fields of the survey asked for.
     void textsOfTheState()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         keltora::test::loadWorkedExample(state);
         state.field(u"summerDraftController")->setText(QStringLiteral("8.2"));
         const SurveyReadingTexts initial = surveyReadingTexts(state.snapshot(), Survey::initial);

@@ -1,7 +1,8 @@
 #include "calculation/survey_calculation.h"
+#include "support/model_actions.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QTest>
 
@@ -45,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(int(particulars.size()), particularCount);
         QCOMPARE(int(surveyInputs.size()), 2 * surveyRoleCount);
 
-        KeltoraHomeState state;
+        SurveyModel state;
         for (const InputSpec& entry : inputCatalogue())
             state.field(QLatin1String(entry.key))->setText(QLatin1String(entry.key));
         const SurveySnapshot snapshot = state.snapshot();
@@ -68,7 +69,7 @@ private Q_SLOTS:
     // number that is not finite, and the texts are kept as typed for the signatures.
     void tableIsReadIntoNumbers()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         state.table()->setCell(HydroColumn::drafts, 0, QStringLiteral(" 6.5 "));
         state.table()->setCell(HydroColumn::drafts, 1, QStringLiteral("six"));
         state.table()->setCell(HydroColumn::tpcs, 2, QStringLiteral("Infinity"));
@@ -85,7 +86,7 @@ private Q_SLOTS:
     // stores the outcome only when it calculates.
     void calculationIsPure()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         test::fillTable(*state.table(), rowsWithoutLcf());
         const SurveySnapshot snapshot = state.snapshot();
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(!state.isCalculated(Survey::initial));
         QCOMPARE(state.results(Survey::initial).displacement, 0.0);
 
-        state.calculate(Survey::initial);
+        calculateAsTheButtonDoes(state, Survey::initial);
         QCOMPARE(state.table()->cell(HydroColumn::lcfs, 0), QStringLiteral("1.000"));
         QVERIFY(state.isCurrent(Survey::initial));
         QCOMPARE(state.results(Survey::initial).displacement, first.results.displacement);
@@ -113,13 +114,13 @@ private Q_SLOTS:
     // other inputs, it refuses; calculated, the cargo between the two comes back with it.
     void finalSurveyReadsTheStoredInitial()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         SurveyCalculation outcome = calculateSurvey(state.snapshot(), Survey::final);
         QCOMPARE(
             outcome.failure, QStringLiteral("FormatException: Calculate the initial survey before the final survey."));
 
-        state.calculate(Survey::initial);
+        calculateAsTheButtonDoes(state, Survey::initial);
         SurveySnapshot changed = state.snapshot();
         changed.inputs[0][0] = QStringLiteral("6.31");
         outcome = calculateSurvey(changed, Survey::final);

@@ -1,7 +1,8 @@
 #include "calculation/survey_calculation.h"
+#include "support/model_actions.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
 
 #include <QTest>
@@ -60,7 +61,7 @@ private Q_SLOTS:
     void linearSetGivesTheExactFigure()
     {
         QFETCH(bool, onATabulatedTrim);
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         const SurveyCalculation evenKeel = calculateSurvey(state.snapshot(), Survey::initial);
         QVERIFY(evenKeel.succeeded());
@@ -93,7 +94,7 @@ private Q_SLOTS:
     // Without a set nothing changes: the method is the even-keel one and no comparison is made.
     void oneTableIsTodaysCalculation()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         const SurveyCalculation outcome = calculateSurvey(state.snapshot(), Survey::initial);
         QCOMPARE(outcome.results.method, SurveyResults::Method::evenKeel);
@@ -105,7 +106,7 @@ private Q_SLOTS:
     // that cannot give a value fails with its trim named.
     void outOfRangeAndBrokenTables()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         state.setTrimmedTables(linearSet({-2.0, -1.0, 0.0, 1.0}));
         SurveyCalculation outcome = calculateSurvey(state.snapshot(), Survey::initial);
@@ -128,13 +129,13 @@ private Q_SLOTS:
     // A set changes the signature: results calculated before it are no longer current.
     void aSetChangesTheSignature()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
-        state.calculate(Survey::initial);
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY(state.isCurrent(Survey::initial));
         state.setTrimmedTables(linearSet({0.0, 2.0}));
         QVERIFY(!state.isCurrent(Survey::initial));
-        state.calculate(Survey::initial);
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY(state.isCurrent(Survey::initial));
         QCOMPARE(state.results(Survey::initial).method, SurveyResults::Method::trimmedTables);
     }
@@ -143,13 +144,13 @@ private Q_SLOTS:
     // and a damaged member refuses the whole file.
     void surveyFileKeepsTheSet()
     {
-        KeltoraHomeState saved;
+        SurveyModel saved;
         test::loadWorkedExample(saved);
         saved.setTrimmedTables(linearSet({1.0, -1.0, 0.0}));
         const QByteArray bytes = surveyFileBytes(saved);
         QVERIFY(bytes.contains("\"trimmedHydrostatics\":[{\"trim\":-1.0,\"drafts\":[\"6\""));
 
-        KeltoraHomeState opened;
+        SurveyModel opened;
         applySurveyFile(opened, parseSurveyFile(bytes));
         QVERIFY(opened.trimmedTables());
         QCOMPARE(opened.trimmedTables()->size(), std::size_t(3));
@@ -164,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(saved.trimmedTables()->at(1).trim, 0.0);
 
         // The same survey as an older Keltora wrote it: no set.
-        KeltoraHomeState plain;
+        SurveyModel plain;
         test::loadWorkedExample(plain);
         applySurveyFile(opened, parseSurveyFile(surveyFileBytes(plain)));
         QVERIFY(!opened.trimmedTables());

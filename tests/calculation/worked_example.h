@@ -4,7 +4,7 @@
 // and a final survey whose results are known to four decimals.
 
 #include "common/hydro_table.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -54,7 +54,7 @@ inline std::vector<HydroRow> workedExampleRows()
     };
 }
 
-inline void loadWorkedExample(KeltoraHomeState& state)
+inline void loadWorkedExample(SurveyModel& state)
 {
     const std::vector<std::pair<const char*, const char*>> inputs {
         {"lbpController", "180"},
@@ -121,7 +121,7 @@ inline bool applyCellEdit(HydroTable& table, const QString& edit)
 }
 
 // Applies "key=text" to an input, or "column[row]=text" to a table cell.
-inline void applyEdit(KeltoraHomeState& state, const QString& edit)
+inline void applyEdit(SurveyModel& state, const QString& edit)
 {
     if (applyCellEdit(*state.table(), edit))
         return;
@@ -129,7 +129,7 @@ inline void applyEdit(KeltoraHomeState& state, const QString& edit)
     state.field(edit.left(equals))->setText(edit.mid(equals + 1));
 }
 
-inline void applyEdits(KeltoraHomeState& state, const QStringList& edits)
+inline void applyEdits(SurveyModel& state, const QStringList& edits)
 {
     for (const QString& edit : edits)
         applyEdit(state, edit);
@@ -140,12 +140,15 @@ inline void applyEdits(KeltoraHomeState& state, const QStringList& edits)
 class MessageLog
 {
 public:
-    explicit MessageLog(KeltoraHomeState& state)
+    explicit MessageLog(SurveyModel& state)
     {
-        QObject::connect(&state, &KeltoraHomeState::messageRequested, &m_context, [this](const UserMessage& message) {
+        QObject::connect(&state, &SurveyModel::messageRequested, &m_context, [this](const UserMessage& message) {
             (message.kind == MessageKind::confirmation ? confirmations : texts) << message.text;
         });
-        QObject::connect(&state, &KeltoraHomeState::stateUpdated, &m_context, [this] { ++updates; });
+        QObject::connect(&state, &SurveyModel::changed, &m_context, [this](SurveyChanges what) {
+            if (what & SurveyChange::rebuild)
+                ++updates;
+        });
     }
     QStringList texts;
     QStringList confirmations;

@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 
 #include "common/errors.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ int nestingDepth(const nlohmann::ordered_json& value)
     return deepest;
 }
 
-void checkApplied(const KeltoraHomeState& state, const SurveyFileContent& content)
+void checkApplied(const SurveyModel& state, const SurveyFileContent& content)
 {
     const auto catalogue = inputCatalogue();
     for (std::size_t i = 0; i < catalogue.size(); ++i)
@@ -47,7 +47,7 @@ void checkApplied(const KeltoraHomeState& state, const SurveyFileContent& conten
             check(state.table()->cell(column, row) == expected, "applied cell", hydroColumnKey(column));
         }
     }
-    check(state.finalTrimming == content.finalTrimming, "applied planner settings");
+    check(state.finalTrimming() == content.finalTrimming, "applied planner settings");
     check(state.trimmingViewGeneration == 1, "trimmingViewGeneration raised once");
     check(!state.isCalculated(Survey::initial) && !state.isCalculated(Survey::final), "both surveys not calculated");
 }
@@ -76,14 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(!cells || cells->size() <= std::size_t(hydroRowCount), "at most 300 cells per column");
 
     // Applied over another survey (every text and cell filled, calculated), nothing of it stays.
-    KeltoraHomeState state;
+    SurveyModel state;
     for (const InputSpec& entry : inputCatalogue())
         state.field(QLatin1String(entry.key))->setText(QStringLiteral("left over"));
     for (HydroColumn column : allHydroColumns) {
         for (int row = 0; row < hydroRowCount; ++row)
             state.table()->setCell(column, row, QStringLiteral("9.9"));
     }
-    state.finalTrimming = nlohmann::ordered_json::parse(R"({"midships":"1","holds":[]})");
+    state.setFinalTrimming(nlohmann::ordered_json::parse(R"({"midships":"1","holds":[]})"));
     SurveyResults earlier;
     earlier.forwardDraft = 7.0;
     state.restoreCalculations({true, earlier, QStringLiteral("earlier")}, {true, {}, QStringLiteral("earlier")}, 100.0);
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(reread.finalTrimming == content.finalTrimming, "planner settings survive the round trip",
         QString::fromStdString(content.finalTrimming.dump()));
 
-    KeltoraHomeState reopened;
+    SurveyModel reopened;
     applySurveyFile(reopened, reread);
     check(surveyFileBytes(reopened) == saved, "saving a reopened survey gives the same bytes");
     return 0;

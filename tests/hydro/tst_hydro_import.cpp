@@ -8,7 +8,7 @@
 #include "hydro/hydro_import.h"
 #include "formats/hydro_pdf_rows.h"
 #include "formats/xlsx_reader.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +39,7 @@ QStringList tableTexts(const HydroTable& table)
 // A state whose table holds 60 rows of earlier data and which records its messages.
 struct Workspace
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     std::vector<UserMessage> messages;
     int updates = 0;
 
@@ -49,9 +49,12 @@ struct Workspace
             state.table()->setCell(HydroColumn::drafts, row, QString::number(row));
             state.table()->setCell(HydroColumn::lcbs, row, QStringLiteral("old"));
         }
-        QObject::connect(&state, &KeltoraHomeState::messageRequested, &state,
+        QObject::connect(&state, &SurveyModel::messageRequested, &state,
             [this](const UserMessage& message) { messages.push_back(message); });
-        QObject::connect(&state, &KeltoraHomeState::stateUpdated, &state, [this]() { ++updates; });
+        QObject::connect(&state, &SurveyModel::changed, &state, [this](SurveyChanges what) {
+            if (what & SurveyChange::rebuild)
+                ++updates;
+        });
     }
 
     // Runs the screen's import of a file to its end.
@@ -448,12 +451,15 @@ private Q_SLOTS:
         QFETCH(bool, lcfEverywhere);
         QFETCH(QString, message);
         QFETCH(int, kind);
-        KeltoraHomeState state;
+        SurveyModel state;
         std::vector<UserMessage> messages;
         int updates = 0;
-        connect(&state, &KeltoraHomeState::messageRequested, &state,
+        connect(&state, &SurveyModel::messageRequested, &state,
             [&messages](const UserMessage& m) { messages.push_back(m); });
-        connect(&state, &KeltoraHomeState::stateUpdated, &state, [&updates]() { ++updates; });
+        connect(&state, &SurveyModel::changed, &state, [&updates](SurveyChanges what) {
+            if (what & SurveyChange::rebuild)
+                ++updates;
+        });
         state.field(u"lbpController")->setText(lbp);
         HydroTable& table = *state.table();
         for (int row = 0; row < 3; ++row) {

@@ -1,3 +1,4 @@
+#include "support/model_actions.h"
 #include "support/test_registry.h"
 
 #include "hydro_fixtures.h"
@@ -5,7 +6,7 @@
 #include "common/user_message.h"
 #include "hydro/hydro_import.h"
 #include "hydro/hydro_trimmed_import.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,11 +50,11 @@ HydroSheets trimmedBook(const QStringList& names = {"-1.00", "0.00", "1.00"})
 
 struct Workspace
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     std::vector<UserMessage> messages;
     Workspace()
     {
-        QObject::connect(&state, &KeltoraHomeState::messageRequested,
+        QObject::connect(&state, &SurveyModel::messageRequested,
             [this](const UserMessage& message) { messages.push_back(message); });
     }
 };
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         Workspace workspace;
-        KeltoraHomeState& state = workspace.state;
+        SurveyModel& state = workspace.state;
         const std::pair<Particular, const char*> particulars[] {
             {Particular::lbp, "110.04"}, {Particular::breadth, "18"}, {Particular::lightship, "3000"}};
         for (const auto& [particular, text] : particulars)
@@ -163,7 +164,7 @@ private Q_SLOTS:
             {SurveyRole::fpDistance, "0"}, {SurveyRole::midDistance, "0"}, {SurveyRole::aftDistance, "0"}};
         for (const auto& [role, text] : readings)
             state.field(Survey::initial, role)->setText(QString::fromLatin1(text));
-        state.calculate(Survey::initial);
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY2(state.isCurrent(Survey::initial), qPrintable(workspace.messages.back().text));
         const SurveyResults& r = state.results(Survey::initial);
         QCOMPARE(r.method, SurveyResults::Method::trimmedTables);

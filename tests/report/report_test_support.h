@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/model_actions.h"
 #include "report/draft_report_pdf.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
 
 #include <QFile>
@@ -18,14 +19,14 @@ inline QString workedExamplePath()
 }
 
 // The worked example opened and, unless told otherwise, both surveys calculated as the buttons do.
-inline void loadWorkedExample(KeltoraHomeState& state, bool calculate = true)
+inline void loadWorkedExample(SurveyModel& state, bool calculate = true)
 {
     QFile file(workedExamplePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     applySurveyFile(state, parseSurveyFile(file.readAll()));
     if (calculate) {
-        state.calculateInitial();
-        state.calculateFinal();
+        calculateAsTheButtonDoes(state, Survey::initial);
+        calculateAsTheButtonDoes(state, Survey::final);
         QVERIFY(state.isCurrent(Survey::initial));
         QVERIFY(state.isCurrent(Survey::final));
     }

@@ -5,6 +5,7 @@
 #include "report/draft_report_pdf.h"
 #include "report/pdf_info_update.h"
 #include "report_test_support.h"
+#include "support/model_actions.h"
 #include "support/test_registry.h"
 
 #include <QRegularExpression>
@@ -23,7 +24,7 @@ QString formatFixed3(double value)
 }
 
 // The report of the worked example, with a fixed number and date.
-DraftReportPdfData workedExampleData(KeltoraHomeState& state)
+DraftReportPdfData workedExampleData(SurveyModel& state)
 {
     DraftReportPdfData data = DraftReportPdf::gather(state, QDateTime(QDate(2026, 3, 7), QTime(9, 5, 0)));
     data.reportNumber = QStringLiteral("KT-20260307-481516");
@@ -57,7 +58,7 @@ private Q_SLOTS:
 
     void workedExampleReadsInOrder()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         const QByteArray pdf = buildReport(workedExampleData(state));
         QVERIFY(pdf.startsWith("%PDF-"));
@@ -127,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QStringList, cells);
         static QByteArray pdf;
         if (pdf.isEmpty()) {
-            KeltoraHomeState state;
+            SurveyModel state;
             loadWorkedExample(state);
             pdf = buildReport(workedExampleData(state));
         }
@@ -137,7 +138,7 @@ private Q_SLOTS:
     // The export builds off the UI thread: the same document comes out there.
     void buildsOnAWorkerThread()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         const DraftReportPdfData data = workedExampleData(state);
         const ReportFonts fonts = reportFonts();
@@ -157,7 +158,7 @@ private Q_SLOTS:
 
     void footerOnEveryPage()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         const DraftReportPdfData data = workedExampleData(state);
         const QByteArray pdf = buildReport(data);
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QFETCH(QString, filedName);
         QFETCH(QString, subject);
         QFETCH(QString, title);
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state, false);
         state.field("finalVesselController")->setText(shownName);
         state.field("vesselNameController")->setText(filedName);
@@ -230,7 +231,7 @@ private Q_SLOTS:
 
     void incrementalUpdateKeepsTheWrittenDocument()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state, false);
         const QByteArray pdf = buildReport(workedExampleData(state));
         // The writer's own document is untouched: the update starts after its end-of-file mark.
@@ -255,7 +256,7 @@ private Q_SLOTS:
 
     void bothFontsEmbedded()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         const QByteArray pdf = buildReport(workedExampleData(state));
         const QString fonts = popplerTool(QStringLiteral("pdffonts"), {}, pdf);
         const QStringList lines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
@@ -284,14 +285,14 @@ private Q_SLOTS:
     {
         QFETCH(int, calculated);
         QFETCH(bool, initialShown);
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state, false);
         state.field("initialFoController")->setText("  12.5  ");
         state.field("finalOthersController")->setText("");
         if (calculated >= 1)
-            state.calculateInitial();
+            calculateAsTheButtonDoes(state, Survey::initial);
         if (calculated == 2) {
-            state.calculateFinal();
+            calculateAsTheButtonDoes(state, Survey::final);
             state.field("initialFpPort")->setText("6.31");
         }
         const QByteArray pdf = buildReport(workedExampleData(state));
@@ -320,15 +321,15 @@ private Q_SLOTS:
     // Odd readings are put on the record beside the figures; a survey without any adds nothing.
     void readingChecksOnTheRecord()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         const QString plain = pdfText(buildReport(workedExampleData(state)));
         QVERIFY(!plain.contains("Reading checks"));
 
         state.field("initialDensityController")->setText("0.995");
         state.field("finalOthersController")->setText("-12.5");
-        state.calculateInitial();
-        state.calculateFinal();
+        calculateAsTheButtonDoes(state, Survey::initial);
+        calculateAsTheButtonDoes(state, Survey::final);
         QVERIFY(state.isCurrent(Survey::final));
         const QString text = pdfText(buildReport(workedExampleData(state)));
         QVERIFY2(text.contains("Reading checks"), qPrintable(text));
@@ -362,7 +363,7 @@ private Q_SLOTS:
 
     void cargoBoxOfTheDocument()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         DraftReportPdfData data = workedExampleData(state);
         data.cargoWeight = -0.004;
@@ -386,7 +387,7 @@ private Q_SLOTS:
         }
         QVERIFY(seen.size() > 190); // a fresh number at every export
 
-        KeltoraHomeState state;
+        SurveyModel state;
         const DraftReportPdfData data = DraftReportPdf::gather(state, QDateTime(QDate(2027, 1, 2), QTime(23, 59)));
         QCOMPARE(data.reportDate, QStringLiteral("2027-01-02"));
         QVERIFY(QRegularExpression(QStringLiteral("^KT-20270102-\\d{6}$")).match(data.reportNumber).hasMatch());
@@ -394,7 +395,7 @@ private Q_SLOTS:
 
     void gatherReadsTheStateNow()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         DraftReportPdfData data = DraftReportPdf::gather(state, QDateTime::currentDateTime());
         QVERIFY(data.initialSurvey.valid && data.finalSurvey.valid);
@@ -408,7 +409,7 @@ private Q_SLOTS:
 
         // Validity is read at the export, not at the last rebuild.
         state.field("initialAftStbd")->setText("7.99");
-        state.companyLogo = QByteArray("chosen");
+        state.setCompanyLogo(QByteArray("chosen"));
         data = DraftReportPdf::gather(state, QDateTime::currentDateTime());
         QVERIFY(!data.initialSurvey.valid);
         QVERIFY(!data.finalSurvey.valid);
@@ -426,7 +427,7 @@ private Q_SLOTS:
     void longSignatoryNamesStayInTheirColumns()
     {
         QFETCH(QString, name);
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         DraftReportPdfData data = workedExampleData(state);
         data.signatures = {{QStringLiteral("Chief Officer"), name}, {QStringLiteral("Master"), name},
@@ -465,7 +466,7 @@ private Q_SLOTS:
 
     void logoThatIsNotAnImage()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         DraftReportPdfData data = workedExampleData(state);
         data.logo = QByteArray("this is a text file named logo.png");
         try {
@@ -478,7 +479,7 @@ private Q_SLOTS:
 
     void fontThatIsNotAFont()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         const DraftReportPdfData data = workedExampleData(state);
         QVERIFY_THROWS_EXCEPTION(
             OperationError, DraftReportPdf::build(data, QByteArray("not a font"), reportFonts().bold));

@@ -7,6 +7,8 @@
 #include "report/ui/draft_report_view.h"
 #include "report/ui/report_services.h"
 #include "report_test_support.h"
+#include "support/model_actions.h"
+#include "support/change_counter.h"
 #include "support/stored_results.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
@@ -62,7 +64,7 @@ QString shown(QWidget* root, const QString& panel, const QString& name)
 
 struct ReportScreen
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     FakeReportServices services;
     std::unique_ptr<DraftReportView> view;
     std::vector<UserMessage> messages;
@@ -74,7 +76,7 @@ struct ReportScreen
         view->setReportServices(&services);
         view->resize(width, 900);
         view->show();
-        QObject::connect(&state, &KeltoraHomeState::messageRequested,
+        QObject::connect(&state, &SurveyModel::messageRequested,
             [this](const UserMessage& message) { messages.push_back(message); });
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
@@ -262,7 +264,7 @@ private Q_SLOTS:
         QCOMPARE(screen.value("surveyResultPanel", "result:Final net"), dash);
 
         // Only the initial survey: its panel fills, the final stays dashed, the prompt stays.
-        screen.state.calculateInitial();
+        calculateAsTheButtonDoes(screen.state, Survey::initial);
         QCoreApplication::processEvents();
         QCOMPARE(screen.value("initialSurveyPanel", "tile:FWD"), QStringLiteral("6.277 m"));
         QCOMPARE(screen.value("finalSurveyPanel", "tile:FWD"), dash);
@@ -270,7 +272,7 @@ private Q_SLOTS:
             QStringLiteral("Calculate both surveys to view cargo quantity."));
         QCOMPARE(screen.value("surveyResultPanel", "result:Initial net"), QStringLiteral("20289.44 t"));
 
-        screen.state.calculateFinal();
+        calculateAsTheButtonDoes(screen.state, Survey::final);
         QCoreApplication::processEvents();
         QCOMPARE(screen.value("surveyResultPanel", "cargoHeadline"), QStringLiteral("Cargo loaded  4479.64 t"));
 
@@ -313,8 +315,8 @@ private Q_SLOTS:
         }
 
         // Recalculated: the notices go.
-        screen.state.calculateInitial();
-        screen.state.calculateFinal();
+        calculateAsTheButtonDoes(screen.state, Survey::initial);
+        calculateAsTheButtonDoes(screen.state, Survey::final);
         QCoreApplication::processEvents();
         QVERIFY(!notice("initialSurveyPanel")->isVisible());
         QVERIFY(!notice("finalSurveyPanel")->isVisible());
@@ -328,8 +330,8 @@ private Q_SLOTS:
         ReportScreen screen(false);
         screen.view->hide();
         const int before = screen.view->refreshCount();
-        screen.state.calculateInitial();
-        screen.state.calculateFinal();
+        calculateAsTheButtonDoes(screen.state, Survey::initial);
+        calculateAsTheButtonDoes(screen.state, Survey::final);
         for (const char* text : {"8", "8.4", "8.46"})
             screen.state.field("finalAftPort")->setText(QString::fromLatin1(text));
         QCoreApplication::processEvents();
@@ -408,11 +410,11 @@ private Q_SLOTS:
     void cancelledLogoDialogChangesNothing()
     {
         ReportScreen screen;
-        QSignalSpy updates(&screen.state, &KeltoraHomeState::stateUpdated);
+        ChangeCounter updates(*(&screen.state), SurveyChange::rebuild);
         QTest::mouseClick(screen.view->selectLogoButton(), Qt::LeftButton);
         QCOMPARE(screen.services.imageCalls, 1);
         QCOMPARE(updates.count(), 0);
-        QVERIFY(!screen.state.companyLogo.has_value());
+        QVERIFY(!screen.state.companyLogo().has_value());
         QVERIFY(screen.messages.empty());
     }
 
@@ -426,10 +428,10 @@ private Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         red.save(&buffer, "PNG");
         screen.services.imageAnswer = ReportServices::ChosenFile {QStringLiteral("/tmp/red.png"), png};
-        QSignalSpy updates(&screen.state, &KeltoraHomeState::stateUpdated);
+        ChangeCounter updates(*(&screen.state), SurveyChange::rebuild);
         QTest::mouseClick(screen.view->selectLogoButton(), Qt::LeftButton);
         QCOMPARE(updates.count(), 1);
-        QCOMPARE(screen.state.companyLogo.value(), png);
+        QCOMPARE(screen.state.companyLogo().value(), png);
         QCoreApplication::processEvents();
         // The banner shows the chosen logo fitted inside its square: red in the middle.
         auto* logo = screen.view->findChild<QLabel*>("reportLogo");
@@ -447,14 +449,14 @@ private Q_SLOTS:
     void logoThatIsNotAnImageIsRefused()
     {
         ReportScreen screen;
-        QSignalSpy updates(&screen.state, &KeltoraHomeState::stateUpdated);
+        ChangeCounter updates(*(&screen.state), SurveyChange::rebuild);
         screen.services.imageAnswer
             = ReportServices::ChosenFile {QStringLiteral("/tmp/notes.png"), QByteArray("plain text, not a picture")};
         QTest::mouseClick(screen.view->selectLogoButton(), Qt::LeftButton);
         QCOMPARE(screen.messages.size(), std::size_t(1));
         QCOMPARE(screen.messages[0].text, QStringLiteral("Select logo failed: notes.png is not a readable image."));
         QCOMPARE(screen.messages[0].kind, MessageKind::failure);
-        QVERIFY(!screen.state.companyLogo.has_value());
+        QVERIFY(!screen.state.companyLogo().has_value());
         QCOMPARE(updates.count(), 0);
 
         // The export goes on with the built-in logo.
@@ -479,15 +481,15 @@ private Q_SLOTS:
         red.save(&buffer, "PNG");
         screen.services.imageAnswer = ReportServices::ChosenFile {QStringLiteral("/tmp/red.png"), png};
         QTest::mouseClick(screen.view->selectLogoButton(), Qt::LeftButton);
-        QVERIFY(screen.state.companyLogo.has_value());
+        QVERIFY(screen.state.companyLogo().has_value());
         QVERIFY(remove->isVisible());
         QCOMPARE(remove->text(), QStringLiteral("Remove logo"));
         QCOMPARE(remove->accessibleName(), QStringLiteral("Remove logo"));
 
-        QSignalSpy updates(&screen.state, &KeltoraHomeState::stateUpdated);
+        ChangeCounter updates(*(&screen.state), SurveyChange::rebuild);
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(updates.count(), 1);
-        QVERIFY(!screen.state.companyLogo.has_value());
+        QVERIFY(!screen.state.companyLogo().has_value());
         QVERIFY(!remove->isVisible());
         QCOMPARE(screen.view->findChild<QLabel*>("reportLogo")->pixmap().toImage(), builtIn);
         QVERIFY(screen.messages.empty());
@@ -571,7 +573,7 @@ private Q_SLOTS:
     void screenGoneBeforeTheBuildFinished()
     {
         ReportScreen screen;
-        screen.state.companyLogo = QByteArray("not an image");
+        screen.state.setCompanyLogo(QByteArray("not an image"));
         screen.view->exportPdf(); // fails in the builder, after the screen has gone
         screen.view.reset();
         QTest::qWait(1500);
@@ -597,7 +599,7 @@ private Q_SLOTS:
         QVERIFY(view);
         QCOMPARE(view->accessibleName(), QStringLiteral("Report"));
         QCOMPARE(shown(view, "initialSurveyPanel", "tile:FWD"), QStringLiteral("—"));
-        KeltoraHomeState* state = app->home()->state();
+        SurveyModel* state = app->home()->state();
         loadWorkedExample(*state); // the calculations are state updates: the shown tab follows
         QCoreApplication::processEvents();
         QCOMPARE(shown(view, "initialSurveyPanel", "tile:FWD"), QStringLiteral("6.277 m"));
@@ -607,8 +609,8 @@ private Q_SLOTS:
         tabs->setCurrentIndex(0);
         state->field("initialFpPort")->setText("6.50");
         const int refreshes = view->refreshCount();
-        state->calculateInitial();
-        state->calculateFinal();
+        calculateAsTheButtonDoes(*state, Survey::initial);
+        calculateAsTheButtonDoes(*state, Survey::final);
         QCoreApplication::processEvents();
         QCOMPARE(view->refreshCount(), refreshes);
         QVERIFY(view->isStale());
@@ -620,7 +622,7 @@ private Q_SLOTS:
         QVERIFY(shown(view, "initialSurveyPanel", "tile:FWD") != QStringLiteral("6.277 m"));
         QCOMPARE(shown(view, "surveyResultPanel", "cargoHeadline"), cargoHeadline(state->cargoWeight()));
         // A failed export shows its message at the foot of the main window.
-        state->companyLogo = QByteArray("not an image");
+        state->setCompanyLogo(QByteArray("not an image"));
         view->exportPdf();
         QTRY_COMPARE(
             app->home()->messageBar()->text(), QStringLiteral("PDF export failed: The logo is not a readable image."));
@@ -628,7 +630,7 @@ private Q_SLOTS:
 
     void printToFileWritesTheVeryBytes()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         const QByteArray pdf = buildReport(DraftReportPdf::gather(state, QDateTime::currentDateTime()));
         QTemporaryDir dir;
@@ -643,7 +645,7 @@ private Q_SLOTS:
 
     void aPrinterGetsEveryPageRendered()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state);
         const QByteArray pdf = buildReport(DraftReportPdf::gather(state, QDateTime::currentDateTime()));
         QByteArray printed;

@@ -4,6 +4,7 @@
 #include "report/report_tanks.h"
 #include "report/ui/draft_report_view.h"
 #include "report_test_support.h"
+#include "support/model_actions.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
 
@@ -21,7 +22,7 @@ const QDateTime reportTime(QDate(2026, 12, 19), QTime(9, 0));
 // The worked example with four tanks: the initial survey sounds the ballast tank (0.5 m: 10 m³),
 // takes an ullage of 1.5 m in the fresh water tank (a sounding of 1 m: 25 m³) and sounds the
 // lubricating oil tank (1 m: 25 m³); the final survey sounds the fuel oil tank (2 m: 60 m³).
-void addTanks(KeltoraHomeState& state)
+void addTanks(SurveyModel& state)
 {
     QCOMPARE(
         state.setTanks({soundedTank(QStringLiteral("DB1")), ullageTank(QStringLiteral("FW1"), TankKind::freshWater),
@@ -38,10 +39,10 @@ void addTanks(KeltoraHomeState& state)
         QString());
 }
 
-void calculateBoth(KeltoraHomeState& state)
+void calculateBoth(SurveyModel& state)
 {
-    state.calculateInitial();
-    state.calculateFinal();
+    calculateAsTheButtonDoes(state, Survey::initial);
+    calculateAsTheButtonDoes(state, Survey::final);
     QVERIFY(state.isCurrent(Survey::initial));
     QVERIFY(state.isCurrent(Survey::final));
 }
@@ -79,7 +80,7 @@ private Q_SLOTS:
     // kind and the total; the deduction rows carry the weights the tanks gave.
     void gatheredTablesOfCurrentSurveys()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state, false);
         addTanks(state);
         calculateBoth(state);
@@ -116,7 +117,7 @@ private Q_SLOTS:
     // lists every line with the subtotals and the total of each survey.
     void printedTablesAndDeductions()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state, false);
         addTanks(state);
         calculateBoth(state);
@@ -159,9 +160,9 @@ private Q_SLOTS:
     void surveyWithoutTankLinesGathersAsBefore()
     {
         QFETCH(bool, vesselHasTanks);
-        KeltoraHomeState plain;
+        SurveyModel plain;
         loadWorkedExample(plain);
-        KeltoraHomeState withTanks;
+        SurveyModel withTanks;
         loadWorkedExample(withTanks, false);
         if (vesselHasTanks)
             QCOMPARE(withTanks.setTanks({soundedTank(QStringLiteral("DB1"))}), QString());
@@ -187,7 +188,7 @@ private Q_SLOTS:
     // nothing worked out, and its deduction rows no longer print the old weights.
     void staleSurveyListsTheTypedLines()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state, false);
         addTanks(state);
         calculateBoth(state);
@@ -220,7 +221,7 @@ private Q_SLOTS:
     // the survey's caption and the table's header; every line is printed once.
     void longListFlowsOntoFurtherPages()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state, false);
         std::vector<Tank> tanks;
         std::vector<TankLine> lines;
@@ -264,7 +265,7 @@ private Q_SLOTS:
     // lines shows none, and a stale survey its lines as typed.
     void reportTabListsTheTanks()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         loadWorkedExample(state, false);
         addTanks(state);
         calculateBoth(state);

@@ -1,4 +1,5 @@
 #include "report_test_support.h"
+#include "support/model_actions.h"
 #include "support/test_registry.h"
 
 #include "common/decimal_parse.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The worked example's own table at trim 0 and, 100 t heavier, at 2 m by the stern: both surveys
 // lie between the two.
-void addTrimmedTables(KeltoraHomeState& state)
+void addTrimmedTables(SurveyModel& state)
 {
     TrimmedHydroTable evenKeel {0.0, hydroTexts(*state.table()), {}};
     TrimmedHydroTable byTheStern = evenKeel;
@@ -39,11 +40,11 @@ private Q_SLOTS:
     // put the even-keel figure and the difference beside it, on screen and in the PDF.
     void detailsShowTheMethodAndTheComparison()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state, false);
         addTrimmedTables(state);
-        state.calculateInitial();
-        state.calculateFinal();
+        calculateAsTheButtonDoes(state, Survey::initial);
+        calculateAsTheButtonDoes(state, Survey::final);
         QVERIFY(state.isCurrent(Survey::final));
         const SurveyResults& initial = state.results(Survey::initial);
         QCOMPARE(initial.method, SurveyResults::Method::trimmedTables);
@@ -77,7 +78,7 @@ private Q_SLOTS:
     // One table: the details say the trim corrections apply, and no comparison is shown or printed.
     void oneTableShowsNoComparison()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         DraftReportView view(&state);
         view.show();

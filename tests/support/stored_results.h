@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@ namespace keltora::test {
 
 // Changes the stored results of one survey as a calculation would have left them, keeping
 // whether it counts as calculated, its signature and the cargo weight.
-inline void editResults(KeltoraHomeState& state, Survey survey, const std::function<void(SurveyResults&)>& edit)
+inline void editResults(SurveyModel& state, Survey survey, const std::function<void(SurveyResults&)>& edit)
 {
     const SurveySnapshot snapshot = state.snapshot();
     StoredSurvey initial = snapshot.storedSurvey(Survey::initial);
@@ -18,7 +18,7 @@ inline void editResults(KeltoraHomeState& state, Survey survey, const std::funct
 }
 
 // Marks a survey calculated (or not) with the results and signature it holds.
-inline void setCalculated(KeltoraHomeState& state, Survey survey, bool calculated = true)
+inline void setCalculated(SurveyModel& state, Survey survey, bool calculated = true)
 {
     const SurveySnapshot snapshot = state.snapshot();
     StoredSurvey initial = snapshot.storedSurvey(Survey::initial);
@@ -28,7 +28,7 @@ inline void setCalculated(KeltoraHomeState& state, Survey survey, bool calculate
 }
 
 // Sets the cargo weight between the surveys as they stand.
-inline void setCargoWeight(KeltoraHomeState& state, double cargoWeight)
+inline void setCargoWeight(SurveyModel& state, double cargoWeight)
 {
     const SurveySnapshot snapshot = state.snapshot();
     state.restoreCalculations(
@@ -36,7 +36,7 @@ inline void setCargoWeight(KeltoraHomeState& state, double cargoWeight)
 }
 
 // Marks both surveys calculated for the present inputs, with the results they hold.
-inline void markCalculated(KeltoraHomeState& state, double cargoWeight)
+inline void markCalculated(SurveyModel& state, double cargoWeight)
 {
     const SurveySnapshot snapshot = state.snapshot();
     StoredSurvey initial = snapshot.storedSurvey(Survey::initial);

@@ -2,10 +2,11 @@
 #include "tanks/tank_worksheet.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
+#include "support/model_actions.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
 #include "calculation/worked_example.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QTest>
 
@@ -49,7 +50,7 @@ std::vector<Tank> sampleTanks()
 // The worked example with a ballast tank of 200 m³ per metre, a lubricating oil tank of 10 m³ per
 // metre, and a fresh water tank whose volume at 1 m is 100 m³ at even keel and 120 m³ at 2 m by
 // the stern.
-void addTanks(KeltoraHomeState& state)
+void addTanks(SurveyModel& state)
 {
     QVERIFY(state
                 .setTanks({test::makeTank(QStringLiteral("DB"), TankKind::ballast, {0.0, 10.0}, {{0.0}, {2000.0}}),
@@ -247,12 +248,12 @@ private Q_SLOTS:
     // and water density, and does not read the typed field; the other deductions stay typed.
     void tankSubtotalsReplaceTheTypedDeductions()
     {
-        KeltoraHomeState plain;
+        SurveyModel plain;
         test::loadWorkedExample(plain);
         const SurveyCalculation typed = calculateSurvey(plain.snapshot(), Survey::initial);
         QVERIFY2(typed.succeeded(), qPrintable(typed.failure));
 
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         addTanks(state);
         // Neither is read once the tanks give their weights.
@@ -279,7 +280,7 @@ private Q_SLOTS:
         COMPARE_NEAR(results.cargoOnBoard, results.netDisplacement - 8000.0, 1e-9);
 
         // The job keeps the worksheet with the results it calculated.
-        state.calculate(Survey::initial);
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY(state.isCurrent(Survey::initial));
         QCOMPARE(state.tankWorksheet(Survey::initial), outcome.tanks);
         QCOMPARE(state.results(Survey::initial).totalDeductions, results.totalDeductions);
@@ -288,13 +289,13 @@ private Q_SLOTS:
     // A fault in a tank line fails the survey like any other input, naming the tank.
     void aTankFaultFailsTheSurvey()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         addTanks(state);
         QVERIFY(state.setTankLines(Survey::final, {line("DB", "10.5")}).isEmpty());
         test::MessageLog log(state);
-        state.calculateInitial();
-        state.calculateFinal();
+        calculateAsTheButtonDoes(state, Survey::initial);
+        calculateAsTheButtonDoes(state, Survey::final);
         QCOMPARE(log.texts,
             QStringList {QStringLiteral("Final survey calculation failed: FormatException: The sounding 10.5 m of tank "
                                         "DB is above the top of its calibration table (10.0 m).")});
@@ -306,9 +307,9 @@ private Q_SLOTS:
     // the same signature. Lines on the final survey leave the initial one as it was.
     void surveyWithoutTankLinesIsUnchangedBitForBit()
     {
-        KeltoraHomeState plain;
+        SurveyModel plain;
         test::loadWorkedExample(plain);
-        KeltoraHomeState withTanks;
+        SurveyModel withTanks;
         test::loadWorkedExample(withTanks);
         addTanks(withTanks);
         QVERIFY(withTanks.setTankLines(Survey::final, {line("DB", "1.0")}).isEmpty());
@@ -326,9 +327,9 @@ private Q_SLOTS:
 
         // Without any lines both surveys and the cargo are the same doubles.
         QVERIFY(withTanks.setTankLines(Survey::final, {}).isEmpty());
-        for (KeltoraHomeState* state : {&plain, &withTanks}) {
-            state->calculateInitial();
-            state->calculateFinal();
+        for (SurveyModel* state : {&plain, &withTanks}) {
+            calculateAsTheButtonDoes(*state, Survey::initial);
+            calculateAsTheButtonDoes(*state, Survey::final);
         }
         QVERIFY(sameFigures(plain.results(Survey::final), withTanks.results(Survey::final)));
         QCOMPARE(withTanks.cargoWeight(), plain.cargoWeight());
@@ -339,11 +340,11 @@ private Q_SLOTS:
     // reading, density or table makes it not current.
     void tankChangesMakeTheSurveyNotCurrent()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         addTanks(state);
         QVERIFY(state.setTankLines(Survey::initial, {line("DB", "5")}).isEmpty());
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         QVERIFY(state.isCurrent(Survey::initial));
 
         QVERIFY(state.setTankLines(Survey::initial, {line("DB", "5.1")}).isEmpty());

@@ -2,9 +2,10 @@
 
 // Baselines and survey states the trimming tests start from.
 
+#include "support/model_actions.h"
 #include "support/stored_results.h"
 #include "trimming/trim_estimate.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
 
 #include <QFile>
@@ -32,19 +33,19 @@ inline QString workedExamplePath()
 }
 
 // The worked example opened and both surveys calculated.
-inline void loadWorkedExample(KeltoraHomeState& state)
+inline void loadWorkedExample(SurveyModel& state)
 {
     QFile file(workedExamplePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     applySurveyFile(state, parseSurveyFile(file.readAll()));
-    state.calculateInitial();
-    state.calculateFinal();
+    calculateAsTheButtonDoes(state, Survey::initial);
+    calculateAsTheButtonDoes(state, Survey::final);
     QVERIFY(state.isCurrent(Survey::final));
 }
 
 // Marks both surveys calculated for the present inputs without running the calculation, so a
 // table the calculation would refuse can still reach the baseline.
-inline void markCurrent(KeltoraHomeState& state)
+inline void markCurrent(SurveyModel& state)
 {
     markCalculated(state, state.cargoWeight());
 }

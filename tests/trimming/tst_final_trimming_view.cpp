@@ -2,6 +2,7 @@
 #include "common/text_field.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
+#include "support/model_actions.h"
 #include "support/test_registry.h"
 #include "trimming/hold_scene.h"
 #include "trimming/trimming_baseline.h"
@@ -92,7 +93,7 @@ struct Screen
         return out;
     }
 
-    KeltoraHomeState state;
+    SurveyModel state;
     QWidget window;
     FinalTrimmingView* view = nullptr;
 };
@@ -198,7 +199,7 @@ void FinalTrimmingViewTest::holdCountLimits()
     QCOMPARE(screen.view->holdBlocks().size(), std::size_t(30));
     QCOMPARE(screen.edit(29, 0)->text(), QStringLiteral("Hold 30"));
     QCOMPARE(screen.find<QComboBox>("holdChooser")->count(), 30);
-    QCOMPARE(screen.state.finalTrimming["holds"].size(), std::size_t(30));
+    QCOMPARE(screen.state.finalTrimming()["holds"].size(), std::size_t(30));
 }
 
 void FinalTrimmingViewTest::holdBlocksFollowTheWidth()
@@ -276,7 +277,7 @@ void FinalTrimmingViewTest::typingHidesTheResults()
     QTest::keyClicks(screen.edit(2, 3), QStringLiteral("5"));
     QVERIFY(!screen.shows("predictedCard"));
     QVERIFY(!screen.shows("effectsCard"));
-    QCOMPARE(screen.state.finalTrimming["holds"][2]["capacity"].get<std::string>(), std::string("5"));
+    QCOMPARE(screen.state.finalTrimming()["holds"][2]["capacity"].get<std::string>(), std::string("5"));
 
     screen.click("calculateButton");
     QVERIFY(screen.shows("predictedCard"));
@@ -300,7 +301,7 @@ void FinalTrimmingViewTest::editedSurveyHidesThePrediction()
 
     // Back to the same inputs and recalculated: the old prediction is shown again.
     screen.state.field(u"finalFpPort")->setText(draft);
-    screen.state.calculateFinal();
+    calculateAsTheButtonDoes(screen.state, Survey::final);
     QVERIFY(screen.shows("predictedCard"));
 }
 
@@ -342,7 +343,7 @@ void FinalTrimmingViewTest::lcgFocusLossReorders()
     for (int i = 0; i < 5; ++i)
         QCOMPARE(screen.edit(i, 0)->text(), QStringLiteral("Hold ") + QString::number(i + 1));
     QCOMPARE(last, screen.edit(0, 1)); // the same field widget, moved
-    QCOMPARE(screen.state.finalTrimming["holds"][0]["lcg"].get<std::string>(), std::string("150"));
+    QCOMPARE(screen.state.finalTrimming()["holds"][0]["lcg"].get<std::string>(), std::string("150"));
 }
 
 void FinalTrimmingViewTest::chooserNamesAndSelection()
@@ -398,7 +399,7 @@ void FinalTrimmingViewTest::datumChooser()
     datum->setCurrentIndex(1);
     Q_EMIT datum->activated(1);
     QVERIFY(screen.view->planner()->midships());
-    QCOMPARE(screen.state.finalTrimming["midships"].get<bool>(), true);
+    QCOMPARE(screen.state.finalTrimming()["midships"].get<bool>(), true);
     QCOMPARE(screen.edit(0, 1)->text(), QStringLiteral("150")); // the texts are not converted
     screen.click("calculateButton");
     QCOMPARE(screen.text("trimmingError"), QStringLiteral("LCG for Hold 1 must lie between AP and FP."));
@@ -467,9 +468,9 @@ void FinalTrimmingViewTest::planReopensFromSurveyFile()
     datum->setCurrentIndex(1);
     Q_EMIT datum->activated(1);
     screen.type(screen.find<TrimmingField>("targetField")->lineEdit(), QStringLiteral("+0,20"));
-    const std::string saved = screen.state.finalTrimming.dump();
+    const std::string saved = screen.state.finalTrimming().dump();
 
-    QSignalSpy finished(&screen.state, &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(&screen.state, &SurveyModel::surveyFileFinished);
     screen.state.saveSurveyPath(path);
     QVERIFY(finished.wait(5000));
     // Something else in between, then the file again.
@@ -489,7 +490,7 @@ void FinalTrimmingViewTest::planReopensFromSurveyFile()
     QCOMPARE(screen.edit(3, 3)->text(), QStringLiteral(" 900 "));
     QCOMPARE(screen.find<TrimmingField>("targetField")->lineEdit()->text(), QStringLiteral("+0,20"));
     QCOMPARE(screen.find<QComboBox>("datumChooser")->currentIndex(), 1);
-    QCOMPARE(screen.state.finalTrimming.dump(), saved);
+    QCOMPARE(screen.state.finalTrimming().dump(), saved);
     QCOMPARE(screen.view->planner()->settings().dump(), saved);
 }
 
@@ -499,8 +500,8 @@ void FinalTrimmingViewTest::openedSurveyDiscardsThePlanner()
     TrimmingPlanner* before = screen.view->planner();
     QPointer<TrimmingPlanner> watch(before);
     screen.type(screen.edit(0, 1), QStringLiteral("33"));
-    screen.state.finalTrimming = nlohmann::ordered_json::parse(
-        R"({"midships":false,"target":"","holds":[{"name":"Hold 9","lcg":"40"},{"name":"Aft","lcg":"60"}]})");
+    screen.state.setFinalTrimming(nlohmann::ordered_json::parse(
+        R"({"midships":false,"target":"","holds":[{"name":"Hold 9","lcg":"40"},{"name":"Aft","lcg":"60"}]})"));
     screen.state.trimmingViewGeneration += 1;
     screen.state.notifyStateUpdated();
     QVERIFY(!watch);
@@ -509,7 +510,7 @@ void FinalTrimmingViewTest::openedSurveyDiscardsThePlanner()
     QCOMPARE(screen.edit(1, 0)->text(), QStringLiteral("Hold 2"));
     QCOMPARE(screen.edit(1, 1)->text(), QStringLiteral("40"));
     // The reordered plan went back to the home state at once.
-    QCOMPARE(screen.state.finalTrimming["holds"][0]["name"].get<std::string>(), std::string("Aft"));
+    QCOMPARE(screen.state.finalTrimming()["holds"][0]["name"].get<std::string>(), std::string("Aft"));
 
     // A state update without a new identity keeps the planner.
     TrimmingPlanner* now = screen.view->planner();
@@ -521,7 +522,7 @@ void FinalTrimmingViewTest::informationDialogCopiesLinks()
 {
     Screen screen;
     QStringList messages;
-    QObject::connect(&screen.state, &KeltoraHomeState::messageRequested,
+    QObject::connect(&screen.state, &SurveyModel::messageRequested,
         [&messages](const UserMessage& message) { messages << message.text; });
     auto* button = screen.view->findChild<TrimmingInformationButton*>();
     QVERIFY(button);
@@ -630,7 +631,7 @@ void FinalTrimmingViewTest::homeTabHoldsTheTrimmingView()
     const bool screenshot = !qEnvironmentVariableIsEmpty("KELTORA_TRIM_HOME_SCREENSHOT");
     if (screenshot)
         KeltoraApp::prepareToolkit();
-    KeltoraHomeState job;
+    SurveyModel job;
     KeltoraHome home(job);
     home.resize(1280, 720);
     home.show();
@@ -643,11 +644,11 @@ void FinalTrimmingViewTest::homeTabHoldsTheTrimmingView()
     QCOMPARE(index, 4);
 
     // Opening the worked example through the home state gives a fresh planner from the file.
-    QSignalSpy finished(home.state(), &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(home.state(), &SurveyModel::surveyFileFinished);
     home.state()->openSurveyPath(workedExamplePath());
     QVERIFY(finished.wait(5000));
-    home.state()->calculateInitial();
-    home.state()->calculateFinal();
+    calculateAsTheButtonDoes(*home.state(), Survey::initial);
+    calculateAsTheButtonDoes(*home.state(), Survey::final);
     home.tabs()->setCurrentIndex(index);
     // The screen is built when its tab is first shown.
     auto* view = qobject_cast<FinalTrimmingView*>(home.screen(index));

@@ -1,4 +1,5 @@
 #include "common/errors.h"
+#include "support/model_actions.h"
 #include "support/format_failure.h"
 #include "support/test_registry.h"
 #include "trimming/trim_estimate.h"
@@ -175,7 +176,7 @@ void TrimEstimateTest::hydroAtInterpolatesAndBounds()
 
 void TrimEstimateTest::baselineFromWorkedExample()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     loadWorkedExample(state);
     const std::optional<TrimBaseline> b = trimmingBaseline(state);
     QVERIFY(b);
@@ -195,7 +196,7 @@ void TrimEstimateTest::baselineFromWorkedExample()
 
 void TrimEstimateTest::baselineNoneUntilCurrent()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     QVERIFY(!trimmingBaseline(state)); // nothing calculated
     loadWorkedExample(state);
     QVERIFY(trimmingBaseline(state));
@@ -208,9 +209,9 @@ void TrimEstimateTest::baselineNoneUntilCurrent()
 
     state.field(u"initialFpPort")->setText(state.text(u"initialFpPort") + QStringLiteral("1"));
     QVERIFY(!trimmingBaseline(state)); // an edited initial survey
-    state.calculateInitial();
+    calculateAsTheButtonDoes(state, Survey::initial);
     QVERIFY(!trimmingBaseline(state)); // the final survey was calculated from the old initial one
-    state.calculateFinal();
+    calculateAsTheButtonDoes(state, Survey::final);
     QVERIFY(trimmingBaseline(state));
 }
 
@@ -261,7 +262,7 @@ void TrimEstimateTest::baselineMessages()
     QFETCH(QString, value);
     QFETCH(QStringList, rows);
     QFETCH(QString, message);
-    KeltoraHomeState state;
+    SurveyModel state;
     loadWorkedExample(state);
     if (!field.isEmpty())
         state.field(field)->setText(value);
@@ -276,7 +277,7 @@ void TrimEstimateTest::baselineMessages()
 
 void TrimEstimateTest::baselineSkipsBlankDraftRows()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     loadWorkedExample(state);
     clearTable(*state.table());
     setRow(*state.table(), 2, QStringLiteral("6.0"), QStringLiteral("25"), QStringLiteral("300"), QStringLiteral("1"));

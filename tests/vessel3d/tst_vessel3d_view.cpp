@@ -11,7 +11,7 @@
 #include "vessel3d/ui/ship_draft_3d_view.h"
 #include "vessel3d/ui/ship_plan_preview.h"
 #include "vessel3d/vessel_preferences.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -119,7 +119,7 @@ private Q_SLOTS:
     void sceneViewLoadsInTheBackground();
 
 private:
-    void fillSurveys(KeltoraHomeState& state);
+    void fillSurveys(SurveyModel& state);
 };
 
 void Vessel3DViewTest::initTestCase()
@@ -132,7 +132,7 @@ void Vessel3DViewTest::init()
     QSettings().clear();
 }
 
-void Vessel3DViewTest::fillSurveys(KeltoraHomeState& state)
+void Vessel3DViewTest::fillSurveys(SurveyModel& state)
 {
     state.field(QLatin1String("finalVesselController"))->setText(QStringLiteral("MV Star"));
     state.field(QLatin1String("loaController"))->setText(QStringLiteral("190"));
@@ -158,7 +158,7 @@ void Vessel3DViewTest::fillSurveys(KeltoraHomeState& state)
 
 void Vessel3DViewTest::rendersTheVesselInItsPalette()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSurveys(state);
     storeVesselPalette(QStringLiteral("MV Star"), HullPalette::burgundy);
     ShipDraft3DScreen screen(state);
@@ -208,7 +208,7 @@ void Vessel3DViewTest::rendersTheVesselInItsPalette()
 
 void Vessel3DViewTest::toggleMovesTheVesselNotTheCamera()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSurveys(state);
     ShipDraft3DView view(state, nullptr);
     view.resize(1200, 760);
@@ -249,7 +249,7 @@ void Vessel3DViewTest::importAndSampleModel()
 {
     QTemporaryDir dir;
     const QString model = writeFile(dir, QStringLiteral("Box Hull.OBJ"), boxModel);
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSurveys(state);
     test::FakeFileDialogs dialogs;
     state.setFileDialogs(&dialogs);
@@ -303,7 +303,7 @@ void Vessel3DViewTest::badImportsKeepTheModel()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
-    KeltoraHomeState state;
+    SurveyModel state;
     test::FakeFileDialogs dialogs;
     state.setFileDialogs(&dialogs);
     ShipDraft3DView view(state);
@@ -311,7 +311,7 @@ void Vessel3DViewTest::badImportsKeepTheModel()
     view.show();
     QSignalSpy loaded(&view, &ShipDraft3DView::modelLoaded);
     QTRY_VERIFY_WITH_TIMEOUT(loaded.count() == 1, 20000);
-    QSignalSpy messages(&state, &KeltoraHomeState::messageRequested);
+    QSignalSpy messages(&state, &SurveyModel::messageRequested);
 
     dialogs.openAnswer = writeFile(dir, name, bytes);
     view.chooseModel();
@@ -336,9 +336,9 @@ void Vessel3DViewTest::badImportsKeepTheModel()
 void Vessel3DViewTest::vanishedStoredModelFallsBack()
 {
     storeVesselModelPath(QStringLiteral("MV Star"), QStringLiteral("/nonexistent/folder/star.obj"));
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSurveys(state);
-    QSignalSpy messages(&state, &KeltoraHomeState::messageRequested);
+    QSignalSpy messages(&state, &SurveyModel::messageRequested);
     ShipDraft3DView view(state, nullptr);
     QSignalSpy profile(&view, &ShipDraft3DView::profileLoaded);
     QTRY_VERIFY_WITH_TIMEOUT(profile.count() == 1, 10000);
@@ -359,7 +359,7 @@ void Vessel3DViewTest::vanishedStoredModelFallsBack()
 
 void Vessel3DViewTest::paletteIsStoredPerVessel()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSurveys(state);
     ShipDraft3DView view(state, nullptr);
     view.resize(1000, 700);
@@ -399,7 +399,7 @@ void Vessel3DViewTest::paletteIsStoredPerVessel()
 
 void Vessel3DViewTest::previewShowsTheReadings()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     storeVesselPalette(QString(), HullPalette::ocean);
     state.field(Survey::initial, SurveyRole::fpPort)->setText(QStringLiteral("7.250"));
     state.field(Survey::initial, SurveyRole::keelThickness)->setText(QStringLiteral("0.02"));
@@ -500,7 +500,7 @@ void Vessel3DViewTest::previewShowsTheReadings()
 
 void Vessel3DViewTest::previewGestures()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     ShipPlanPreview first(state, Survey::initial);
     ShipPlanPreview second(state, Survey::final);
     first.resize(360, 360);
@@ -557,7 +557,7 @@ void Vessel3DViewTest::previewGestures()
 
 void Vessel3DViewTest::homeHasThe3DTab()
 {
-    KeltoraHomeState job;
+    SurveyModel job;
     KeltoraHome home(job);
     QTabWidget* tabs = home.tabs();
     int index = -1;
@@ -581,7 +581,7 @@ void Vessel3DViewTest::homeHasThe3DTab()
 
 void Vessel3DViewTest::noOpenGLUntilThe3DTabIsShown()
 {
-    KeltoraHomeState job;
+    SurveyModel job;
     KeltoraHome home(job);
     home.resize(1280, 720);
     home.show();
@@ -622,7 +622,7 @@ void Vessel3DViewTest::toggleThroughAccessibility_data()
 void Vessel3DViewTest::toggleThroughAccessibility()
 {
     QFETCH(QString, action);
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSurveys(state);
     ShipDraft3DView view(state, nullptr);
     view.resize(1200, 760);
@@ -652,7 +652,7 @@ void Vessel3DViewTest::toggleThroughAccessibility()
 
 void Vessel3DViewTest::wheelZoomsWhereThePageDoesNotScroll()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSurveys(state);
     ShipDraft3DScreen screen(state);
     screen.resize(1200, 1000);
@@ -695,7 +695,7 @@ void Vessel3DViewTest::wheelZoomsWhereThePageDoesNotScroll()
 
 void Vessel3DViewTest::resetViewAndPitchLimit()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSurveys(state);
     ShipDraft3DView view(state, nullptr);
     view.resize(1200, 760);
@@ -744,7 +744,7 @@ void Vessel3DViewTest::previewInTheFormAtItsWidths()
 {
     QFETCH(int, width);
     QFETCH(int, height);
-    KeltoraHomeState job;
+    SurveyModel job;
     KeltoraHome home(job);
     home.resize(width, height);
     home.show();
@@ -790,7 +790,7 @@ void Vessel3DViewTest::coasterSinksWithItsDraught()
     std::array<float, 2> keel {};
     int index = 0;
     for (const double draught : {5.0, 8.0}) {
-        KeltoraHomeState state;
+        SurveyModel state;
         state.field(QLatin1String("finalVesselController"))->setText(QStringLiteral("MV Coaster"));
         state.field(QLatin1String("loaController"))->setText(QStringLiteral("100"));
         state.field(QLatin1String("lbpController"))->setText(QStringLiteral("95"));
@@ -844,9 +844,9 @@ void Vessel3DViewTest::slowModelLoadCanBeCancelled()
     const QString model = writeFile(dir, QStringLiteral("sheet.obj"), text);
     text.clear();
     storeVesselModelPath(QStringLiteral("MV Star"), model);
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSurveys(state);
-    QSignalSpy messages(&state, &KeltoraHomeState::messageRequested);
+    QSignalSpy messages(&state, &SurveyModel::messageRequested);
     ShipDraft3DView view(state, nullptr);
     view.resize(1200, 760);
     view.show();

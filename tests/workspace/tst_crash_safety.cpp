@@ -6,7 +6,7 @@
 #include "entry/ui/keltora_home.h"
 #include "support/file_bytes.h"
 #include "support/test_registry.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/store_record_keys.h"
 #include "workspace/survey_file.h"
@@ -155,18 +155,18 @@ struct Window
     {
         window.resize(1280, 720);
         app = new KeltoraApp(ParticularsStore::open(folder.filePath("Documents")), &window);
-        QObject::connect(state(), &KeltoraHomeState::messageRequested,
+        QObject::connect(state(), &SurveyModel::messageRequested,
             [this](const UserMessage& message) { messages << message.text; });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    KeltoraHomeState* state() const { return app->home()->state(); }
+    SurveyModel* state() const { return app->home()->state(); }
     ParticularsStore* store() const { return state()->surveyBox(); }
     MessageBar* messageBar() const { return app->home()->messageBar(); }
 
     bool save(const QString& path)
     {
-        QSignalSpy finished(state(), &KeltoraHomeState::surveyFileFinished);
+        QSignalSpy finished(state(), &SurveyModel::surveyFileFinished);
         state()->saveSurveyPath(path);
         return finished.wait(10000);
     }

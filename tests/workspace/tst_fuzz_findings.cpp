@@ -1,7 +1,8 @@
 // Inputs the fuzz targets of tests/fuzz found, kept so the fault stays mended.
+#include "support/change_counter.h"
 #include "support/stored_results.h"
 #include "support/test_registry.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_file.h"
 
@@ -58,15 +59,15 @@ void FuzzFindingsTest::surveyFileWithANumberTooLarge()
         QCOMPARE(file.write(bytes), bytes.size());
     }
 
-    KeltoraHomeState state;
+    SurveyModel state;
     state.field(u"portController")->setText(QStringLiteral("Gdańsk"));
     state.table()->setCell(HydroColumn::drafts, 0, QStringLiteral("6.0"));
     test::setCalculated(state, Survey::initial);
     const QByteArray before = surveyFileBytes(state);
     QStringList messages;
-    connect(&state, &KeltoraHomeState::messageRequested, [&](const UserMessage& m) { messages << m.text; });
-    QSignalSpy rebuilt(&state, &KeltoraHomeState::stateUpdated);
-    QSignalSpy finished(&state, &KeltoraHomeState::surveyFileFinished);
+    connect(&state, &SurveyModel::messageRequested, [&](const UserMessage& m) { messages << m.text; });
+    ChangeCounter rebuilt(*(&state), SurveyChange::rebuild);
+    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
     state.openSurveyPath(path);
     QVERIFY(finished.wait(5000));
 
@@ -100,11 +101,11 @@ void FuzzFindingsTest::surveyTextStartingWithFeff()
     QFETCH(QString, text);
 
     if (file.isEmpty()) {
-        KeltoraHomeState saved;
+        SurveyModel saved;
         saved.field(key)->setText(text);
         file = surveyFileBytes(saved);
     }
-    KeltoraHomeState opened;
+    SurveyModel opened;
     applySurveyFile(opened, parseSurveyFile(file));
     const QString shown = key.isEmpty() ? opened.table()->cell(HydroColumn::drafts, 0) : opened.text(key);
     QCOMPARE(shown, text);

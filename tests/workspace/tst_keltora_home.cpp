@@ -2,10 +2,11 @@
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
+#include "support/model_actions.h"
 #include "support/fake_file_dialogs.h"
 #include "support/test_registry.h"
 #include "support/unreadable_paths.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ struct Window
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     KeltoraHome* home() const { return app->home(); }
-    KeltoraHomeState* state() const { return app->home()->state(); }
+    SurveyModel* state() const { return app->home()->state(); }
 };
 
 // Runs `check` on the next modal dialog that opens, then closes it with its "Close" button.
@@ -229,7 +230,7 @@ void KeltoraHomeTest::calculationFailureIsShownAtTheFoot()
 {
     Window w;
     w.state()->field(u"lbpController")->setText("0");
-    w.state()->calculateFinal();
+    calculateAsTheButtonDoes(*w.state(), Survey::final);
     QCOMPARE(w.home()->messageBar()->text(),
         QStringLiteral("Final survey calculation failed: FormatException: Calculate the initial survey before the "
                        "final survey."));
@@ -256,22 +257,22 @@ void KeltoraHomeTest::calculationSuccessIsShownAtTheFoot()
     QFETCH(QString, failure);
     QFETCH(QString, success);
     Window w;
-    QSignalSpy finished(w.state(), &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
     w.state()->openSurveyPath(QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"));
     QVERIFY(finished.wait(5000));
     if (final)
-        w.state()->calculateInitial();
+        calculateAsTheButtonDoes(*w.state(), Survey::initial);
     // A failure first, then the same survey calculated: the success replaces the failure.
     w.state()->field(u"lbpController")->setText("0");
-    final ? w.state()->calculateFinal() : w.state()->calculateInitial();
+    calculateAsTheButtonDoes(*w.state(), final ? Survey::final : Survey::initial);
     if (final)
         QVERIFY(w.home()->messageBar()->text().startsWith(QStringLiteral("Final survey calculation failed: ")));
     else
         QCOMPARE(w.home()->messageBar()->text(), failure);
     w.state()->field(u"lbpController")->setText("180");
     if (final)
-        w.state()->calculateInitial();
-    final ? w.state()->calculateFinal() : w.state()->calculateInitial();
+        calculateAsTheButtonDoes(*w.state(), Survey::initial);
+    calculateAsTheButtonDoes(*w.state(), final ? Survey::final : Survey::initial);
     QCOMPARE(w.home()->messageBar()->text(), success);
     QVERIFY(w.home()->messageBar()->isVisible());
     QVERIFY(w.home()->messageBar()->remainingMilliseconds() > 3000);
@@ -280,7 +281,7 @@ void KeltoraHomeTest::calculationSuccessIsShownAtTheFoot()
 void KeltoraHomeTest::firstArgumentOpensASurvey()
 {
     Window w;
-    QSignalSpy finished(w.state(), &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
     w.app->openArguments({QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"), "ignored"});
     QVERIFY(finished.wait(5000));
     QCOMPARE(w.home()->messageBar()->text(), QStringLiteral("Survey Loaded"));
@@ -291,7 +292,7 @@ void KeltoraHomeTest::firstArgumentOpensASurvey()
 void KeltoraHomeTest::unreadableArgumentLeavesAnEmptyWorkspace()
 {
     Window w;
-    QSignalSpy finished(w.state(), &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
     const QString path = w.documents.filePath("missing.klt");
     w.app->openArguments({path});
     QVERIFY(finished.wait(5000));
@@ -366,7 +367,7 @@ void KeltoraHomeTest::fileDialogsOfferSurveysInTheLastFolder()
 
     Seen save;
     answerNext(&save, folder.filePath(QStringLiteral("voyage")));
-    QSignalSpy finished(w.state(), &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
     w.state()->saveSurvey();
     QVERIFY(save.seen);
     QCOMPARE(save.filters, QStringList {QStringLiteral("Keltora Survey (*.klt)")});

@@ -1,9 +1,11 @@
+#include "support/model_actions.h"
+#include "support/change_counter.h"
 #include "support/fake_file_dialogs.h"
 #include "support/file_bytes.h"
 #include "support/stored_results.h"
 #include "support/test_registry.h"
 #include "support/unreadable_paths.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_file.h"
 
@@ -35,23 +37,23 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // Collects the messages the state asks the window to show.
 struct Messages
 {
-    explicit Messages(KeltoraHomeState& state)
+    explicit Messages(SurveyModel& state)
     {
         QObject::connect(
-            &state, &KeltoraHomeState::messageRequested, [this](const UserMessage& message) { texts << message.text; });
+            &state, &SurveyModel::messageRequested, [this](const UserMessage& message) { texts << message.text; });
     }
     QStringList texts;
 };
 
-bool finish(KeltoraHomeState& state, void (KeltoraHomeState::*action)(const QString&), const QString& path)
+bool finish(SurveyModel& state, void (SurveyModel::*action)(const QString&), const QString& path)
 {
-    QSignalSpy finished(&state, &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
     (state.*action)(path);
     return finished.wait(5000);
 }
 
 // A state with something in every kind of input, to tell changed fields from untouched ones.
-void fillSample(KeltoraHomeState& state)
+void fillSample(SurveyModel& state)
 {
     state.field(u"portController")->setText(QStringLiteral("İskenderun – Türkiye"));
     state.field(u"lbpController")->setText(QStringLiteral("180"));
@@ -59,7 +61,7 @@ void fillSample(KeltoraHomeState& state)
     state.field(u"finalVesselController")->setText(QStringLiteral("MV \"Ada\" \\ 2\nline"));
     state.table()->setCell(HydroColumn::drafts, 0, QStringLiteral("6.0"));
     state.table()->setCell(HydroColumn::lcas, 299, QStringLiteral("last row"));
-    state.finalTrimming = Json::parse(R"({"midships":"0","target":"0.5","holds":[{"lcg":"-40.5","load":1.25}]})");
+    state.setFinalTrimming(Json::parse(R"({"midships":"0","target":"0.5","holds":[{"lcg":"-40.5","load":1.25}]})"));
 }
 
 // A sample survey whose saves go into a fresh particulars store.
@@ -67,7 +69,7 @@ struct SavingState
 {
     QTemporaryDir folder;
     std::unique_ptr<ParticularsStore> store = ParticularsStore::open(folder.filePath("documents"));
-    KeltoraHomeState state;
+    SurveyModel state;
     Messages messages {state};
 
     SavingState()
@@ -106,7 +108,7 @@ private Q_SLOTS:
 
 void SurveyFileTest::emptySurveyIsFiftyEmptyTextsAndFullColumns()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     const QByteArray bytes = surveyFileBytes(state);
     const Json file = Json::parse(bytes.toStdString());
     QCOMPARE(file.size(), std::size_t(58));
@@ -132,14 +134,14 @@ void SurveyFileTest::emptySurveyIsFiftyEmptyTextsAndFullColumns()
 
 void SurveyFileTest::roundTripKeepsEveryText()
 {
-    KeltoraHomeState saved;
+    SurveyModel saved;
     fillSample(saved);
     const QByteArray bytes = surveyFileBytes(saved);
     // Non-ASCII text is written as itself, not escaped.
     QVERIFY(bytes.contains(QStringLiteral("İskenderun – Türkiye").toUtf8()));
     QVERIFY(bytes.contains(R"("MV \"Ada\" \\ 2\nline")"));
 
-    KeltoraHomeState opened;
+    SurveyModel opened;
     test::setCalculated(opened, Survey::initial);
     test::setCalculated(opened, Survey::final);
     applySurveyFile(opened, parseSurveyFile(bytes));
@@ -149,7 +151,7 @@ void SurveyFileTest::roundTripKeepsEveryText()
         for (int row = 0; row < hydroRowCount; ++row)
             QCOMPARE(opened.table()->cell(column, row), saved.table()->cell(column, row));
     }
-    QCOMPARE(opened.finalTrimming.dump(), saved.finalTrimming.dump());
+    QCOMPARE(opened.finalTrimming().dump(), saved.finalTrimming().dump());
     QCOMPARE(opened.trimmingViewGeneration, 1);
     QVERIFY(!opened.isCalculated(Survey::initial));
     QVERIFY(!opened.isCalculated(Survey::final));
@@ -188,13 +190,13 @@ void SurveyFileTest::badFileChangesNothing()
     const QString path = folder.filePath("bad.klt");
     writeFile(path, bytes);
 
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSample(state);
     test::setCalculated(state, Survey::initial);
     const QByteArray before = surveyFileBytes(state);
     Messages messages(state);
-    QSignalSpy rebuilt(&state, &KeltoraHomeState::stateUpdated);
-    QVERIFY(finish(state, &KeltoraHomeState::openSurveyPath, path));
+    ChangeCounter rebuilt(*(&state), SurveyChange::rebuild);
+    QVERIFY(finish(state, &SurveyModel::openSurveyPath, path));
     QCOMPARE(messages.texts, QStringList {message});
     QCOMPARE(surveyFileBytes(state), before);
     QCOMPARE(state.trimmingViewGeneration, 0);
@@ -204,7 +206,7 @@ void SurveyFileTest::badFileChangesNothing()
 
 void SurveyFileTest::openingReplacesTheWholeSurvey()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSample(state);
     for (int row = 0; row < hydroRowCount; ++row) {
         state.table()->setCell(HydroColumn::tpcs, row, QStringLiteral("old"));
@@ -236,9 +238,9 @@ void SurveyFileTest::openingReplacesTheWholeSurvey()
     for (int row = 10; row < hydroRowCount; ++row)
         QCOMPARE(state.table()->cell(HydroColumn::tpcs, row), QString());
     QCOMPARE(state.table()->cell(HydroColumn::mtcs, 299), QStringLiteral("m299"));
-    QVERIFY(state.finalTrimming.is_object() && state.finalTrimming.empty());
+    QVERIFY(state.finalTrimming().is_object() && state.finalTrimming().empty());
     // The file holds exactly what was read: saving gives it back whole, blanks included.
-    KeltoraHomeState fresh;
+    SurveyModel fresh;
     applySurveyFile(fresh, parseSurveyFile(QByteArray::fromStdString(file.dump())));
     QCOMPARE(surveyFileBytes(state), surveyFileBytes(fresh));
 }
@@ -248,12 +250,12 @@ void SurveyFileTest::openingReplacesTheWholeSurvey()
 void SurveyFileTest::openingAfterACalculationLeavesNothingOfIt()
 {
     QTemporaryDir folder;
-    KeltoraHomeState state;
+    SurveyModel state;
     QFile example(QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"));
     QVERIFY(example.open(QIODevice::ReadOnly));
     applySurveyFile(state, parseSurveyFile(example.readAll()));
-    state.calculateInitial();
-    state.calculateFinal();
+    calculateAsTheButtonDoes(state, Survey::initial);
+    calculateAsTheButtonDoes(state, Survey::final);
     QVERIFY(state.isCurrent(Survey::final));
     QVERIFY(state.results(Survey::initial).forwardDraft > 0.0);
 
@@ -265,7 +267,7 @@ void SurveyFileTest::openingAfterACalculationLeavesNothingOfIt()
     b.erase("lcas");
     const QString path = folder.filePath("b.klt");
     writeFile(path, QByteArray::fromStdString(b.dump()));
-    QVERIFY(finish(state, &KeltoraHomeState::openSurveyPath, path));
+    QVERIFY(finish(state, &SurveyModel::openSurveyPath, path));
 
     QCOMPARE(state.table()->cell(HydroColumn::drafts, 1), QString());
     QCOMPARE(state.table()->cell(HydroColumn::displacements, 3), QString());
@@ -275,7 +277,7 @@ void SurveyFileTest::openingAfterACalculationLeavesNothingOfIt()
     QCOMPARE(state.cargoWeight(), 0.0);
     QVERIFY(state.storedSignature(Survey::initial).isEmpty() && state.storedSignature(Survey::final).isEmpty());
     Messages messages(state);
-    state.calculateInitial();
+    calculateAsTheButtonDoes(state, Survey::initial);
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY2(
         messages.texts.first().startsWith("Initial survey calculation failed: "), qPrintable(messages.texts.first()));
@@ -342,11 +344,11 @@ void SurveyFileTest::pathsThatAreNotSurveyFiles()
     if (!skipReason.isEmpty())
         QSKIP(qPrintable(skipReason));
     QVERIFY2(!path.isEmpty(), qPrintable(kind));
-    KeltoraHomeState state;
+    SurveyModel state;
     fillSample(state);
     const QByteArray before = surveyFileBytes(state);
     Messages messages(state);
-    QVERIFY(finish(state, &KeltoraHomeState::openSurveyPath, path));
+    QVERIFY(finish(state, &SurveyModel::openSurveyPath, path));
     QCOMPARE(
         messages.texts, QStringList {QStringLiteral("Survey open failed: ") + QDir::toNativeSeparators(path) + reason});
     QCOMPARE(surveyFileBytes(state), before);
@@ -384,7 +386,7 @@ void SurveyFileTest::saveReplacesTheFileAndRecordsTheParticulars()
     const QString path = folder.filePath("survey.klt");
     writeFile(path, QByteArray(100000, 'x')); // a longer old file: nothing of it may remain
 
-    QVERIFY(finish(state, &KeltoraHomeState::saveSurveyPath, path));
+    QVERIFY(finish(state, &SurveyModel::saveSurveyPath, path));
     QCOMPARE(readFileBytes(path), surveyFileBytes(state));
     QCOMPARE(messages.texts, QStringList {"Survey Saved"});
     QCOMPARE(store->entryCount(), 16);
@@ -392,7 +394,7 @@ void SurveyFileTest::saveReplacesTheFileAndRecordsTheParticulars()
     QVERIFY(!store->contains("finalVesselController"));
 
     state.field(u"portController")->setText(QStringLiteral("Gdańsk"));
-    QVERIFY(finish(state, &KeltoraHomeState::saveSurveyPath, path));
+    QVERIFY(finish(state, &SurveyModel::saveSurveyPath, path));
     QCOMPARE(store->value("portController"), QStringLiteral("Gdańsk"));
     QCOMPARE(parseSurveyFile(readFileBytes(path)).texts.at(8), QStringLiteral("Gdańsk"));
     // No temporary file is left beside the survey.
@@ -405,7 +407,7 @@ void SurveyFileTest::failedSaveSaysSoAndLeavesTheStore()
     auto& [folder, store, state, messages] = saving;
     // A plain file where the folder should be: no program can create the survey there.
     writeFile(folder.filePath("not-a-folder"), "x");
-    QVERIFY(finish(state, &KeltoraHomeState::saveSurveyPath, folder.filePath("not-a-folder/survey.klt")));
+    QVERIFY(finish(state, &SurveyModel::saveSurveyPath, folder.filePath("not-a-folder/survey.klt")));
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY2(messages.texts.first().startsWith("Survey save failed: "), qPrintable(messages.texts.first()));
     QVERIFY(messages.texts.first().size() > QStringLiteral("Survey save failed: ").size());
@@ -448,7 +450,7 @@ void SurveyFileTest::saveNamesTheFolderThatRefusesIt()
         writeFile(target + "/survey.klt", "old");
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
-    const bool finished = finish(state, &KeltoraHomeState::saveSurveyPath, target + "/survey.klt");
+    const bool finished = finish(state, &SurveyModel::saveSurveyPath, target + "/survey.klt");
     if (setup == QLatin1String("read-only"))
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(finished);
@@ -479,7 +481,7 @@ void SurveyFileTest::saveUnderAFileSizeLimitFailsAndKeepsTheOldFile()
     rlimit limited = previous;
     limited.rlim_cur = 4096; // the sample survey is larger
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool finished = finish(state, &KeltoraHomeState::saveSurveyPath, path);
+    const bool finished = finish(state, &SurveyModel::saveSurveyPath, path);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
     QVERIFY(finished);
     QVERIFY(surveyFileBytes(state).size() > 4096);
@@ -493,11 +495,11 @@ void SurveyFileTest::saveUnderAFileSizeLimitFailsAndKeepsTheOldFile()
 
 void SurveyFileTest::cancelledDialogsDoNothing()
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     test::FakeFileDialogs dialogs;
     state.setFileDialogs(&dialogs);
     Messages messages(state);
-    QSignalSpy finished(&state, &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
     state.saveSurvey();
     state.openSurvey();
     QTest::qWait(50);
@@ -510,24 +512,24 @@ void SurveyFileTest::cancelledDialogsDoNothing()
 void SurveyFileTest::dialogsAreAskedWithTheSurveyNames()
 {
     QTemporaryDir folder;
-    KeltoraHomeState state;
+    SurveyModel state;
     test::FakeFileDialogs dialogs;
     state.setFileDialogs(&dialogs);
     fillSample(state);
     dialogs.saveAnswer = folder.filePath("chosen-name-without-extension");
-    QSignalSpy finished(&state, &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
     state.saveSurvey();
     QVERIFY(finished.wait(5000));
     QCOMPARE(dialogs.lastSuggestedName, QStringLiteral("survey.klt"));
     // Written to exactly the path chosen: no extension added.
     QVERIFY(QFile::exists(folder.filePath("chosen-name-without-extension")));
 
-    KeltoraHomeState other;
+    SurveyModel other;
     other.setFileDialogs(&dialogs);
     Messages messages(other);
     dialogs.openAnswer = dialogs.saveAnswer;
-    QSignalSpy opened(&other, &KeltoraHomeState::surveyFileFinished);
-    QSignalSpy rebuilt(&other, &KeltoraHomeState::stateUpdated);
+    QSignalSpy opened(&other, &SurveyModel::surveyFileFinished);
+    ChangeCounter rebuilt(*(&other), SurveyChange::rebuild);
     other.openSurvey();
     QVERIFY(opened.wait(5000));
     QCOMPARE(dialogs.lastFilterLabel, QStringLiteral("Keltora Survey"));

@@ -1,6 +1,7 @@
+#include "support/change_counter.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_file.h"
 
@@ -33,15 +34,15 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-bool open(KeltoraHomeState& state, const QString& path)
+bool open(SurveyModel& state, const QString& path)
 {
-    QSignalSpy finished(&state, &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
     state.openSurveyPath(path);
     return finished.wait(5000);
 }
 
 // A tank of every reading type and table shape, names beyond ASCII, lines on both surveys.
-void fillTanks(KeltoraHomeState& state)
+void fillTanks(SurveyModel& state)
 {
     state.field(u"lbpController")->setText(QStringLiteral("180"));
     Tank ullage = test::ullageTank(QStringLiteral("FPT \u00C7\u0131kar"), TankKind::freshWater);
@@ -68,7 +69,7 @@ private Q_SLOTS:
     // the same bytes; the two members follow every member a file had before.
     void tanksAndLinesRoundTrip()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         fillTanks(state);
         const QByteArray bytes = surveyFileBytes(state);
         const Json file = Json::parse(bytes.toStdString());
@@ -82,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(file["tanks"][2]["rows"][1] == Json::parse("[1.0,12.0,10.0,6.0]"));
         QVERIFY(!file["tanks"][0].contains("trims") && !file["tanks"][0].contains("ullageReference"));
 
-        KeltoraHomeState reopened;
+        SurveyModel reopened;
         applySurveyFile(reopened, parseSurveyFile(bytes));
         QCOMPARE(reopened.tanks(), state.tanks());
         QCOMPARE(reopened.tankLines(Survey::initial), state.tankLines(Survey::initial));
@@ -94,14 +95,14 @@ private Q_SLOTS:
     // example, saved before tanks existed) opens with none, clearing those of the survey before.
     void fileWithoutTanksOpensAsBefore()
     {
-        KeltoraHomeState plain;
+        SurveyModel plain;
         const Json file = Json::parse(surveyFileBytes(plain).toStdString());
         QCOMPARE(file.size(), std::size_t(58));
         QVERIFY(!file.contains("tanks") && !file.contains("tankLines"));
 
-        KeltoraHomeState state;
+        SurveyModel state;
         fillTanks(state);
-        QSignalSpy changed(&state, &KeltoraHomeState::tanksChanged);
+        ChangeCounter changed(*(&state), SurveyChange::tanks);
         QVERIFY(open(state, workedExample));
         QVERIFY(state.tanks().empty());
         QVERIFY(state.tankLines(Survey::initial).empty());
@@ -194,11 +195,11 @@ private Q_SLOTS:
         const QString path = folder.filePath(QStringLiteral("bad.klt"));
         QVERIFY(writeFile(path, QByteArray::fromStdString(file.dump())));
 
-        KeltoraHomeState state;
+        SurveyModel state;
         fillTanks(state);
         const QByteArray before = surveyFileBytes(state);
         QStringList messages;
-        QObject::connect(&state, &KeltoraHomeState::messageRequested,
+        QObject::connect(&state, &SurveyModel::messageRequested,
             [&messages](const UserMessage& message) { messages << message.text; });
         QVERIFY(open(state, path));
         QCOMPARE(messages, QStringList {QStringLiteral("Survey open failed: ") + reason});
@@ -209,7 +210,7 @@ private Q_SLOTS:
     // removing a tank removes its lines, and each change marks the survey unsaved.
     void jobKeepsOnlyTanksItCanSave()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         fillTanks(state);
         SurveyChangeTracker tracker(state);
         QVERIFY(!tracker.isDirty());
@@ -227,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(state.tankLines(Survey::initial).size(), std::size_t(2));
         QVERIFY(!tracker.isDirty());
 
-        QSignalSpy changed(&state, &KeltoraHomeState::tanksChanged);
+        ChangeCounter changed(*(&state), SurveyChange::tanks);
         QVERIFY(state.setTanks({tanks[1], tanks[2]}).isEmpty());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(state.tankLines(Survey::initial), (std::vector {state.tankLines(Survey::initial).front()}));

@@ -172,7 +172,7 @@ void SurveyRecoveryTest::offeredAndRestoredAtStart()
     QCOMPARE(next.state()->text(u"portController"), QStringLiteral("Gdańsk"));
     QCOMPARE(next.state()->text(u"lbpController"), QStringLiteral("180"));
     QCOMPARE(next.state()->table()->cell(HydroColumn::displacements, 3), QStringLiteral("27650"));
-    QCOMPARE(QString::fromStdString(next.state()->finalTrimming["target"].get<std::string>()), QStringLiteral("0.4"));
+    QCOMPARE(QString::fromStdString(next.state()->finalTrimming()["target"].get<std::string>()), QStringLiteral("0.4"));
     QCOMPARE(next.state()->trimmingViewGeneration, 1);
     QVERIFY(!next.state()->isCalculated(Survey::initial) && !next.state()->isCalculated(Survey::final));
     QCOMPARE(next.messages, QStringList {QStringLiteral("Unsaved survey restored")});

@@ -2,7 +2,7 @@
 #include "support/file_bytes.h"
 #include "support/process_run.h"
 #include "support/test_registry.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
 
 #include <QTemporaryDir>
@@ -42,7 +42,7 @@ private Q_SLOTS:
 
     void exampleCalculatesFromItsTanks()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         applySurveyFile(state, readSurveyFile(tankExample));
         QCOMPARE(state.tanks().size(), std::size_t(12));
         QVERIFY(std::any_of(state.tanks().begin(), state.tanks().end(),

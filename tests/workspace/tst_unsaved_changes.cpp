@@ -25,7 +25,7 @@ enum class Edit {
 };
 
 // Makes one kind of change, or takes it back.
-void makeEdit(KeltoraHomeState& state, Edit edit, bool undo)
+void makeEdit(SurveyModel& state, Edit edit, bool undo)
 {
     switch (edit) {
     case Edit::input:
@@ -98,7 +98,7 @@ void UnsavedChangesTest::everyKindOfChangeMarks_data()
 void UnsavedChangesTest::everyKindOfChangeMarks()
 {
     QFETCH(Edit, edit);
-    KeltoraHomeState state;
+    SurveyModel state;
     SurveyChangeTracker tracker(state);
     QSignalSpy dirtyChanged(&tracker, &SurveyChangeTracker::dirtyChanged);
     QVERIFY(!tracker.isDirty());
@@ -135,7 +135,7 @@ void UnsavedChangesTest::mixedEditsFollowTheFile_data()
 void UnsavedChangesTest::mixedEditsFollowTheFile()
 {
     QFETCH(EditSteps, steps);
-    KeltoraHomeState state;
+    SurveyModel state;
     SurveyChangeTracker tracker(state);
     const QByteArray opened = surveyFileBytes(state);
     for (const auto& [edit, undo] : steps) {
@@ -181,7 +181,7 @@ void UnsavedChangesTest::editsMadeWhileSavingStayUnsaved()
 {
     GuardedWindow w(m_dir->path());
     w.state()->field(u"portController")->setText("Rotterdam");
-    QSignalSpy finished(w.state(), &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
     w.state()->saveSurveyPath(m_dir->filePath("survey.klt"));
     // Typed after the save took its snapshot, before the file is written.
     w.state()->field(u"portController")->setText("Rotterdam Europoort");
@@ -232,7 +232,7 @@ void UnsavedChangesTest::openingClears()
 void UnsavedChangesTest::aWholeImportedTableIsOneComparison()
 {
     // 2100 cell changes in a row publish one change of the mark, once the event loop runs.
-    KeltoraHomeState state;
+    SurveyModel state;
     SurveyChangeTracker tracker(state);
     QSignalSpy dirtyChanged(&tracker, &SurveyChangeTracker::dirtyChanged);
     for (int row = 0; row < hydroRowCount; ++row) {
@@ -337,7 +337,7 @@ void UnsavedChangesTest::failedSaveKeepsTheWindowOpen()
     w.state()->field(u"portController")->setText("Rotterdam");
     w.dialogs.saveAnswer = m_dir->filePath("no such folder/survey.klt");
     w.prompts->saveAnswers = {SaveChangesAnswer::save};
-    QSignalSpy finished(w.state(), &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
     QVERIFY(!w.window.close());
     QVERIFY(finished.wait(10000));
     QTest::qWait(100);
@@ -373,7 +373,7 @@ void UnsavedChangesTest::openingAnotherSurveyAsksFirst()
     QVERIFY(QFile::copy(workedExample, second));
 
     // Nothing unsaved: "Open" goes straight to its dialog.
-    QSignalSpy opened(w.state(), &KeltoraHomeState::surveyOpened);
+    QSignalSpy opened(w.state(), &SurveyModel::surveyOpened);
     w.dialogs.openAnswer = first;
     w.state()->openSurvey();
     QCOMPARE(w.prompts->saveQuestions, 0);

@@ -4,7 +4,7 @@
 #include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
 #include "support/file_bytes.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_prompts.h"
@@ -68,7 +68,7 @@ struct GuardedWindow
     {
         window.resize(1280, 720);
         app = new KeltoraApp(ParticularsStore::open(QDir(folder).filePath("Documents")), &window);
-        QObject::connect(state(), &KeltoraHomeState::messageRequested,
+        QObject::connect(state(), &SurveyModel::messageRequested,
             [this](const UserMessage& message) { messages << message.text; });
         app->setFileDialogs(&dialogs);
         auto owned = std::make_unique<FakeSurveyPrompts>();
@@ -81,12 +81,12 @@ struct GuardedWindow
 
     QString recoveryFolder() const { return QDir(folder).filePath("recovery"); }
     QString recoveryFile() const { return app->recovery()->filePath(); }
-    KeltoraHomeState* state() const { return app->home()->state(); }
+    SurveyModel* state() const { return app->home()->state(); }
     SurveyChangeTracker* tracker() const { return app->changeTracker(); }
 
     bool waitForFile(const std::function<void()>& start)
     {
-        QSignalSpy finished(state(), &KeltoraHomeState::surveyFileFinished);
+        QSignalSpy finished(state(), &SurveyModel::surveyFileFinished);
         start();
         return finished.wait(10000);
     }

@@ -7,7 +7,7 @@
 // program writes.
 
 #include "tanks/tank_table.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
 
 #include <QCoreApplication>
@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     if (arguments.size() != 3)
         return fail(QStringLiteral("usage: keltora-tank-example WORKED-EXAMPLE.klt OUT.klt"));
 
-    KeltoraHomeState state;
+    SurveyModel state;
     try {
         applySurveyFile(state, readSurveyFile(arguments[1]));
     } catch (const std::exception& error) {

@@ -9,7 +9,7 @@
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
 #include "hydro/ui/hydro_import_warnings_dialog.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/ui/draft_survey_form_view.h"
 
@@ -124,9 +124,9 @@ int main(int argc, char** argv)
     window.show();
     settle(300);
 
-    KeltoraHomeState* state = app->home()->state();
+    SurveyModel* state = app->home()->state();
     bool opened = false;
-    QObject::connect(state, &KeltoraHomeState::surveyFileFinished, [&opened]() { opened = true; });
+    QObject::connect(state, &SurveyModel::surveyFileFinished, [&opened]() { opened = true; });
     state->openSurveyPath(QFileInfo(arguments.at(1)).absoluteFilePath());
     QDeadlineTimer deadline(20000);
     while (!opened && !deadline.hasExpired())
@@ -135,8 +135,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "keltora-screens: the survey did not open\n");
         return 1;
     }
-    state->calculateInitial();
-    state->calculateFinal();
+    for (Survey survey : {Survey::initial, Survey::final})
+        state->showMessage(calculationMessage(survey, state->calculate(survey)));
     settle(300);
     // The message at the foot, pictured alone: it goes after a few seconds, so the pictures of the
     // tabs below are taken without it whatever the timing.

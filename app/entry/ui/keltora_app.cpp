@@ -8,7 +8,7 @@
 #include "common/user_message.h"
 #include "entry/ui/keltora_home.h"
 #include "entry/ui/open_source_notices_dialog.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_prompts.h"
@@ -44,7 +44,7 @@ KeltoraApp::KeltoraApp(std::unique_ptr<ParticularsStore> surveyBox, QWidget* win
     , m_window(window)
     , m_surveyBox(std::move(surveyBox))
     , m_fileDialogs(std::make_unique<QtFileDialogs>(this))
-    , m_state(std::make_unique<KeltoraHomeState>())
+    , m_state(std::make_unique<SurveyModel>())
     , m_home(std::make_unique<KeltoraHome>(*m_state, this))
     , m_tracker(std::make_unique<SurveyChangeTracker>(*m_state))
 {
@@ -200,7 +200,7 @@ void KeltoraApp::openArguments(const QStringList& arguments)
     if (m_window)
         m_window->setProperty(startPendingProperty, true);
     connect(
-        m_home->state(), &KeltoraHomeState::surveyFileFinished, this,
+        m_home->state(), &SurveyModel::surveyFileFinished, this,
         [this]() {
             if (m_window)
                 m_window->setProperty(startPendingProperty, false);

@@ -9,7 +9,7 @@ namespace keltora {
 
 class FileDialogs;
 class KeltoraHome;
-class KeltoraHomeState;
+class SurveyModel;
 class ParticularsStore;
 class QtFileDialogs;
 class SurveyChangeTracker;
@@ -46,7 +46,7 @@ public:
     // by an earlier run is offered for restoring now. Returns true when it was restored.
     bool guardUnsavedWork(const QString& recoveryFolder, std::unique_ptr<SurveyPrompts> prompts);
 
-    KeltoraHomeState* state() const { return m_state.get(); }
+    SurveyModel* state() const { return m_state.get(); }
     KeltoraHome* home() const { return m_home.get(); }
     SurveyChangeTracker* changeTracker() const { return m_tracker.get(); }
     SurveyRecovery* recovery() const { return m_recovery.get(); }
@@ -63,7 +63,7 @@ private:
     std::unique_ptr<ParticularsStore> m_surveyBox;
     std::unique_ptr<QtFileDialogs> m_fileDialogs;
     std::unique_ptr<SurveyPrompts> m_prompts;
-    std::unique_ptr<KeltoraHomeState> m_state;
+    std::unique_ptr<SurveyModel> m_state;
     std::unique_ptr<KeltoraHome> m_home;
     std::unique_ptr<SurveyChangeTracker> m_tracker;
     std::unique_ptr<UnsavedChangesGuard> m_guard;

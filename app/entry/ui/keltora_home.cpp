@@ -12,7 +12,7 @@
 #include "trimming/ui/final_trimming_view.h"
 #include "vessel3d/ui/ship_draft_3d_view.h"
 #include "vessel3d/ui/ship_plan_preview.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/ui/draft_survey_form_view.h"
 #include "workspace/ui/information_dialogs.h"
 #include "workspace/ui/information_page.h"
@@ -87,7 +87,7 @@ private:
     QWidget* m_screen = nullptr;
 };
 
-KeltoraHome::KeltoraHome(KeltoraHomeState& state, QWidget* parent)
+KeltoraHome::KeltoraHome(SurveyModel& state, QWidget* parent)
     : QWidget(parent)
     , m_state(&state)
     , m_tabs(new QTabWidget(this))
@@ -124,7 +124,7 @@ KeltoraHome::KeltoraHome(KeltoraHomeState& state, QWidget* parent)
     foot->addWidget(m_messageBar);
     layout->addLayout(foot);
 
-    connect(m_state, &KeltoraHomeState::messageRequested, m_messageBar, &MessageBar::showMessage);
+    connect(m_state, &SurveyModel::messageRequested, m_messageBar, &MessageBar::showMessage);
     connect(m_messageBar, &MessageBar::detailsRequested, this, &KeltoraHome::showDetails);
 }
 

@@ -10,7 +10,7 @@ class QToolButton;
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 class MessageBar;
 
 // The main screen: the title bar with the logo and the information menu, the six tabs, and
@@ -19,9 +19,9 @@ class KeltoraHome : public QWidget
 {
     Q_OBJECT
 public:
-    explicit KeltoraHome(KeltoraHomeState& state, QWidget* parent = nullptr);
+    explicit KeltoraHome(SurveyModel& state, QWidget* parent = nullptr);
 
-    KeltoraHomeState* state() const { return m_state; }
+    SurveyModel* state() const { return m_state; }
     QTabWidget* tabs() const { return m_tabs; }
     MessageBar* messageBar() const { return m_messageBar; }
     QToolButton* informationButton() const { return m_informationButton; }
@@ -37,7 +37,7 @@ private:
     void addLazyScreen(const QString& label, std::function<QWidget*()> build);
     void showDetails(const QString& details);
 
-    KeltoraHomeState* m_state;
+    SurveyModel* m_state;
     QTabWidget* m_tabs;
     MessageBar* m_messageBar;
     QToolButton* m_informationButton = nullptr;

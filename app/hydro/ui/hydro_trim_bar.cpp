@@ -5,7 +5,7 @@
 #include "common/ui/icon_painter.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ QString trimEntry(double trim)
 
 } // namespace
 
-HydroTrimBar::HydroTrimBar(KeltoraHomeState& state, QWidget* parent)
+HydroTrimBar::HydroTrimBar(SurveyModel& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_chooser(new QComboBox(this))
@@ -85,7 +85,10 @@ HydroTrimBar::HydroTrimBar(KeltoraHomeState& state, QWidget* parent)
         m_state.reverseTrimSigns();
         showTrim(shown == 0.0 ? 0.0 : -shown);
     });
-    connect(&m_state, &KeltoraHomeState::trimmedTablesChanged, this, &HydroTrimBar::rebuild);
+    connect(&m_state, &SurveyModel::changed, this, [this](SurveyChanges what) {
+        if (what & SurveyChange::trims)
+            rebuild();
+    });
     rebuild();
 }
 
@@ -110,7 +113,7 @@ void HydroTrimBar::rebuild()
         m_chooser->clear();
         if (tables.empty())
             m_chooser->addItem(QStringLiteral("Even keel (one table)"));
-        for (const KeltoraHomeState::TrimTable& entry : tables)
+        for (const SurveyModel::TrimTable& entry : tables)
             m_chooser->addItem(trimEntry(entry.trim));
     }
     m_chooser->setEnabled(tables.size() > 1);

@@ -10,7 +10,7 @@ class QPushButton;
 namespace keltora {
 
 class HydroTable;
-class KeltoraHomeState;
+class SurveyModel;
 
 // Over the hydrostatic grid when the vessel's book tabulates several trims: which trim's table is
 // shown (every edit goes to that trim's own table), adding a table for a trim typed beside the
@@ -20,7 +20,7 @@ class HydroTrimBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HydroTrimBar(KeltoraHomeState& state, QWidget* parent = nullptr);
+    explicit HydroTrimBar(SurveyModel& state, QWidget* parent = nullptr);
 
     // The table shown: the state's table, or one trim's table of the set.
     HydroTable* shownTable() const { return m_shown; }
@@ -43,7 +43,7 @@ private:
     void choose(int index);
     void addTyped();
 
-    KeltoraHomeState& m_state;
+    SurveyModel& m_state;
     QComboBox* m_chooser;
     QLineEdit* m_newTrim;
     QPushButton* m_add;

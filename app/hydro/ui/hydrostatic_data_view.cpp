@@ -12,7 +12,7 @@
 #include "hydro/ui/hydro_trim_bar.h"
 #include "common/ui/table_cell_editing.h"
 #include "tanks/ui/tank_tables_dialog.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -111,7 +111,7 @@ QPushButton* makeButton(const QString& text, Icon icon, const QString& name, boo
 
 } // namespace
 
-HydrostaticDataView::HydrostaticDataView(KeltoraHomeState* state, QWidget* parent)
+HydrostaticDataView::HydrostaticDataView(SurveyModel* state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_importer(new HydroImporter(*state, this))

@@ -18,7 +18,7 @@ class HydroTableChecks;
 class HydroInformationButton;
 class HydroTableModel;
 class HydroTrimBar;
-class KeltoraHomeState;
+class SurveyModel;
 
 // The hydrostatic tab: the header band with the imports and the help, the three summary chips,
 // "Fill missing LCF", "Add 5 rows", the note and the editable grid over the workspace's table.
@@ -26,7 +26,7 @@ class HydrostaticDataView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HydrostaticDataView(KeltoraHomeState* state, QWidget* parent = nullptr);
+    explicit HydrostaticDataView(SurveyModel* state, QWidget* parent = nullptr);
 
     HydroTableModel* model() const { return m_model; }
     QTableView* grid() const { return m_grid; }
@@ -70,7 +70,7 @@ private:
     void refreshFindings();
     void applyScale();
 
-    KeltoraHomeState* m_state;
+    SurveyModel* m_state;
     HydroImporter* m_importer;
     HydroTableModel* m_model;
     HydroTableChecks* m_checks;

@@ -10,7 +10,7 @@
 #include "report/ui/flow_layout.h"
 #include "report/ui/report_actions.h"
 #include "report/ui/report_services.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_inputs.h"
 
 #include <QBoxLayout>
@@ -489,7 +489,7 @@ const char* const signatureRoles[] = {"Chief Officer", "Master", "Draft Surveyor
 
 } // namespace
 
-DraftReportView::DraftReportView(KeltoraHomeState* state, QWidget* parent)
+DraftReportView::DraftReportView(SurveyModel* state, QWidget* parent)
     : QScrollArea(parent)
     , m_state(state)
     , m_qtServices(std::make_unique<QtReportServices>(this))
@@ -503,17 +503,17 @@ DraftReportView::DraftReportView(KeltoraHomeState* state, QWidget* parent)
     refresh();
 
     // A state update refreshes a shown page at once; edits are gathered into one refresh.
-    connect(m_state, &KeltoraHomeState::stateUpdated, this, [this]() {
-        if (isVisible())
-            refresh();
-        else
-            m_stale = true;
+    // Any edit of what a survey's signature reads (inputs, any table, tanks) makes its figures stale.
+    connect(m_state, &SurveyModel::changed, this, [this](SurveyChanges what) {
+        if (what & (SurveyChange::rebuild | SurveyChange::logo)) {
+            if (isVisible())
+                refresh();
+            else
+                m_stale = true;
+        }
+        if (what & ~(SurveyChanges(SurveyChange::rebuild) | SurveyChange::logo))
+            changed();
     });
-    for (const InputSpec& input : inputCatalogue())
-        connect(m_state->field(QLatin1String(input.key)), &TextField::changed, this, &DraftReportView::changed);
-    connect(m_state->table(), &HydroTable::cellChanged, this, &DraftReportView::changed);
-    // Tank lines enter a survey's signature: editing them makes its figures stale.
-    connect(m_state, &KeltoraHomeState::tanksChanged, this, &DraftReportView::changed);
 }
 
 DraftReportView::~DraftReportView() = default;
@@ -847,12 +847,12 @@ void DraftReportView::refresh()
     const DraftReportSurvey final = reportSurvey(snapshot, Survey::final);
     const ReportParticulars particulars = reportParticulars(snapshot);
 
-    if (!m_logoShown || m_shownLogo != m_state->companyLogo) {
-        m_logo->setPixmap(bannerLogo(m_state->companyLogo));
-        m_shownLogo = m_state->companyLogo;
+    if (!m_logoShown || m_shownLogo != m_state->companyLogo()) {
+        m_logo->setPixmap(bannerLogo(m_state->companyLogo()));
+        m_shownLogo = m_state->companyLogo();
         m_logoShown = true;
     }
-    m_removeLogo->setVisible(m_state->companyLogo.has_value());
+    m_removeLogo->setVisible(m_state->companyLogo().has_value());
 
     const QString name = particulars.vesselName.trimmed();
     m_vesselName->setText(name.isEmpty() ? QStringLiteral("Vessel report") : name);

@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 class ReportCard;
 class ReportServices;
 struct DraftReportSurvey;
@@ -35,7 +35,7 @@ public:
     // Page width from which the two survey panels stand side by side.
     static constexpr int sideBySideWidth = 850;
 
-    explicit DraftReportView(KeltoraHomeState* state, QWidget* parent = nullptr);
+    explicit DraftReportView(SurveyModel* state, QWidget* parent = nullptr);
     ~DraftReportView() override;
 
     // Tests answer the image and print dialogs through their own services; nullptr restores Qt's.
@@ -81,7 +81,7 @@ private:
         const ReportTankTable& tanks);
     void fillTanks(SurveyPanel& panel, const ReportTankTable& tanks);
 
-    KeltoraHomeState* m_state;
+    SurveyModel* m_state;
     std::unique_ptr<ReportServices> m_qtServices;
     ReportServices* m_services;
     QPushButton* m_selectLogo = nullptr;

@@ -3,7 +3,7 @@
 #include "common/errors.h"
 #include "report/draft_report_pdf.h"
 #include "report/ui/report_services.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -22,14 +22,14 @@ struct BuildOutcome
     QString error;
 };
 
-void showFailure(KeltoraHomeState& state, const QString& reason)
+void showFailure(SurveyModel& state, const QString& reason)
 {
     state.showMessage({QStringLiteral("PDF export failed: ") + reason, MessageKind::failure, QString()});
 }
 
 } // namespace
 
-void exportPdf(KeltoraHomeState& state, ReportServices& services, QWidget* screen)
+void exportPdf(SurveyModel& state, ReportServices& services, QWidget* screen)
 {
     DraftReportPdfData data;
     ReportFonts fonts;
@@ -41,7 +41,7 @@ void exportPdf(KeltoraHomeState& state, ReportServices& services, QWidget* scree
         return;
     }
 
-    QPointer<KeltoraHomeState> statePointer(&state);
+    QPointer<SurveyModel> statePointer(&state);
     QPointer<QWidget> screenPointer(screen);
     // The watcher lives with the screen: when the screen goes, the result is dropped unseen.
     auto* watcher = new QFutureWatcher<BuildOutcome>(screen);
@@ -74,7 +74,7 @@ void exportPdf(KeltoraHomeState& state, ReportServices& services, QWidget* scree
     }));
 }
 
-void pickCompanyLogo(KeltoraHomeState& state, ReportServices& services)
+void pickCompanyLogo(SurveyModel& state, ReportServices& services)
 {
     std::optional<ReportServices::ChosenFile> chosen;
     try {
@@ -94,15 +94,17 @@ void pickCompanyLogo(KeltoraHomeState& state, ReportServices& services)
             MessageKind::failure, QString()});
         return;
     }
-    state.companyLogo = chosen->bytes;
+    const SurveyModel::ChangeBatch batch(state);
+    state.setCompanyLogo(chosen->bytes);
     state.notifyStateUpdated();
 }
 
-void removeCompanyLogo(KeltoraHomeState& state)
+void removeCompanyLogo(SurveyModel& state)
 {
-    if (!state.companyLogo)
+    if (!state.companyLogo())
         return;
-    state.companyLogo.reset();
+    const SurveyModel::ChangeBatch batch(state);
+    state.setCompanyLogo(std::nullopt);
     state.notifyStateUpdated();
 }
 

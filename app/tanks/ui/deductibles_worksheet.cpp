@@ -114,7 +114,7 @@ QString sheetRules(const QColor& accent)
 } // namespace
 
 DeductiblesWorksheet::DeductiblesWorksheet(
-    KeltoraHomeState& state, Survey survey, const QColor& accent, QWidget* parent)
+    SurveyModel& state, Survey survey, const QColor& accent, QWidget* parent)
     : QFrame(parent)
     , m_model(new TankLinesModel(state, survey, this))
 {

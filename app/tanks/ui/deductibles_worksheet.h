@@ -13,7 +13,7 @@ class QTableView;
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 class TankLinesModel;
 
 // One survey's deductibles worksheet: a table of every tank of the vessel (reading and density
@@ -24,7 +24,7 @@ class DeductiblesWorksheet : public QFrame
 {
     Q_OBJECT
 public:
-    DeductiblesWorksheet(KeltoraHomeState& state, Survey survey, const QColor& accent, QWidget* parent = nullptr);
+    DeductiblesWorksheet(SurveyModel& state, Survey survey, const QColor& accent, QWidget* parent = nullptr);
 
     Survey survey() const;
     QTableView* table() const { return m_table; }

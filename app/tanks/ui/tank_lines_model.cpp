@@ -3,7 +3,7 @@
 #include "tanks/tank_table.h"
 #include "common/number_format.h"
 #include "common/ui/theme.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QColor>
 
@@ -34,7 +34,7 @@ QString worksheetFigure(const std::optional<double>& value)
     return value ? formatFixed(*value, 3) : notWorkedOut;
 }
 
-TankLinesModel::TankLinesModel(KeltoraHomeState& state, Survey survey, QObject* parent)
+TankLinesModel::TankLinesModel(SurveyModel& state, Survey survey, QObject* parent)
     : QAbstractTableModel(parent)
     , m_state(state)
     , m_survey(survey)

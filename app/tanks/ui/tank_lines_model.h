@@ -9,7 +9,7 @@
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 
 // One survey's deductibles worksheet as a table: a row for every tank of the vessel, with its
 // reading and density as typed (both editable) and the volume and weight they give. Editing a
@@ -22,7 +22,7 @@ public:
     enum Column { tankColumn, kindColumn, readByColumn, readingColumn, volumeColumn, densityColumn, weightColumn };
     static constexpr int columnTotal = 7;
 
-    TankLinesModel(KeltoraHomeState& state, Survey survey, QObject* parent = nullptr);
+    TankLinesModel(SurveyModel& state, Survey survey, QObject* parent = nullptr);
 
     Survey survey() const { return m_survey; }
     const TankWorksheetPreview& preview() const { return m_preview; }
@@ -55,7 +55,7 @@ private:
     // The survey's water density as typed, shown in a ballast row whose density is blank.
     QString waterDensityText() const;
 
-    KeltoraHomeState& m_state;
+    SurveyModel& m_state;
     Survey m_survey;
     std::vector<RowKey> m_rows;
     TankWorksheetPreview m_preview;

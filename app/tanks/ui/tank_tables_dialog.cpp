@@ -12,7 +12,7 @@
 #include "tanks/ui/tank_cell_delegate.h"
 #include "tanks/ui/tank_tables_style.h"
 #include "tanks/ui/tank_workbook_file.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -76,7 +76,7 @@ QString freshTankName(const std::vector<Tank>& tanks)
 
 } // namespace
 
-TankTablesDialog::TankTablesDialog(KeltoraHomeState& state, QWidget* parent, TankTableReader reader)
+TankTablesDialog::TankTablesDialog(SurveyModel& state, QWidget* parent, TankTableReader reader)
     : QDialog(parent)
     , m_state(state)
     , m_reader(std::move(reader))
@@ -738,7 +738,7 @@ bool TankTablesDialog::ask(const QString& question, const QString& goOn)
     return box.clickedButton() == go;
 }
 
-void showTankTablesDialog(KeltoraHomeState& state, QWidget* parent)
+void showTankTablesDialog(SurveyModel& state, QWidget* parent)
 {
     auto* dialog = new TankTablesDialog(state, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -18,7 +18,7 @@ class QWidget;
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 class TankCalibrationModel;
 
 // Reads the tank tables of a workbook's bytes (importTankTables, or what a test hands in).
@@ -36,7 +36,7 @@ class TankTablesDialog : public QDialog
     Q_OBJECT
 public:
     explicit TankTablesDialog(
-        KeltoraHomeState& state, QWidget* parent = nullptr, TankTableReader reader = importTankTables);
+        SurveyModel& state, QWidget* parent = nullptr, TankTableReader reader = importTankTables);
     ~TankTablesDialog() override;
 
     // The list being edited.
@@ -98,7 +98,7 @@ private:
     std::optional<double> typedTrim();
     int currentVolumeColumn() const;
 
-    KeltoraHomeState& m_state;
+    SurveyModel& m_state;
     TankTableReader m_reader;
     bool ask(const QString& question, const QString& goOn);
 
@@ -135,6 +135,6 @@ private:
 
 // Opens "Vessel tanks" over the parent, window-modal, for the state's tanks; it deletes itself
 // when closed.
-void showTankTablesDialog(KeltoraHomeState& state, QWidget* parent);
+void showTankTablesDialog(SurveyModel& state, QWidget* parent);
 
 } // namespace keltora

@@ -11,7 +11,7 @@
 #include "trimming/ui/hold_scene_widget.h"
 #include "trimming/ui/trimming_information_button.h"
 #include "trimming/ui/trimming_manual_button.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_inputs.h"
 
 #include <QComboBox>
@@ -250,7 +250,7 @@ void TrimmingFlow::resizeEvent(QResizeEvent* event)
 
 // ---------------------------------------------------------------------------------------------
 
-FinalTrimmingView::FinalTrimmingView(KeltoraHomeState* state, QWidget* parent)
+FinalTrimmingView::FinalTrimmingView(SurveyModel* state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
 {
@@ -259,15 +259,15 @@ FinalTrimmingView::FinalTrimmingView(KeltoraHomeState* state, QWidget* parent)
     createPlanner();
 
     // Hidden, the screen waits: showing it refreshes it (showEvent).
-    connect(m_state, &KeltoraHomeState::stateUpdated, this, [this]() {
-        if (isVisible())
-            refresh();
+    // The baseline follows the live inputs and tables: an edited survey hides the prediction at once.
+    connect(m_state, &SurveyModel::changed, this, [this](SurveyChanges what) {
+        if (what & SurveyChange::rebuild) {
+            if (isVisible())
+                refresh();
+        } else if (what & (SurveyChanges(SurveyChange::inputs) | SurveyChange::tables | SurveyChange::trims)) {
+            scheduleRefresh();
+        }
     });
-    // The baseline follows the live inputs: an edited survey hides the prediction at once.
-    for (const InputSpec& input : inputCatalogue())
-        connect(
-            m_state->field(QLatin1String(input.key)), &TextField::changed, this, &FinalTrimmingView::scheduleRefresh);
-    connect(m_state->table(), &HydroTable::cellChanged, this, &FinalTrimmingView::scheduleRefresh);
     refresh();
 }
 
@@ -465,14 +465,14 @@ void FinalTrimmingView::createPlanner()
         discardBlock(block);
     delete m_planner;
     m_generation = m_state->trimmingViewGeneration;
-    QPointer<KeltoraHomeState> state(m_state);
+    QPointer<SurveyModel> state(m_state);
     m_planner = new TrimmingPlanner(
         [state]() -> std::optional<TrimBaseline> {
             if (!state)
                 return std::nullopt;
             return trimmingBaseline(*state);
         },
-        m_state->finalTrimming,
+        m_state->finalTrimming(),
         [state](const nlohmann::ordered_json& settings) {
             if (state)
                 state->setFinalTrimming(settings);

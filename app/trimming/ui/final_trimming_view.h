@@ -20,7 +20,7 @@ class QVBoxLayout;
 namespace keltora {
 
 class HoldSceneWidget;
-class KeltoraHomeState;
+class SurveyModel;
 class TextField;
 class TrimmingHold;
 class TrimmingInformationButton;
@@ -110,7 +110,7 @@ class FinalTrimmingView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FinalTrimmingView(KeltoraHomeState* state, QWidget* parent = nullptr);
+    explicit FinalTrimmingView(SurveyModel* state, QWidget* parent = nullptr);
     ~FinalTrimmingView() override;
 
     TrimmingPlanner* planner() const { return m_planner; }
@@ -130,7 +130,7 @@ private:
     void syncHoldBlocks();
     void scheduleRefresh();
 
-    KeltoraHomeState* m_state;
+    SurveyModel* m_state;
     TrimmingPlanner* m_planner = nullptr;
     int m_generation = 0;
     bool m_refreshPending = false;

@@ -3,7 +3,7 @@
 #include "common/ui/icon_painter.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -153,7 +153,7 @@ TrimmingInformationDialog::TrimmingInformationDialog(std::function<void()> copie
     }
 }
 
-TrimmingInformationButton::TrimmingInformationButton(KeltoraHomeState* state, QWidget* parent)
+TrimmingInformationButton::TrimmingInformationButton(SurveyModel* state, QWidget* parent)
     : QToolButton(parent)
     , m_state(state)
 {
@@ -169,7 +169,7 @@ TrimmingInformationButton::TrimmingInformationButton(KeltoraHomeState* state, QW
 
 void TrimmingInformationButton::openDialog()
 {
-    QPointer<KeltoraHomeState> state(m_state);
+    QPointer<SurveyModel> state(m_state);
     auto* dialog = new TrimmingInformationDialog(
         [state]() {
             if (state)

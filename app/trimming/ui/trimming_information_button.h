@@ -9,7 +9,7 @@
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 
 // One reference of the calculation information: its title and the address of its document.
 struct TrimmingReference
@@ -39,7 +39,7 @@ class TrimmingInformationButton : public QToolButton
 {
     Q_OBJECT
 public:
-    explicit TrimmingInformationButton(KeltoraHomeState* state, QWidget* parent = nullptr);
+    explicit TrimmingInformationButton(SurveyModel* state, QWidget* parent = nullptr);
 
     // The dialog opened by the last press, while it is open.
     TrimmingInformationDialog* dialog() const { return m_dialog; }
@@ -47,7 +47,7 @@ public:
 private:
     void openDialog();
 
-    KeltoraHomeState* m_state;
+    SurveyModel* m_state;
     QPointer<TrimmingInformationDialog> m_dialog;
 };
 

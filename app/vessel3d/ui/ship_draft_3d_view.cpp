@@ -11,7 +11,7 @@
 #include "vessel3d/stored_model_extents.h"
 #include "vessel3d/ui/scene_view.h"
 #include "vessel3d/vessel_preferences.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -71,7 +71,7 @@ QString objFailureMessage(const QString& reason)
 
 } // namespace
 
-ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
+ShipDraft3DView::ShipDraft3DView(SurveyModel& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_inputs(shipDraft3DInputs(state))
@@ -262,7 +262,10 @@ ShipDraft3DView::ShipDraft3DView(KeltoraHomeState& state, QWidget* parent)
     layout->addWidget(help);
     layout->addStretch(1);
 
-    connect(&m_state, &KeltoraHomeState::stateUpdated, this, [this]() { setInputs(shipDraft3DInputs(m_state)); });
+    connect(&m_state, &SurveyModel::changed, this, [this](SurveyChanges what) {
+        if (what & SurveyChange::rebuild)
+            setInputs(shipDraft3DInputs(m_state));
+    });
 
     refresh();
     loadSavedModel();
@@ -552,7 +555,7 @@ void ShipDraft3DView::refresh()
     m_heelLabel->setText(QStringLiteral("Heel: ") + formatFixed(std::fabs(heel()), 2) + QStringLiteral("\u00B0"));
 }
 
-ShipDraft3DScreen::ShipDraft3DScreen(KeltoraHomeState& state, QWidget* parent)
+ShipDraft3DScreen::ShipDraft3DScreen(SurveyModel& state, QWidget* parent)
     : QScrollArea(parent)
     , m_view(new ShipDraft3DView(state))
 {

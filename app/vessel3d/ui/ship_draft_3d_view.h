@@ -22,7 +22,7 @@ class QProgressBar;
 namespace keltora {
 
 class FileDialogs;
-class KeltoraHomeState;
+class SurveyModel;
 struct Mesh;
 struct Scene;
 class SceneObject;
@@ -36,7 +36,7 @@ class ShipDraft3DView : public QWidget
     Q_OBJECT
 public:
     // Takes its inputs from the state now and at every state update.
-    explicit ShipDraft3DView(KeltoraHomeState& state, QWidget* parent = nullptr);
+    explicit ShipDraft3DView(SurveyModel& state, QWidget* parent = nullptr);
     ~ShipDraft3DView() override;
 
     // New inputs from the home state.
@@ -92,7 +92,7 @@ private:
     void vesselNameChanged();
     QWidget* draftCard(const QString& label, const QColor& color, QLabel** valueLabel);
 
-    KeltoraHomeState& m_state;
+    SurveyModel& m_state;
     ShipDraft3DInputs m_inputs;
     bool m_showFinal = true;
     std::optional<QString> m_modelPath;
@@ -134,7 +134,7 @@ class ShipDraft3DScreen : public QScrollArea
 {
     Q_OBJECT
 public:
-    explicit ShipDraft3DScreen(KeltoraHomeState& state, QWidget* parent = nullptr);
+    explicit ShipDraft3DScreen(SurveyModel& state, QWidget* parent = nullptr);
     ShipDraft3DView* view() const { return m_view; }
 
 private:

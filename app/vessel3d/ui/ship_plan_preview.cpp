@@ -10,7 +10,7 @@
 #include "vessel3d/software_renderer.h"
 #include "vessel3d/stored_model_extents.h"
 #include "vessel3d/vessel_preferences.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QGestureEvent>
 #include <QMouseEvent>
@@ -70,15 +70,17 @@ void DraftMarkLabel::paintEvent(QPaintEvent*)
     painter.drawText(QPointF(0, baseline), m_text);
 }
 
-ShipPlanPreview::ShipPlanPreview(KeltoraHomeState& state, Survey survey, QWidget* parent)
+ShipPlanPreview::ShipPlanPreview(SurveyModel& state, Survey survey, QWidget* parent)
     : QWidget(parent)
     , m_state(&state)
     , m_survey(survey)
     , m_inputs(surveyFormData(state, survey).planPreview)
 {
     init();
-    connect(&state, &KeltoraHomeState::stateUpdated, this,
-        [this]() { setInputs(surveyFormData(*m_state, m_survey).planPreview); });
+    connect(&state, &SurveyModel::changed, this, [this](SurveyChanges what) {
+        if (what & SurveyChange::rebuild)
+            setInputs(surveyFormData(*m_state, m_survey).planPreview);
+    });
 }
 
 ShipPlanPreview::ShipPlanPreview(const PlanPreviewInputs& inputs, QWidget* parent)
@@ -454,7 +456,7 @@ bool ShipPlanPreview::event(QEvent* event)
     return QWidget::event(event);
 }
 
-QWidget* makeShipPlanPreview(KeltoraHomeState& state, Survey survey, QWidget* parent)
+QWidget* makeShipPlanPreview(SurveyModel& state, Survey survey, QWidget* parent)
 {
     return new ShipPlanPreview(state, survey, parent);
 }

@@ -20,7 +20,7 @@ class QProgressBar;
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 class TextField;
 
 // One draught label over the picture: the value and " m" in the side colour with a dark
@@ -54,7 +54,7 @@ class ShipPlanPreview : public QWidget
     Q_OBJECT
 public:
     // Follows the state: the vessel name and corrections are taken again at every state update.
-    ShipPlanPreview(KeltoraHomeState& state, Survey survey, QWidget* parent = nullptr);
+    ShipPlanPreview(SurveyModel& state, Survey survey, QWidget* parent = nullptr);
     // Given the survey card's inputs (the form hands new ones at each rebuild with setInputs).
     explicit ShipPlanPreview(const PlanPreviewInputs& inputs, QWidget* parent = nullptr);
     ~ShipPlanPreview() override;
@@ -108,7 +108,7 @@ private:
     void redraw();
     QPointF toPicture(QPointF widgetPoint) const;
 
-    KeltoraHomeState* m_state = nullptr;
+    SurveyModel* m_state = nullptr;
     Survey m_survey = Survey::initial;
     PlanPreviewInputs m_inputs;
     std::vector<QMetaObject::Connection> m_fieldConnections;
@@ -139,6 +139,6 @@ private:
 };
 
 // A state-following preview of one survey, in the shape the Draft Survey form asks for.
-QWidget* makeShipPlanPreview(KeltoraHomeState& state, Survey survey, QWidget* parent);
+QWidget* makeShipPlanPreview(SurveyModel& state, Survey survey, QWidget* parent);
 
 } // namespace keltora

@@ -6,7 +6,7 @@
 #include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "tanks/ui/deductibles_worksheet.h"
 #include "workspace/ui/draft_survey_layouts.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
@@ -57,7 +57,7 @@ QPushButton* outlinedButton(const QString& text, Icon icon, const QColor& accent
 
 } // namespace
 
-DraftSurveyFormView::DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFactory planPreview, QWidget* parent)
+DraftSurveyFormView::DraftSurveyFormView(SurveyModel* state, PlanPreviewFactory planPreview, QWidget* parent)
     : QScrollArea(parent)
     , m_state(state)
     , m_planPreview(std::move(planPreview))
@@ -111,21 +111,20 @@ DraftSurveyFormView::DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFac
     auto* saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     connect(saveShortcut, &QShortcut::activated, this, [this]() { m_state->saveSurvey(); });
 
-    connect(m_state, &KeltoraHomeState::stateUpdated, this, &DraftSurveyFormView::rebuildFormData);
-    connect(m_state, &KeltoraHomeState::stateUpdated, this, &DraftSurveyFormView::refreshTanks);
-    connect(m_state, &KeltoraHomeState::tanksChanged, this, &DraftSurveyFormView::refreshTanks);
-    // Any other input can change the worksheets: the readings give the trim, the water density
-    // the ballast's density, and the final survey waits for the initial one.
+    // Any other edit can change the worksheets: the readings give the trim, the water density
+    // the ballast's density, the tables the volumes, and the final survey waits for the initial one.
     m_tankRefresh = new QTimer(this);
     m_tankRefresh->setSingleShot(true);
     m_tankRefresh->setInterval(0);
     connect(m_tankRefresh, &QTimer::timeout, this, &DraftSurveyFormView::refreshTanks);
-    for (const InputSpec& input : inputCatalogue()) {
-        connect(
-            m_state->field(QLatin1String(input.key)), &TextField::changed, m_tankRefresh, qOverload<>(&QTimer::start));
-    }
-    connect(m_state->table(), &HydroTable::cellChanged, m_tankRefresh, qOverload<>(&QTimer::start));
-    connect(m_state, &KeltoraHomeState::trimmedTablesChanged, m_tankRefresh, qOverload<>(&QTimer::start));
+    connect(m_state, &SurveyModel::changed, this, [this](SurveyChanges what) {
+        if (what & SurveyChange::rebuild)
+            rebuildFormData();
+        if (what & (SurveyChange::rebuild | SurveyChange::tanks))
+            refreshTanks();
+        else if (what & (SurveyChanges(SurveyChange::inputs) | SurveyChange::tables | SurveyChange::trims))
+            m_tankRefresh->start();
+    });
     setTabChain();
     refreshTanks();
 }

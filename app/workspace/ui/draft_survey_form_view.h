@@ -23,7 +23,7 @@ class DraftSurveyReadingWarnings;
 class DraftSurveySplitLayout;
 class DraftSurveyWrapRowLayout;
 class FloatingLabelField;
-class KeltoraHomeState;
+class SurveyModel;
 
 // The "Draft Survey" tab: the banner with "Open" and "Save", the vessel and voyage particulars,
 // the cards of the initial and the final survey with their readings, offsets (and offset
@@ -44,9 +44,9 @@ public:
 
     // Makes the plan preview that fills a survey's preview box; the shell hands in the vessel
     // subsystem's preview, so that the form does not reach up to it.
-    using PlanPreviewFactory = std::function<QWidget*(KeltoraHomeState& state, Survey survey, QWidget* parent)>;
+    using PlanPreviewFactory = std::function<QWidget*(SurveyModel& state, Survey survey, QWidget* parent)>;
 
-    DraftSurveyFormView(KeltoraHomeState* state, PlanPreviewFactory planPreview, QWidget* parent = nullptr);
+    DraftSurveyFormView(SurveyModel* state, PlanPreviewFactory planPreview, QWidget* parent = nullptr);
 
     // Opens the editor of the vessel's tanks over `parent`; the shell hands in the hydrostatic
     // subsystem's dialog. Without one the "Edit tanks" button is hidden.
@@ -132,7 +132,7 @@ private:
         const SurveyFormData& survey, const SurveyFormData& other, QWidget* parent);
     void setTabChain();
 
-    KeltoraHomeState* m_state;
+    SurveyModel* m_state;
     PlanPreviewFactory m_planPreview;
     std::vector<DraftFormField> m_particulars;
     SurveyFormData m_initialSurvey;

@@ -2,11 +2,11 @@
 
 #include "calculation/survey_reading_warnings.h"
 #include "common/text_field.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 namespace keltora {
 
-DraftSurveyReadingWarnings::DraftSurveyReadingWarnings(KeltoraHomeState& state, Survey survey, QWidget* parent)
+DraftSurveyReadingWarnings::DraftSurveyReadingWarnings(SurveyModel& state, Survey survey, QWidget* parent)
     : DraftSurveyWarningBox(QStringLiteral("readingWarnings"), QStringLiteral("Check draft readings"),
         QStringLiteral("readingWarningLine"), parent)
     , m_state(&state)

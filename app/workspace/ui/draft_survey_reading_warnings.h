@@ -8,7 +8,7 @@
 
 namespace keltora {
 
-class KeltoraHomeState;
+class SurveyModel;
 
 // The reading warnings of one survey card, beside its offset warnings: an amber box titled
 // "Check draft readings" with one "• " line per warning (surveyReadingWarnings), recomputed
@@ -19,12 +19,12 @@ class DraftSurveyReadingWarnings : public DraftSurveyWarningBox
 {
     Q_OBJECT
 public:
-    DraftSurveyReadingWarnings(KeltoraHomeState& state, Survey survey, QWidget* parent = nullptr);
+    DraftSurveyReadingWarnings(SurveyModel& state, Survey survey, QWidget* parent = nullptr);
 
 private:
     void refresh();
 
-    QPointer<KeltoraHomeState> m_state;
+    QPointer<SurveyModel> m_state;
     Survey m_survey;
 };
 

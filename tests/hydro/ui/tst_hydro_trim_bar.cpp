@@ -5,7 +5,7 @@
 #include "hydro/ui/hydro_table_model.h"
 #include "hydro/ui/hydro_trim_bar.h"
 #include "hydro/ui/hydrostatic_data_view.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -37,7 +37,7 @@ class HydroTrimBarTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_state = std::make_unique<KeltoraHomeState>();
+        m_state = std::make_unique<SurveyModel>();
         m_view = std::make_unique<HydrostaticDataView>(m_state.get());
         m_view->resize(1200, 700);
         m_view->show();
@@ -119,7 +119,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<KeltoraHomeState> m_state;
+    std::unique_ptr<SurveyModel> m_state;
     std::unique_ptr<HydrostaticDataView> m_view;
 };
 

@@ -10,7 +10,7 @@
 #include "hydro/ui/hydro_information_button.h"
 #include "hydro/ui/hydro_table_model.h"
 #include "hydro/ui/hydrostatic_data_view.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include "common/ui/theme.h"
 
@@ -48,7 +48,7 @@ class TestHydrostaticDataView : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<KeltoraHomeState> m_state;
+    std::unique_ptr<SurveyModel> m_state;
     std::unique_ptr<HydrostaticDataView> m_view;
     test::FakeFileDialogs m_dialogs;
     std::vector<UserMessage> m_messages;
@@ -59,9 +59,9 @@ class TestHydrostaticDataView : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_state = std::make_unique<KeltoraHomeState>();
+        m_state = std::make_unique<SurveyModel>();
         m_messages.clear();
-        connect(m_state.get(), &KeltoraHomeState::messageRequested, m_state.get(),
+        connect(m_state.get(), &SurveyModel::messageRequested, m_state.get(),
             [this](const UserMessage& message) { m_messages.push_back(message); });
         m_dialogs = test::FakeFileDialogs();
         m_state->setFileDialogs(&m_dialogs);

@@ -8,7 +8,7 @@
 #include "entry/ui/keltora_app.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "tanks/ui/deductibles_worksheet.h"
 #include "workspace/ui/draft_survey_form_view.h"
 #include "tanks/ui/tank_lines_model.h"
@@ -35,7 +35,7 @@ using Column = TankLinesModel::Column;
 // tank of one volume column: 0, 10, 25 and 60 m³ at 0, 0.5, 1 and 2 m.
 struct Form
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     DraftSurveyFormView view {&state, {}};
 
     explicit Form(std::vector<Tank> tanks

@@ -1,3 +1,4 @@
+#include "support/change_counter.h"
 #include "support/fake_file_dialogs.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
@@ -8,7 +9,7 @@
 #include "hydro/ui/hydrostatic_data_view.h"
 #include "tanks/ui/tank_calibration_model.h"
 #include "tanks/ui/tank_tables_dialog.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -36,7 +37,7 @@ class TankTablesDialogTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<KeltoraHomeState> m_state;
+    std::unique_ptr<SurveyModel> m_state;
     std::unique_ptr<FakeFileDialogs> m_files;
     std::unique_ptr<TankTablesDialog> m_dialog;
     QStringList m_questions; // the questions the dialog asked
@@ -109,7 +110,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_state = std::make_unique<KeltoraHomeState>();
+        m_state = std::make_unique<SurveyModel>();
         m_files = std::make_unique<FakeFileDialogs>();
         m_state->setFileDialogs(m_files.get());
         m_questions.clear();
@@ -143,7 +144,7 @@ private Q_SLOTS:
             typeCell(row, 0, typed[row][0]);
             typeCell(row, 1, typed[row][1]);
         }
-        QSignalSpy changes(m_state.get(), &KeltoraHomeState::tanksChanged);
+        ChangeCounter changes(*(m_state.get()), SurveyChange::tanks);
         click(m_dialog->okButton());
         QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
         QVERIFY(!m_dialog->isVisible());
@@ -200,7 +201,7 @@ private Q_SLOTS:
             m_dialog->readingTypeChooser()->setCurrentIndex(1);
         }
         const std::vector<Tank> edited = m_dialog->workingTanks();
-        QSignalSpy changes(m_state.get(), &KeltoraHomeState::tanksChanged);
+        ChangeCounter changes(*(m_state.get()), SurveyChange::tanks);
         click(m_dialog->okButton());
         QVERIFY(m_dialog->isVisible());
         QVERIFY(m_dialog->messageLabel()->isVisible());
@@ -237,7 +238,7 @@ private Q_SLOTS:
             typeCell(1, 1, QStringLiteral("11"));
             click(m_dialog->removeTankButton());
         }
-        QSignalSpy changes(m_state.get(), &KeltoraHomeState::tanksChanged);
+        ChangeCounter changes(*(m_state.get()), SurveyChange::tanks);
         click(m_dialog->cancelButton());
         QCOMPARE(m_questions.size(), questions);
         if (questions > 0)

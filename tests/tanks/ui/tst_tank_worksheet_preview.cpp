@@ -1,9 +1,10 @@
 #include "calculation/survey_calculation.h"
 #include "tanks/tank_worksheet.h"
 #include "calculation/worked_example.h"
+#include "support/model_actions.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "tanks/ui/tank_worksheet_preview.h"
 
 #include <QTest>
@@ -21,7 +22,7 @@ bool near(std::optional<double> actual, double expected)
 }
 
 // A ballast and a fuel oil tank of one volume column, a fresh water tank with trim columns.
-void addTanks(KeltoraHomeState& state)
+void addTanks(SurveyModel& state)
 {
     const QString failure = state.setTanks(
         {test::soundedTank(QStringLiteral("DB1")), test::trimmedTank(QStringLiteral("AFT"), TankKind::freshWater),
@@ -38,7 +39,7 @@ private Q_SLOTS:
     // A survey that calculates shows the lines of its calculation, at its true trim.
     void aCalculableSurveyShowsItsCalculation()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         addTanks(state);
         QVERIFY(state.setTankLines(Survey::initial, {line("DB1", "0.75"), line("AFT", "1.5", "1.000")}).isEmpty());
@@ -71,7 +72,7 @@ private Q_SLOTS:
     // with trim columns, their kind's subtotal and the total wait, and say why.
     void withoutTheTrimOnlyTrimmedTablesWait()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         state.field(Survey::initial, SurveyRole::fpPort)->setText(QString());
         addTanks(state);
@@ -101,7 +102,7 @@ private Q_SLOTS:
     // The final survey cannot be calculated before the initial one; the wait names that.
     void theFinalSurveyWaitsForTheInitial()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         addTanks(state);
         QVERIFY(state.setTankLines(Survey::final, {line("AFT", "1.0", "1.0"), line("DB1", "1.0")}).isEmpty());
@@ -110,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(!preview.lines[0].weight);
         QVERIFY(near(preview.lines[1].weight, 25.0 * 1.020));
 
-        state.calculateInitial();
+        calculateAsTheButtonDoes(state, Survey::initial);
         preview = previewTankWorksheet(state.snapshot(), Survey::final);
         QVERIFY(preview.calculated);
         QVERIFY(preview.trimPending.isEmpty());
@@ -141,13 +142,13 @@ private Q_SLOTS:
         QFETCH(QString, reading);
         QFETCH(QString, density);
         QFETCH(QString, failure);
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         addTanks(state);
         QVERIFY(
             state.setTankLines(Survey::initial, {line("AFT", "1.5", "1.0"), line("FO1", reading, density)}).isEmpty());
         const SurveyCalculation bare = [&] {
-            KeltoraHomeState plain;
+            SurveyModel plain;
             test::loadWorkedExample(plain);
             return calculateSurvey(plain.snapshot(), Survey::initial);
         }();
@@ -174,7 +175,7 @@ private Q_SLOTS:
     void ballastWaitsForAValidWaterDensity()
     {
         QFETCH(QString, waterDensity);
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         state.field(Survey::initial, SurveyRole::density)->setText(waterDensity);
         addTanks(state);
@@ -191,7 +192,7 @@ private Q_SLOTS:
     // Lubricating oil and other tanks both go to Others.
     void othersAddsLubricatingOilAndOtherTanks()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         QVERIFY(state
                     .setTanks({test::soundedTank(QStringLiteral("LO"), TankKind::lubricatingOil),
@@ -207,7 +208,7 @@ private Q_SLOTS:
 
     void aSurveyWithoutLinesHasNone()
     {
-        KeltoraHomeState state;
+        SurveyModel state;
         test::loadWorkedExample(state);
         addTanks(state);
         const TankWorksheetPreview preview = previewTankWorksheet(state.snapshot(), Survey::initial);

@@ -8,7 +8,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/test_registry.h"
 #include "vessel3d/ui/ship_plan_preview.h"
-#include "workspace/keltora_home_state.h"
+#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/ui/draft_survey_form_view.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
@@ -38,7 +38,7 @@ const QString workedExample = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worke
 // The form on its own in a window, over a fresh state.
 struct Form
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     DraftSurveyFormView view {&state, makeShipPlanPreview};
 
     explicit Form(int width = 1280, int height = 720)
@@ -72,7 +72,7 @@ struct Window
         if (!QTest::qWaitForWindowActive(&window))
             qWarning("the window did not become active");
     }
-    KeltoraHomeState* state() const { return app->home()->state(); }
+    SurveyModel* state() const { return app->home()->state(); }
     MessageBar* bar() const { return app->home()->messageBar(); }
     DraftSurveyFormView* form() const { return qobject_cast<DraftSurveyFormView*>(app->home()->tabs()->widget(0)); }
 };
@@ -86,9 +86,9 @@ FloatingLabelField* input(const DraftSurveyFormView& view, const QString& name)
     return nullptr;
 }
 
-bool openSurveyFile(KeltoraHomeState& state, const QString& path)
+bool openSurveyFile(SurveyModel& state, const QString& path)
 {
-    QSignalSpy finished(&state, &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
     state.openSurveyPath(path);
     return finished.wait(5000);
 }
@@ -491,7 +491,7 @@ void DraftSurveyFormTest::openAndSaveByButtonAndShortcut()
     // "Open" with a chosen file fills the form.
     w.app->home()->tabs()->setCurrentIndex(0);
     w.dialogs.openAnswer = workedExample;
-    QSignalSpy finished(w.state(), &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
     QTest::keyClick(field, Qt::Key_O, Qt::ControlModifier);
     QVERIFY(finished.wait(5000));
     QCOMPARE(input(*form, "LBP (m)")->text(), QStringLiteral("180"));
@@ -942,7 +942,7 @@ void DraftSurveyFormTest::commandLineOpenReplacesTheWholeSurvey()
     file.write(QByteArray::fromStdString(b.dump()));
     file.close();
 
-    QSignalSpy finished(w.state(), &KeltoraHomeState::surveyFileFinished);
+    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
     w.app->openArguments({path});
     QVERIFY(finished.wait(5000));
     QCOMPARE(w.state()->table()->cell(HydroColumn::drafts, 1), QStringLiteral("6.0"));
@@ -968,8 +968,8 @@ void DraftSurveyFormTest::veryLongTextOpensWhole()
     file.close();
 
     Window w;
-    QSignalSpy finished(w.state(), &KeltoraHomeState::surveyFileFinished);
-    QSignalSpy opened(w.state(), &KeltoraHomeState::surveyOpened);
+    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
+    QSignalSpy opened(w.state(), &SurveyModel::surveyOpened);
     QElapsedTimer clock;
     clock.start();
     w.state()->openSurveyPath(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculation/survey_calculation.h"
 #include "calculation/survey_snapshot.h"
 #include "common/hydro_table.h"
 #include "common/text_field.h"
@@ -7,6 +8,7 @@
 #include "workspace/survey_inputs.h"
 
 #include <QByteArray>
+#include <QFlags>
 #include <QObject>
 
 #include <nlohmann/json.hpp>
@@ -22,14 +24,36 @@ namespace keltora {
 class FileDialogs;
 class ParticularsStore;
 
-// The whole survey job of the main screen: every input, the hydrostatic table, the results
-// of both surveys and the planner's settings. It lives as long as the application.
-class KeltoraHomeState : public QObject
+// What an edit changed, as the one change signal of the survey model names it.
+enum class SurveyChange : unsigned {
+    inputs = 1u << 0, // a text input
+    tables = 1u << 1, // a cell of the hydrostatic table or of any table of a trimmed set
+    trims = 1u << 2, // the trims of the set: a table added, removed, renumbered, or the set replaced
+    tanks = 1u << 3, // the tanks, their tables, or a survey's tank lines
+    planner = 1u << 4, // the final trimming planner's settings
+    results = 1u << 5, // what a calculation stored
+    logo = 1u << 6, // the company logo of the report
+    // The screens rebuild what they show from the model (a state update): after a calculation,
+    // an import, an opened or restored survey.
+    rebuild = 1u << 7,
+    replaced = 1u << 8, // the whole survey was replaced by an opened or restored one
+};
+Q_DECLARE_FLAGS(SurveyChanges, SurveyChange)
+Q_DECLARE_OPERATORS_FOR_FLAGS(SurveyChanges)
+
+// What the survey file holds: every change but the results and a rebuild of the screens.
+inline constexpr SurveyChanges surveyContentChanges = SurveyChanges(SurveyChange::inputs) | SurveyChange::tables
+    | SurveyChange::trims | SurveyChange::tanks | SurveyChange::planner | SurveyChange::replaced;
+
+// The survey job: every input, the hydrostatic tables, the tanks, the results of both surveys
+// and the planner's settings. Every edit, from any screen, file or import, is announced by one
+// signal, changed(what); nothing else of the job signals. It lives as long as the application.
+class SurveyModel : public QObject
 {
     Q_OBJECT
 public:
-    explicit KeltoraHomeState(QObject* parent = nullptr);
-    ~KeltoraHomeState() override;
+    explicit SurveyModel(QObject* parent = nullptr);
+    ~SurveyModel() override;
 
     // Inputs by survey-file key (every key of the catalogue exists), by particular and by survey role.
     TextField* field(QAnyStringView key) const;
@@ -78,19 +102,22 @@ public:
     // Turns every trim round, for a book whose sheets counted them positive by the head.
     void reverseTrimSigns();
 
-    nlohmann::ordered_json finalTrimming = nlohmann::ordered_json::object();
+    // The planner's settings (an object) and the report's company logo (none: the built-in one).
+    const nlohmann::ordered_json& finalTrimming() const { return m_finalTrimming; }
+    void setFinalTrimming(nlohmann::ordered_json settings);
+    const std::optional<QByteArray>& companyLogo() const { return m_companyLogo; }
+    void setCompanyLogo(std::optional<QByteArray> logo);
+    // Raised when an opened survey replaces the planner's settings under its screen.
     int trimmingViewGeneration = 0;
-    std::optional<QByteArray> companyLogo;
 
     // The signature of a survey's present inputs, and whether its stored results still belong to them.
     QString surveySignature(Survey survey) const;
     bool isCurrent(Survey survey) const;
 
-    // The calculate buttons: on success the results are stored and the screen is rebuilt; on
-    // failure the message "Initial survey calculation failed: ..." is shown for 4 seconds.
-    void calculateInitial();
-    void calculateFinal();
-    void calculate(Survey survey);
+    // The calculate buttons: the survey is calculated from the present inputs; on success its
+    // results are stored and the screens rebuilt. Returns what was computed; the caller says it
+    // (see calculationMessage).
+    SurveyCalculation calculate(Survey survey);
 
     // The "Save" and "Open" buttons; both ask the file dialogs first.
     void saveSurvey();
@@ -99,13 +126,6 @@ public:
     void openSurveyPath(const QString& path);
     // Writes the survey file to a path as "Save" does after its dialog.
     void saveSurveyPath(const QString& path);
-
-    // Stores the planner's settings without a rebuild.
-    void setFinalTrimming(const nlohmann::ordered_json& settings)
-    {
-        finalTrimming = settings;
-        Q_EMIT finalTrimmingChanged();
-    }
 
     // Asked before "Open" replaces the survey: it runs `proceed` when the survey may be replaced
     // (nothing unsaved, or the user saved or discarded it) and drops it otherwise.
@@ -131,12 +151,30 @@ public:
     // The survey's tank lines as its last successful calculation worked them out.
     const TankWorksheet& tankWorksheet(Survey survey) const { return stored(survey).tanks; }
 
-    // A state update: the main screen rebuilds what it hands to the tabs.
-    void notifyStateUpdated() { Q_EMIT stateUpdated(); }
+    // A state update: the screens rebuild what they show from the model.
+    void notifyStateUpdated() { noteChange(SurveyChange::rebuild); }
     void showMessage(const UserMessage& message) { Q_EMIT messageRequested(message); }
 
+    // Announces a change; inside a ChangeBatch it is held and joined with the batch's others.
+    void noteChange(SurveyChanges what);
+
+    // Holds the change signal while it lives: a file opened, a table imported or a set replaced
+    // is one change, heard once, however many fields and cells it writes.
+    class ChangeBatch
+    {
+    public:
+        explicit ChangeBatch(SurveyModel& model);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        SurveyModel& m_model;
+    };
+
 Q_SIGNALS:
-    void stateUpdated();
+    // The one change signal: what changed, for every edit from any screen, file or import.
+    void changed(keltora::SurveyChanges what);
     void messageRequested(const keltora::UserMessage& message);
     // Emitted when an asynchronous open or save has finished (whatever its outcome), after
     // surveySaved, surveySaveFailed or surveyOpened.
@@ -146,22 +184,21 @@ Q_SIGNALS:
     void surveySaveFailed(const QString& path);
     // An open replaced the inputs from the file at `path` (the state update has been sent).
     void surveyOpened(const QString& path);
-    // The planner stored new settings.
-    void finalTrimmingChanged();
-    // The set of trimmed hydrostatic tables was replaced.
-    void trimmedTablesChanged();
-    // The tanks or the tank lines of a survey changed.
-    void tanksChanged();
 
 private:
     void openSurveyUnguarded();
+    void watchField(TextField* field);
+    void watchTable(HydroTable* table);
+    int m_batchDepth = 0;
+    SurveyChanges m_heldChanges;
+    nlohmann::ordered_json m_finalTrimming = nlohmann::ordered_json::object();
+    std::optional<QByteArray> m_companyLogo;
     const StoredSurvey& stored(Survey survey) const { return m_stored[static_cast<std::size_t>(survey)]; }
 
     std::vector<TextField*> m_fields; // catalogue order
     HydroTable* m_table;
     std::array<StoredSurvey, 2> m_stored;
     double m_cargoWeight = 0.0;
-    void watchTrimTable(HydroTable* table);
     std::vector<TrimTable> m_trimTables;
     // The set as one value, made again after an edit of one of its tables.
     mutable TrimmedHydroTables m_trimmedTables;
@@ -172,5 +209,10 @@ private:
     std::vector<Tank> m_tanks;
     std::array<std::vector<TankLine>, 2> m_tankLines;
 };
+
+// What the screens say after a calculation: "Initial survey calculated." on success (it also
+// replaces a failure still showing from an earlier try), else "Initial survey calculation failed: "
+// and the reason, shown for 4 seconds.
+UserMessage calculationMessage(Survey survey, const SurveyCalculation& outcome);
 
 } // namespace keltora

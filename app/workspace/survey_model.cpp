@@ -1,4 +1,4 @@
-#include "keltora_home_state.h"
+#include "survey_model.h"
 
 #include "calculation/survey_calculation.h"
 #include "common/diagnostics.h"
@@ -11,25 +11,80 @@
 
 namespace keltora {
 
-KeltoraHomeState::KeltoraHomeState(QObject* parent)
+SurveyModel::SurveyModel(QObject* parent)
     : QObject(parent)
     , m_table(new HydroTable(this))
 {
-    for (const InputSpec& entry : inputCatalogue())
+    for (const InputSpec& entry : inputCatalogue()) {
         m_fields.push_back(new TextField(QString::fromLatin1(entry.key), this));
+        watchField(m_fields.back());
+    }
     // The table is the trim-0 table of a set of trimmed tables when there is one.
-    connect(m_table, &HydroTable::cellChanged, this, [this]() {
-        if (!m_trimTables.empty())
-            m_trimmedTablesStale = true;
-    });
+    watchTable(m_table);
     // A save, a recovery write or an export past a file size limit reports a failure; it never
     // ends the program and the unsaved survey with it.
     ignoreFileSizeSignal();
 }
 
-KeltoraHomeState::~KeltoraHomeState() = default;
+SurveyModel::~SurveyModel() = default;
 
-TextField* KeltoraHomeState::field(QAnyStringView key) const
+void SurveyModel::noteChange(SurveyChanges what)
+{
+    if (m_batchDepth > 0) {
+        m_heldChanges |= what;
+        return;
+    }
+    Q_EMIT changed(what);
+}
+
+SurveyModel::ChangeBatch::ChangeBatch(SurveyModel& model)
+    : m_model(model)
+{
+    ++m_model.m_batchDepth;
+}
+
+SurveyModel::ChangeBatch::~ChangeBatch()
+{
+    if (--m_model.m_batchDepth > 0 || !m_model.m_heldChanges)
+        return;
+    const SurveyChanges held = m_model.m_heldChanges;
+    m_model.m_heldChanges = {};
+    Q_EMIT m_model.changed(held);
+}
+
+void SurveyModel::watchField(TextField* field)
+{
+    connect(field, &TextField::changed, this, [this]() { noteChange(SurveyChange::inputs); });
+}
+
+void SurveyModel::watchTable(HydroTable* table)
+{
+    const auto edited = [this]() {
+        if (!m_trimTables.empty())
+            m_trimmedTablesStale = true;
+        noteChange(SurveyChange::tables);
+    };
+    connect(table, &HydroTable::cellChanged, this, edited);
+    connect(table, &HydroTable::cellsReplaced, this, edited);
+}
+
+void SurveyModel::setFinalTrimming(nlohmann::ordered_json settings)
+{
+    if (settings == m_finalTrimming)
+        return;
+    m_finalTrimming = std::move(settings);
+    noteChange(SurveyChange::planner);
+}
+
+void SurveyModel::setCompanyLogo(std::optional<QByteArray> logo)
+{
+    if (logo == m_companyLogo)
+        return;
+    m_companyLogo = std::move(logo);
+    noteChange(SurveyChange::logo);
+}
+
+TextField* SurveyModel::field(QAnyStringView key) const
 {
     const InputSpec* entry = findInput(key);
     if (!entry)
@@ -37,19 +92,19 @@ TextField* KeltoraHomeState::field(QAnyStringView key) const
     return m_fields.at(static_cast<std::size_t>(entry - inputCatalogue().data()));
 }
 
-TextField* KeltoraHomeState::field(Survey survey, SurveyRole role) const
+TextField* SurveyModel::field(Survey survey, SurveyRole role) const
 {
     const InputSpec& entry = surveyInput(survey, role);
     return m_fields.at(static_cast<std::size_t>(&entry - inputCatalogue().data()));
 }
 
-TextField* KeltoraHomeState::field(Particular particular) const
+TextField* SurveyModel::field(Particular particular) const
 {
     const InputSpec& entry = particularInput(particular);
     return m_fields.at(static_cast<std::size_t>(&entry - inputCatalogue().data()));
 }
 
-SurveySnapshot KeltoraHomeState::snapshot() const
+SurveySnapshot SurveyModel::snapshot() const
 {
     SurveySnapshot snapshot = inputsSnapshot();
     snapshot.tableTexts = hydroTexts(*m_table);
@@ -58,7 +113,7 @@ SurveySnapshot KeltoraHomeState::snapshot() const
     return snapshot;
 }
 
-SurveySnapshot KeltoraHomeState::inputsSnapshot() const
+SurveySnapshot SurveyModel::inputsSnapshot() const
 {
     SurveySnapshot snapshot;
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
@@ -77,7 +132,7 @@ SurveySnapshot KeltoraHomeState::inputsSnapshot() const
     return snapshot;
 }
 
-const TrimmedHydroTables& KeltoraHomeState::trimmedTables() const
+const TrimmedHydroTables& SurveyModel::trimmedTables() const
 {
     if (m_trimmedTablesStale) {
         m_trimmedTablesStale = false;
@@ -89,36 +144,29 @@ const TrimmedHydroTables& KeltoraHomeState::trimmedTables() const
     return m_trimmedTables;
 }
 
-void KeltoraHomeState::watchTrimTable(HydroTable* table)
-{
-    connect(table, &HydroTable::cellChanged, this, [this]() { m_trimmedTablesStale = true; });
-}
-
-void KeltoraHomeState::setTrimmedTables(TrimmedHydroTables tables)
+void SurveyModel::setTrimmedTables(TrimmedHydroTables tables)
 {
     for (const TrimTable& entry : m_trimTables) {
         if (entry.table != m_table)
             delete entry.table;
     }
     m_trimTables.clear();
+    const ChangeBatch batch(*this);
     if (tables) {
         for (const TrimmedHydroTable& given : *tables) {
             HydroTable* table = given.trim == 0.0 ? m_table : new HydroTable(this);
-            for (HydroColumn column : allHydroColumns) {
-                for (int row = 0; row < hydroRowCount; ++row)
-                    table->setCell(column, row, given.texts[std::size_t(column)][std::size_t(row)]);
-            }
+            table->setCells(given.texts);
             if (table != m_table)
-                watchTrimTable(table);
+                watchTable(table);
             m_trimTables.push_back({given.trim, table});
         }
     }
     m_trimmedTables = m_trimTables.empty() ? nullptr : std::move(tables);
     m_trimmedTablesStale = false;
-    Q_EMIT trimmedTablesChanged();
+    noteChange(SurveyChange::trims);
 }
 
-bool KeltoraHomeState::addTrimTable(double trim)
+bool SurveyModel::addTrimTable(double trim)
 {
     if (!std::isfinite(trim))
         return false;
@@ -130,16 +178,16 @@ bool KeltoraHomeState::addTrimTable(double trim)
         m_trimTables.push_back({0.0, m_table});
     HydroTable* table = trim == 0.0 ? m_table : new HydroTable(this);
     if (table != m_table)
-        watchTrimTable(table);
+        watchTable(table);
     m_trimTables.push_back({trim == 0.0 ? 0.0 : trim, table});
     std::sort(m_trimTables.begin(), m_trimTables.end(),
         [](const TrimTable& a, const TrimTable& b) { return a.trim < b.trim; });
     m_trimmedTablesStale = true;
-    Q_EMIT trimmedTablesChanged();
+    noteChange(SurveyChange::trims);
     return true;
 }
 
-bool KeltoraHomeState::removeTrimTable(double trim)
+bool SurveyModel::removeTrimTable(double trim)
 {
     const auto found = std::find_if(
         m_trimTables.begin(), m_trimTables.end(), [trim](const TrimTable& entry) { return entry.trim == trim; });
@@ -155,20 +203,20 @@ bool KeltoraHomeState::removeTrimTable(double trim)
         m_trimTables.clear();
     }
     m_trimmedTablesStale = true;
-    Q_EMIT trimmedTablesChanged();
+    noteChange(SurveyChange::trims);
     return true;
 }
 
-void KeltoraHomeState::reverseTrimSigns()
+void SurveyModel::reverseTrimSigns()
 {
     for (TrimTable& entry : m_trimTables)
         entry.trim = entry.trim == 0.0 ? 0.0 : -entry.trim;
     std::reverse(m_trimTables.begin(), m_trimTables.end());
     m_trimmedTablesStale = true;
-    Q_EMIT trimmedTablesChanged();
+    noteChange(SurveyChange::trims);
 }
 
-QString KeltoraHomeState::setTanks(std::vector<Tank> tanks)
+QString SurveyModel::setTanks(std::vector<Tank> tanks)
 {
     if (QString failure = tankListFailure(tanks); !failure.isEmpty())
         return failure;
@@ -176,48 +224,40 @@ QString KeltoraHomeState::setTanks(std::vector<Tank> tanks)
     // A line reads one tank: without its tank it has no table to read.
     for (std::vector<TankLine>& lines : m_tankLines)
         std::erase_if(lines, [this](const TankLine& line) { return !findTank(m_tanks, line.tank); });
-    Q_EMIT tanksChanged();
+    noteChange(SurveyChange::tanks);
     return {};
 }
 
-QString KeltoraHomeState::setTankLines(Survey survey, std::vector<TankLine> lines)
+QString SurveyModel::setTankLines(Survey survey, std::vector<TankLine> lines)
 {
     if (QString failure = tankLinesFailure(m_tanks, lines); !failure.isEmpty())
         return failure;
     m_tankLines[static_cast<std::size_t>(survey)] = std::move(lines);
-    Q_EMIT tanksChanged();
+    noteChange(SurveyChange::tanks);
     return {};
 }
 
-void KeltoraHomeState::restoreCalculations(const StoredSurvey& initial, const StoredSurvey& final, double cargoWeight)
+void SurveyModel::restoreCalculations(const StoredSurvey& initial, const StoredSurvey& final, double cargoWeight)
 {
     m_stored = {initial, final};
     m_cargoWeight = cargoWeight;
+    noteChange(SurveyChange::results);
 }
 
-QString KeltoraHomeState::surveySignature(Survey survey) const
+QString SurveyModel::surveySignature(Survey survey) const
 {
     return keltora::surveySignature(snapshot(), survey);
 }
 
-bool KeltoraHomeState::isCurrent(Survey survey) const
+bool SurveyModel::isCurrent(Survey survey) const
 {
     return surveyIsCurrent(snapshot(), survey);
 }
 
-void KeltoraHomeState::calculateInitial()
+SurveyCalculation SurveyModel::calculate(Survey survey)
 {
-    calculate(Survey::initial);
-}
-
-void KeltoraHomeState::calculateFinal()
-{
-    calculate(Survey::final);
-}
-
-void KeltoraHomeState::calculate(Survey survey)
-{
-    const SurveyCalculation outcome = calculateSurvey(snapshot(), survey);
+    SurveyCalculation outcome = calculateSurvey(snapshot(), survey);
+    const ChangeBatch batch(*this);
     // The derived LCF cells and the figures found before a failure are kept either way.
     for (const LcfCell& cell : outcome.derivedLcf)
         m_table->setCell(HydroColumn::lcfs, cell.row, cell.text);
@@ -226,10 +266,8 @@ void KeltoraHomeState::calculate(Survey survey)
     StoredSurvey& stored = m_stored[static_cast<std::size_t>(survey)];
     stored.results = outcome.results;
     if (!outcome.succeeded()) {
-        const QString prefix = survey == Survey::initial ? QStringLiteral("Initial survey calculation failed: ")
-                                                         : QStringLiteral("Final survey calculation failed: ");
-        showMessage({prefix + outcome.failure, MessageKind::failure, {}});
-        return;
+        noteChange(SurveyChange::results);
+        return outcome;
     }
     stored.calculated = true;
     stored.tanks = outcome.tanks;
@@ -237,11 +275,20 @@ void KeltoraHomeState::calculate(Survey survey)
     stored.signature = keltora::surveySignature(snapshot(), survey);
     if (outcome.cargoWeight)
         m_cargoWeight = *outcome.cargoWeight;
-    notifyStateUpdated();
-    // Also replaces a failure message still showing from an earlier try.
-    showMessage({survey == Survey::initial ? QStringLiteral("Initial survey calculated.")
-                                           : QStringLiteral("Final survey calculated."),
-        MessageKind::confirmation, {}});
+    noteChange(SurveyChanges(SurveyChange::results) | SurveyChange::rebuild);
+    return outcome;
+}
+
+UserMessage calculationMessage(Survey survey, const SurveyCalculation& outcome)
+{
+    if (!outcome.succeeded()) {
+        const QString prefix = survey == Survey::initial ? QStringLiteral("Initial survey calculation failed: ")
+                                                         : QStringLiteral("Final survey calculation failed: ");
+        return {prefix + outcome.failure, MessageKind::failure, {}};
+    }
+    return {survey == Survey::initial ? QStringLiteral("Initial survey calculated.")
+                                      : QStringLiteral("Final survey calculated."),
+        MessageKind::confirmation, {}};
 }
 
 } // namespace keltora
