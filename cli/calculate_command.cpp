@@ -1,11 +1,11 @@
 #include "calculate_command.h"
 
-#include "tanks/tank_worksheet.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/number_format.h"
-#include "workspace/survey_model.h"
+#include "tanks/tank_worksheet.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <nlohmann/json.hpp>
 

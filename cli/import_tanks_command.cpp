@@ -1,9 +1,9 @@
 #include "import_tanks_command.h"
 
-#include "tanks/tank_table.h"
 #include "common/errors.h"
 #include "common/number_format.h"
 #include "hydro/hydro_import.h"
+#include "tanks/tank_table.h"
 #include "tanks/tank_table_import.h"
 
 #include <QFile>

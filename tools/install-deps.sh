@@ -14,6 +14,8 @@ packages=(
     xvfb xauth g++-mingw-w64-x86-64 poppler-utils python3-openpyxl ghostscript
     # reliability: libFuzzer targets are built with clang
     clang-14 libclang-rt-14-dev
+    # the format test
+    clang-format
     # package and check the desktop files: cpack's DEB generator (dpkg-shlibdeps), the validators
     dpkg-dev desktop-file-utils appstream shared-mime-info
 )

@@ -1,9 +1,9 @@
 #include "survey_calculation.h"
 
-#include "tanks/tank_worksheet.h"
 #include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "common/number_format.h"
+#include "tanks/tank_worksheet.h"
 
 #include <array>
 #include <cmath>

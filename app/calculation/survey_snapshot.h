@@ -1,10 +1,10 @@
 #pragma once
 
 #include "calculation/survey_results.h"
-#include "tanks/tank_table.h"
 #include "calculation/trimmed_hydrostatics.h"
 #include "common/hydro_table.h"
 #include "common/survey_roles.h"
+#include "tanks/tank_table.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "hydro_import.h"
 
 #include "formats/hydro_pdf_rows.h"
-#include "hydro/hydro_trimmed_import.h"
 #include "formats/xlsx_import_workbook.h"
+#include "hydro/hydro_trimmed_import.h"
 
 #include "calculation/hydrostatic_lookups.h"
 #include "common/decimal_parse.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hydro/hydro_check.h"
 #include "formats/hydro_vocabulary.h"
+#include "hydro/hydro_check.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "report_tanks.h"
 
-#include "tanks/tank_worksheet.h"
 #include "common/number_format.h"
 #include "report/draft_report_survey.h"
+#include "tanks/tank_worksheet.h"
 
 namespace keltora {
 

@@ -2,10 +2,10 @@
 
 #include "formats/hydro_heading_rows.h"
 #include "formats/hydro_vocabulary.h"
+#include "formats/xlsx_import_workbook.h"
 #include "tanks/tank_kind_guess.h"
 #include "tanks/tank_table_checks.h"
 #include "tanks/tank_table_headings.h"
-#include "formats/xlsx_import_workbook.h"
 
 #include "common/errors.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tanks/tank_table.h"
 #include "formats/xlsx_reader.h"
+#include "tanks/tank_table.h"
 
 #include <QByteArray>
 #include <QString>

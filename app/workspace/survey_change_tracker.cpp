@@ -1,8 +1,8 @@
 #include "survey_change_tracker.h"
 
 #include "common/text_field.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QFileInfo>
 #include <QTimer>

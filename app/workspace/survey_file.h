@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tanks/tank_table.h"
 #include "calculation/trimmed_hydrostatics.h"
 #include "common/errors.h"
 #include "common/hydro_table.h"
+#include "tanks/tank_table.h"
 #include "workspace/survey_inputs.h"
 
 #include <QByteArray>

@@ -45,7 +45,8 @@ SurveyFormData surveyFormData(SurveyModel& state, Survey survey)
     preview.aftMarkCorrection = results.aftMarkCorrection;
 
     SurveyModel* target = &state;
-    data.onCalculate = [target, survey]() { target->showMessage(calculationMessage(survey, target->calculate(survey))); };
+    data.onCalculate
+        = [target, survey]() { target->showMessage(calculationMessage(survey, target->calculate(survey))); };
     return data;
 }
 

@@ -1,9 +1,9 @@
 #include "survey_recovery.h"
 
 #include "common/errors.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_prompts.h"
 
 #include <QDir>

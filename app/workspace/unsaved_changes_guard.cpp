@@ -1,8 +1,8 @@
 #include "unsaved_changes_guard.h"
 
 #include "common/file_dialogs.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_change_tracker.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_prompts.h"
 
 #include <memory>

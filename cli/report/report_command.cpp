@@ -3,8 +3,8 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "report/draft_report_pdf.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QDateTime>
 #include <QFile>

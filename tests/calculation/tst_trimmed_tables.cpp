@@ -2,8 +2,8 @@
 #include "support/model_actions.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QTest>
 

@@ -5,8 +5,8 @@
 #include "fuzz_support.h"
 
 #include "common/errors.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,9 +6,9 @@
 // first byte picks UTF-8 or UTF-16 for the rest (textOf).
 #include "fuzz_support.h"
 
-#include "tanks/tank_table.h"
 #include "common/errors.h"
 #include "formats/hydro_vocabulary.h"
+#include "tanks/tank_table.h"
 #include "tanks/tank_table_import.h"
 
 using namespace keltora;

@@ -5,9 +5,9 @@
 
 #include "common/decimal_parse.h"
 #include "common/errors.h"
-#include "hydro/hydro_import.h"
 #include "formats/hydro_pdf_rows.h"
 #include "formats/xlsx_reader.h"
+#include "hydro/hydro_import.h"
 #include "workspace/survey_model.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "support/test_registry.h"
 
-#include "hydro/hydro_recognition.h"
 #include "formats/hydro_vocabulary.h"
+#include "hydro/hydro_recognition.h"
 
 #include <QTest>
 

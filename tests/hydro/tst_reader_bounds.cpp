@@ -5,11 +5,11 @@
 
 #include "common/errors.h"
 #include "common/module_entry.h"
-#include "hydro/hydro_import.h"
 #include "formats/hydro_pdf_rows.h"
 #include "formats/hydro_vocabulary.h"
 #include "formats/pdf_text/pdf_text_entry.h"
 #include "formats/xlsx_reader.h"
+#include "hydro/hydro_import.h"
 
 #include <QCoreApplication>
 #include <QTest>

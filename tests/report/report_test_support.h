@@ -1,9 +1,9 @@
 #pragma once
 
-#include "support/model_actions.h"
 #include "report/draft_report_pdf.h"
-#include "workspace/survey_model.h"
+#include "support/model_actions.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,13 +1,13 @@
 // The import of tank calibration tables from workbooks made here: one sheet a tank (with and
 // without trims), every tank on one sheet, the units of the headings, the refusals and warnings.
+#include "hydro/xlsx_package.h"
 #include "support/process_run.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
-#include "hydro/xlsx_package.h"
 
-#include "tanks/tank_table.h"
 #include "common/errors.h"
 #include "tanks/tank_kind_guess.h"
+#include "tanks/tank_table.h"
 #include "tanks/tank_table_headings.h"
 #include "tanks/tank_table_import.h"
 

@@ -5,8 +5,8 @@
 #include "support/model_actions.h"
 #include "support/stored_results.h"
 #include "trimming/trim_estimate.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QFile>
 #include <QTest>

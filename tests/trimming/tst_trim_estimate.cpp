@@ -1,6 +1,6 @@
 #include "common/errors.h"
-#include "support/model_actions.h"
 #include "support/format_failure.h"
+#include "support/model_actions.h"
 #include "support/test_registry.h"
 #include "trimming/trim_estimate.h"
 #include "trimming/trimming_baseline.h"

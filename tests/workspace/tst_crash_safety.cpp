@@ -6,10 +6,10 @@
 #include "entry/ui/keltora_home.h"
 #include "support/file_bytes.h"
 #include "support/test_registry.h"
-#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/store_record_keys.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,8 +155,8 @@ struct Window
     {
         window.resize(1280, 720);
         app = new KeltoraApp(ParticularsStore::open(folder.filePath("Documents")), &window);
-        QObject::connect(state(), &SurveyModel::messageRequested,
-            [this](const UserMessage& message) { messages << message.text; });
+        QObject::connect(
+            state(), &SurveyModel::messageRequested, [this](const UserMessage& message) { messages << message.text; });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }

@@ -2,9 +2,9 @@
 #include "support/change_counter.h"
 #include "support/stored_results.h"
 #include "support/test_registry.h"
-#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QFile>
 #include <QSignalSpy>

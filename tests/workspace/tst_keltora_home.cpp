@@ -2,12 +2,12 @@
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
-#include "support/model_actions.h"
 #include "support/fake_file_dialogs.h"
+#include "support/model_actions.h"
 #include "support/test_registry.h"
 #include "support/unreadable_paths.h"
-#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
+#include "workspace/survey_model.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,13 +1,13 @@
-#include "support/model_actions.h"
 #include "support/change_counter.h"
 #include "support/fake_file_dialogs.h"
 #include "support/file_bytes.h"
+#include "support/model_actions.h"
 #include "support/stored_results.h"
 #include "support/test_registry.h"
 #include "support/unreadable_paths.h"
-#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QDir>
 #include <QFile>

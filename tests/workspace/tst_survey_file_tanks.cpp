@@ -1,9 +1,9 @@
 #include "support/change_counter.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
-#include "tanks/tank_worksheet.h"
 #include "support/file_bytes.h"
 #include "support/process_run.h"
 #include "support/test_registry.h"
-#include "workspace/survey_model.h"
+#include "tanks/tank_worksheet.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
 #include "support/file_bytes.h"
-#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_change_tracker.h"
+#include "workspace/survey_model.h"
 #include "workspace/survey_prompts.h"
 #include "workspace/survey_recovery.h"
 
@@ -68,8 +68,8 @@ struct GuardedWindow
     {
         window.resize(1280, 720);
         app = new KeltoraApp(ParticularsStore::open(QDir(folder).filePath("Documents")), &window);
-        QObject::connect(state(), &SurveyModel::messageRequested,
-            [this](const UserMessage& message) { messages << message.text; });
+        QObject::connect(
+            state(), &SurveyModel::messageRequested, [this](const UserMessage& message) { messages << message.text; });
         app->setFileDialogs(&dialogs);
         auto owned = std::make_unique<FakeSurveyPrompts>();
         prompts = owned.get();

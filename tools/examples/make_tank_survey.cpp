@@ -7,8 +7,8 @@
 // program writes.
 
 #include "tanks/tank_table.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

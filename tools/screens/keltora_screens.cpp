@@ -9,8 +9,8 @@
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
 #include "hydro/ui/hydro_import_warnings_dialog.h"
-#include "workspace/survey_model.h"
 #include "workspace/particulars_store.h"
+#include "workspace/survey_model.h"
 #include "workspace/ui/draft_survey_form_view.h"
 
 #include <QAbstractButton>

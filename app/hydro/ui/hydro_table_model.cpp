@@ -2,8 +2,8 @@
 
 #include "common/decimal_parse.h"
 #include "common/ui/theme.h"
-#include "hydro/hydro_table_checks.h"
 #include "formats/hydro_vocabulary.h"
+#include "hydro/hydro_table_checks.h"
 
 #include <QBrush>
 #include <QFont>

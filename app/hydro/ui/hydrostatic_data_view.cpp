@@ -2,6 +2,7 @@
 
 #include "common/ui/icon_painter.h"
 #include "common/ui/style_sheet.h"
+#include "common/ui/table_cell_editing.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 #include "hydro/hydro_import.h"
@@ -10,7 +11,6 @@
 #include "hydro/ui/hydro_information_button.h"
 #include "hydro/ui/hydro_table_model.h"
 #include "hydro/ui/hydro_trim_bar.h"
-#include "common/ui/table_cell_editing.h"
 #include "tanks/ui/tank_tables_dialog.h"
 #include "workspace/survey_model.h"
 

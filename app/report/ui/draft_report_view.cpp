@@ -10,8 +10,8 @@
 #include "report/ui/flow_layout.h"
 #include "report/ui/report_actions.h"
 #include "report/ui/report_services.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_inputs.h"
+#include "workspace/survey_model.h"
 
 #include <QBoxLayout>
 #include <QFrame>

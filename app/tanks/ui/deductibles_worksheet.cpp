@@ -113,8 +113,7 @@ QString sheetRules(const QColor& accent)
 
 } // namespace
 
-DeductiblesWorksheet::DeductiblesWorksheet(
-    SurveyModel& state, Survey survey, const QColor& accent, QWidget* parent)
+DeductiblesWorksheet::DeductiblesWorksheet(SurveyModel& state, Survey survey, const QColor& accent, QWidget* parent)
     : QFrame(parent)
     , m_model(new TankLinesModel(state, survey, this))
 {

@@ -1,8 +1,8 @@
 #include "tank_lines_model.h"
 
-#include "tanks/tank_table.h"
 #include "common/number_format.h"
 #include "common/ui/theme.h"
+#include "tanks/tank_table.h"
 #include "workspace/survey_model.h"
 
 #include <QColor>

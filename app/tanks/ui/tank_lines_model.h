@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workspace/survey_inputs.h"
 #include "tanks/ui/tank_worksheet_preview.h"
+#include "workspace/survey_inputs.h"
 
 #include <QAbstractTableModel>
 

@@ -35,8 +35,7 @@ class TankTablesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TankTablesDialog(
-        SurveyModel& state, QWidget* parent = nullptr, TankTableReader reader = importTankTables);
+    explicit TankTablesDialog(SurveyModel& state, QWidget* parent = nullptr, TankTableReader reader = importTankTables);
     ~TankTablesDialog() override;
 
     // The list being edited.

@@ -1,9 +1,9 @@
 #include "tank_worksheet_preview.h"
 
 #include "calculation/survey_calculation.h"
-#include "tanks/tank_worksheet.h"
 #include "common/decimal_parse.h"
 #include "common/errors.h"
+#include "tanks/tank_worksheet.h"
 
 namespace keltora {
 

@@ -11,8 +11,8 @@
 #include "trimming/ui/hold_scene_widget.h"
 #include "trimming/ui/trimming_information_button.h"
 #include "trimming/ui/trimming_manual_button.h"
-#include "workspace/survey_model.h"
 #include "workspace/survey_inputs.h"
+#include "workspace/survey_model.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,17 +1,17 @@
 #include "draft_survey_form_view.h"
 
-#include "tanks/tank_worksheet.h"
 #include "common/ui/floating_label_field.h"
 #include "common/ui/responsive_grid_layout.h"
 #include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
-#include "workspace/survey_model.h"
+#include "tanks/tank_worksheet.h"
 #include "tanks/ui/deductibles_worksheet.h"
+#include "tanks/ui/tank_lines_model.h"
+#include "workspace/survey_model.h"
 #include "workspace/ui/draft_survey_layouts.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
 #include "workspace/ui/draft_survey_reading_warnings.h"
-#include "tanks/ui/tank_lines_model.h"
 
 #include <QFrame>
 #include <QGridLayout>

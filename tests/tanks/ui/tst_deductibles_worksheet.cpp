@@ -1,5 +1,4 @@
 #include "calculation/survey_calculation.h"
-#include "tanks/tank_worksheet.h"
 #include "calculation/worked_example.h"
 #include "common/asset_paths.h"
 #include "common/number_format.h"
@@ -8,10 +7,11 @@
 #include "entry/ui/keltora_app.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
-#include "workspace/survey_model.h"
+#include "tanks/tank_worksheet.h"
 #include "tanks/ui/deductibles_worksheet.h"
-#include "workspace/ui/draft_survey_form_view.h"
 #include "tanks/ui/tank_lines_model.h"
+#include "workspace/survey_model.h"
+#include "workspace/ui/draft_survey_form_view.h"
 
 #include <QApplication>
 #include <QLabel>

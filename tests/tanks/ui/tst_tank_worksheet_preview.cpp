@@ -1,11 +1,11 @@
 #include "calculation/survey_calculation.h"
-#include "tanks/tank_worksheet.h"
 #include "calculation/worked_example.h"
 #include "support/model_actions.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
-#include "workspace/survey_model.h"
+#include "tanks/tank_worksheet.h"
 #include "tanks/ui/tank_worksheet_preview.h"
+#include "workspace/survey_model.h"
 
 #include <QTest>
 
