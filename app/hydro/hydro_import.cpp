@@ -10,6 +10,7 @@
 #include "common/file_dialogs.h"
 #include "common/module_entry.h"
 #include "common/number_format.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
 #include "common/module_file.h"
@@ -205,8 +206,9 @@ QString hydroWarningsText(const QStringList& warnings)
     return items.join(QStringLiteral("\n\n"));
 }
 
-HydroAutoResult importHydroSheets(SurveyModel& state, const HydroSheets& sheets)
+HydroAutoResult importHydroSheets(SurveyDocument& document, const HydroSheets& sheets)
 {
+    SurveyModel& state = document.model();
     HydroAutoResult result = autoImportHydro(sheets, workspaceLbp(state));
     // A workbook of trimmed hydrostatics gives the whole set; the even-keel sheet fills the table.
     HydroTrimmedImport set;
@@ -257,39 +259,40 @@ HydroAutoResult importHydroSheets(SurveyModel& state, const HydroSheets& sheets)
         message.kind = MessageKind::importWarnings;
         message.details = hydroWarningsText(result.warnings);
     }
-    state.showMessage(message);
+    document.showMessage(message);
     return result;
 }
 
-void hydroImportError(SurveyModel& state, const QString& message)
+void hydroImportError(SurveyDocument& document, const QString& message)
 {
-    state.showMessage({message, MessageKind::importFailure, QString()});
+    document.showMessage({message, MessageKind::importFailure, QString()});
 }
 
-void fillLcfFromHydrostaticView(SurveyModel& state, HydroTable* shown)
+void fillLcfFromHydrostaticView(SurveyDocument& document, HydroTable* shown)
 {
+    SurveyModel& state = document.model();
     HydroTable& table = shown ? *shown : *state.table();
     const int before = filledLcfCount(table);
     try {
         fillMissingLcfValues(table, state.text(Particular::lbp));
     } catch (const std::exception& error) {
         state.notifyStateUpdated();
-        state.showMessage(
+        document.showMessage(
             {QStringLiteral("LCF could not be filled: ") + errorDescription(error), MessageKind::failure, QString()});
         return;
     }
     const int after = filledLcfCount(table);
     state.notifyStateUpdated();
     if (after > before)
-        state.showMessage({QStringLiteral("Filled %1 missing LCF values.").arg(after - before),
+        document.showMessage({QStringLiteral("Filled %1 missing LCF values.").arg(after - before),
             MessageKind::confirmation, QString()});
     else
-        state.showMessage({QStringLiteral("No missing LCF values to fill."), MessageKind::confirmation, QString()});
+        document.showMessage({QStringLiteral("No missing LCF values to fill."), MessageKind::confirmation, QString()});
 }
 
-HydroImporter::HydroImporter(SurveyModel& state, QObject* parent)
+HydroImporter::HydroImporter(SurveyDocument& document, QObject* parent)
     : QObject(parent)
-    , m_state(&state)
+    , m_document(&document)
 {
 }
 
@@ -306,7 +309,7 @@ void HydroImporter::importHydrostaticExcel()
 void HydroImporter::choose(HydroFileKind kind)
 {
     // Dialogs handed to the importer, else those of the workspace (which tests may replace).
-    FileDialogs* dialogs = m_state ? m_state->fileDialogs() : nullptr;
+    FileDialogs* dialogs = m_document ? m_document->fileDialogs() : nullptr;
     if (!dialogs)
         return;
     const bool pdf = kind == HydroFileKind::pdf;
@@ -354,13 +357,13 @@ void HydroImporter::importFile(HydroFileKind kind, const QString& path)
         const DecodeOutcome outcome = watcher->result();
         watcher->deleteLater();
         m_controls.erase(std::find(m_controls.begin(), m_controls.end(), control));
-        if (m_state) {
+        if (m_document) {
             if (outcome.cancelled)
-                m_state->showMessage({QStringLiteral("Import cancelled."), MessageKind::confirmation, QString()});
+                m_document->showMessage({QStringLiteral("Import cancelled."), MessageKind::confirmation, QString()});
             else if (outcome.failure)
-                hydroImportError(*m_state, hydroImportFailurePrefix(kind) + *outcome.failure);
+                hydroImportError(*m_document, hydroImportFailurePrefix(kind) + *outcome.failure);
             else
-                importHydroSheets(*m_state, outcome.sheets);
+                importHydroSheets(*m_document, outcome.sheets);
         }
         if (--m_running == 0) {
             setLongRead(false);

@@ -15,6 +15,7 @@
 namespace keltora {
 
 class FileDialogs;
+class SurveyDocument;
 class SurveyModel;
 
 enum class HydroFileKind { pdf, xlsx };
@@ -50,14 +51,14 @@ QString hydroWarningsText(const QStringList& warnings);
 
 // Runs the recognition with the workspace's LBP; accepted rows replace the whole table in one
 // state update. Shows the outcome's message and returns the result.
-HydroAutoResult importHydroSheets(SurveyModel& state, const HydroSheets& sheets);
+HydroAutoResult importHydroSheets(SurveyDocument& document, const HydroSheets& sheets);
 
 // Shows an import failure (10 seconds).
-void hydroImportError(SurveyModel& state, const QString& message);
+void hydroImportError(SurveyDocument& document, const QString& message);
 
 // The "Fill missing LCF" button: fills the empty LCF cells of the table shown (the state's own
 // table, or one trim's table of a set) and reports how many.
-void fillLcfFromHydrostaticView(SurveyModel& state, HydroTable* shown = nullptr);
+void fillLcfFromHydrostaticView(SurveyDocument& document, HydroTable* shown = nullptr);
 
 // The two imports of the hydrostatic screen. The file is read and decoded off the user-interface
 // thread; the result is applied on it, and dropped when this object (the screen's) has gone. A
@@ -67,7 +68,7 @@ class HydroImporter : public QObject
 {
     Q_OBJECT
 public:
-    HydroImporter(SurveyModel& state, QObject* parent = nullptr);
+    HydroImporter(SurveyDocument& document, QObject* parent = nullptr);
 
     // "Import PDF" and "Import Excel": ask for a file, then importFile.
     void importHydrostaticPdf();
@@ -98,7 +99,7 @@ private:
     void choose(HydroFileKind kind);
     void setLongRead(bool longRead);
 
-    QPointer<SurveyModel> m_state;
+    QPointer<SurveyDocument> m_document;
     int m_running = 0;
     bool m_longRead = false;
     // The controls of the running imports, oldest first.

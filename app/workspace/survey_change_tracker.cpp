@@ -1,6 +1,7 @@
 #include "survey_change_tracker.h"
 
 #include "common/text_field.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_file.h"
 #include "workspace/survey_model.h"
 
@@ -9,26 +10,26 @@
 
 namespace keltora {
 
-SurveyChangeTracker::SurveyChangeTracker(SurveyModel& state, QObject* parent)
+SurveyChangeTracker::SurveyChangeTracker(SurveyDocument& document, QObject* parent)
     : QObject(parent)
-    , m_state(state)
-    , m_baseline(surveyFileBytes(state))
+    , m_state(document.model())
+    , m_baseline(surveyFileBytes(m_state))
 {
     for (const InputSpec& entry : inputCatalogue())
-        m_fields.push_back(state.field(QLatin1String(entry.key)));
+        m_fields.push_back(m_state.field(QLatin1String(entry.key)));
     rememberCleanTexts(); // the baseline is the survey as it is now
     m_publishedTitle = windowTitle();
     // Typing changes one input at a time: those edits compare their own text (inputsChanged);
     // anything else the file holds asks for a comparison of the whole file.
-    connect(&state, &SurveyModel::changed, this, [this](SurveyChanges what) {
+    connect(&m_state, &SurveyModel::changed, this, [this](SurveyChanges what) {
         if (what == SurveyChange::inputs)
             inputsChanged();
         else if (what & surveyContentChanges)
             scheduleComparison();
     });
-    connect(&state, &SurveyModel::surveySaved, this,
+    connect(&document, &SurveyDocument::surveySaved, this,
         [this](const QString& path, const QByteArray& bytes) { setBaseline(path, bytes); });
-    connect(&state, &SurveyModel::surveyOpened, this,
+    connect(&document, &SurveyDocument::surveyOpened, this,
         [this](const QString& path) { setBaseline(path, surveyFileBytes(m_state)); });
 }
 

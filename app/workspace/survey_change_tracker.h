@@ -10,6 +10,7 @@
 
 namespace keltora {
 
+class SurveyDocument;
 class SurveyModel;
 class TextField;
 
@@ -24,7 +25,7 @@ class SurveyChangeTracker : public QObject
 {
     Q_OBJECT
 public:
-    explicit SurveyChangeTracker(SurveyModel& state, QObject* parent = nullptr);
+    explicit SurveyChangeTracker(SurveyDocument& document, QObject* parent = nullptr);
 
     bool isDirty() const;
     // The file the survey was last saved to or opened from; empty when there is none.

@@ -44,9 +44,6 @@ SurveyFormData surveyFormData(SurveyModel& state, Survey survey)
     preview.midshipMarkCorrection = results.midshipMarkCorrection;
     preview.aftMarkCorrection = results.aftMarkCorrection;
 
-    SurveyModel* target = &state;
-    data.onCalculate
-        = [target, survey]() { target->showMessage(calculationMessage(survey, target->calculate(survey))); };
     return data;
 }
 

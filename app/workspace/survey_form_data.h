@@ -49,7 +49,6 @@ struct SurveyFormData
     std::array<DraftFormField, 3> offsets; // FWD from FP, MID from midships, AFT from AP
     std::array<DraftFormField, 5> deductions; // fuel oil, diesel oil, fresh water, ballast water, others
     PlanPreviewInputs planPreview;
-    std::function<void()> onCalculate;
 };
 
 // The form's record of one survey, taken from the state now.

@@ -3,7 +3,6 @@
 #include "calculation/survey_calculation.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
-#include "workspace/survey_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +20,6 @@ SurveyModel::SurveyModel(QObject* parent)
     }
     // The table is the trim-0 table of a set of trimmed tables when there is one.
     watchTable(m_table);
-    // A save, a recovery write or an export past a file size limit reports a failure; it never
-    // ends the program and the unsaved survey with it.
-    ignoreFileSizeSignal();
 }
 
 SurveyModel::~SurveyModel() = default;

@@ -14,15 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace keltora {
-
-class FileDialogs;
-class ParticularsStore;
 
 // What an edit changed, as the one change signal of the survey model names it.
 enum class SurveyChange : unsigned {
@@ -119,28 +115,10 @@ public:
     // (see calculationMessage).
     SurveyCalculation calculate(Survey survey);
 
-    // The "Save" and "Open" buttons; both ask the file dialogs first.
-    void saveSurvey();
-    void openSurvey();
-    // Opens the survey file at a path as "Open" does after its dialog (also used at start-up).
-    void openSurveyPath(const QString& path);
-    // Writes the survey file to a path as "Save" does after its dialog.
-    void saveSurveyPath(const QString& path);
-
-    // Asked before "Open" replaces the survey: it runs `proceed` when the survey may be replaced
-    // (nothing unsaved, or the user saved or discarded it) and drops it otherwise.
-    using ReplaceGuard = std::function<void(std::function<void()> proceed)>;
-    void setReplaceGuard(ReplaceGuard guard) { m_replaceGuard = std::move(guard); }
-
-    void setFileDialogs(FileDialogs* dialogs) { m_fileDialogs = dialogs; }
-    FileDialogs* fileDialogs() const { return m_fileDialogs; }
-    void setSurveyBox(ParticularsStore* box) { m_surveyBox = box; }
-    ParticularsStore* surveyBox() const { return m_surveyBox; }
-
     // The vessel's tanks and each survey's lines of its deductibles worksheet. setTanks keeps a
     // sound list only (else it changes nothing and returns the failure, see tankListFailure) and
     // drops the lines of tanks no longer in it; setTankLines keeps lines that name tanks of the
-    // list, each at most once, and returns the failure otherwise. tanksChanged follows a change.
+    // list, each at most once, and returns the failure otherwise. A change is announced as tanks.
     const std::vector<Tank>& tanks() const { return m_tanks; }
     const std::vector<TankLine>& tankLines(Survey survey) const
     {
@@ -153,7 +131,6 @@ public:
 
     // A state update: the screens rebuild what they show from the model.
     void notifyStateUpdated() { noteChange(SurveyChange::rebuild); }
-    void showMessage(const UserMessage& message) { Q_EMIT messageRequested(message); }
 
     // Announces a change; inside a ChangeBatch it is held and joined with the batch's others.
     void noteChange(SurveyChanges what);
@@ -175,18 +152,8 @@ public:
 Q_SIGNALS:
     // The one change signal: what changed, for every edit from any screen, file or import.
     void changed(keltora::SurveyChanges what);
-    void messageRequested(const keltora::UserMessage& message);
-    // Emitted when an asynchronous open or save has finished (whatever its outcome), after
-    // surveySaved, surveySaveFailed or surveyOpened.
-    void surveyFileFinished();
-    // A save wrote `bytes` (the snapshot taken when it started) to `path`.
-    void surveySaved(const QString& path, const QByteArray& bytes);
-    void surveySaveFailed(const QString& path);
-    // An open replaced the inputs from the file at `path` (the state update has been sent).
-    void surveyOpened(const QString& path);
 
 private:
-    void openSurveyUnguarded();
     void watchField(TextField* field);
     void watchTable(HydroTable* table);
     int m_batchDepth = 0;
@@ -203,9 +170,6 @@ private:
     // The set as one value, made again after an edit of one of its tables.
     mutable TrimmedHydroTables m_trimmedTables;
     mutable bool m_trimmedTablesStale = false;
-    FileDialogs* m_fileDialogs = nullptr;
-    ParticularsStore* m_surveyBox = nullptr;
-    ReplaceGuard m_replaceGuard;
     std::vector<Tank> m_tanks;
     std::array<std::vector<TankLine>, 2> m_tankLines;
 };

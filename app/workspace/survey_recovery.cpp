@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "workspace/survey_change_tracker.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_file.h"
 #include "workspace/survey_model.h"
 #include "workspace/survey_prompts.h"
@@ -21,9 +22,10 @@ QString restoreQuestion(const QDateTime& writtenAt)
     return QStringLiteral("Restore the unsaved survey from ") + time + QStringLiteral("?");
 }
 
-SurveyRecovery::SurveyRecovery(SurveyModel& state, SurveyChangeTracker& tracker, QString folder, QObject* parent)
+SurveyRecovery::SurveyRecovery(SurveyDocument& document, SurveyChangeTracker& tracker, QString folder, QObject* parent)
     : QObject(parent)
-    , m_state(state)
+    , m_document(document)
+    , m_state(document.model())
     , m_tracker(tracker)
     , m_folder(std::move(folder))
 {
@@ -106,7 +108,7 @@ bool SurveyRecovery::offerRestore(SurveyPrompts& prompts)
         QFile::remove(aside);
         if (!QFile::rename(path, aside))
             QFile::remove(path);
-        m_state.showMessage(
+        m_document.showMessage(
             {QStringLiteral("The unsaved survey could not be restored: ") + failure, MessageKind::failure, {}});
         return false;
     }
@@ -116,7 +118,7 @@ bool SurveyRecovery::offerRestore(SurveyPrompts& prompts)
     }
     applySurveyFile(m_state, content);
     m_tracker.markRestored();
-    m_state.showMessage({QStringLiteral("Unsaved survey restored"), MessageKind::confirmation, {}});
+    m_document.showMessage({QStringLiteral("Unsaved survey restored"), MessageKind::confirmation, {}});
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 namespace keltora {
 
+class SurveyDocument;
 class SurveyModel;
 class SurveyChangeTracker;
 class SurveyPrompts;
@@ -25,7 +26,7 @@ class SurveyRecovery : public QObject
 public:
     static constexpr int kIntervalMs = 30'000;
 
-    SurveyRecovery(SurveyModel& state, SurveyChangeTracker& tracker, QString folder, QObject* parent = nullptr);
+    SurveyRecovery(SurveyDocument& document, SurveyChangeTracker& tracker, QString folder, QObject* parent = nullptr);
 
     QString filePath() const;
     QTimer& timer() { return m_timer; }
@@ -46,6 +47,7 @@ public:
 private:
     void dirtyChanged(bool dirty);
 
+    SurveyDocument& m_document;
     SurveyModel& m_state;
     SurveyChangeTracker& m_tracker;
     QString m_folder;

@@ -2,7 +2,7 @@
 
 #include "common/file_dialogs.h"
 #include "workspace/survey_change_tracker.h"
-#include "workspace/survey_model.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_prompts.h"
 
 #include <memory>
@@ -10,9 +10,9 @@
 namespace keltora {
 
 UnsavedChangesGuard::UnsavedChangesGuard(
-    SurveyModel& state, SurveyChangeTracker& tracker, SurveyPrompts& prompts, QObject* parent)
+    SurveyDocument& document, SurveyChangeTracker& tracker, SurveyPrompts& prompts, QObject* parent)
     : QObject(parent)
-    , m_state(state)
+    , m_document(document)
     , m_tracker(tracker)
     , m_prompts(prompts)
 {
@@ -38,7 +38,7 @@ void UnsavedChangesGuard::confirm(std::function<void()> proceed)
 
     QString path = m_tracker.filePath();
     if (path.isEmpty()) {
-        FileDialogs* dialogs = m_state.fileDialogs();
+        FileDialogs* dialogs = m_document.fileDialogs();
         const std::optional<QString> chosen
             = dialogs ? dialogs->saveFile(QStringLiteral("Save survey"), QStringLiteral("survey.klt")) : std::nullopt;
         if (!chosen)
@@ -53,7 +53,7 @@ void UnsavedChangesGuard::confirm(std::function<void()> proceed)
         QObject::disconnect(connections->first);
         QObject::disconnect(connections->second);
     };
-    connections->first = connect(&m_state, &SurveyModel::surveySaved, this,
+    connections->first = connect(&m_document, &SurveyDocument::surveySaved, this,
         [this, path, proceed, disconnectBoth](const QString& savedPath, const QByteArray&) {
             if (savedPath != path)
                 return;
@@ -62,13 +62,13 @@ void UnsavedChangesGuard::confirm(std::function<void()> proceed)
             proceed();
         });
     connections->second = connect(
-        &m_state, &SurveyModel::surveySaveFailed, this, [this, path, disconnectBoth](const QString& failedPath) {
+        &m_document, &SurveyDocument::surveySaveFailed, this, [this, path, disconnectBoth](const QString& failedPath) {
             if (failedPath != path)
                 return;
             disconnectBoth();
             m_saving = false; // the failure is shown; the work stays
         });
-    m_state.saveSurveyPath(path);
+    m_document.saveSurveyPath(path);
 }
 
 } // namespace keltora

@@ -7,7 +7,7 @@
 
 namespace keltora {
 
-class SurveyModel;
+class SurveyDocument;
 class SurveyChangeTracker;
 class SurveyPrompts;
 
@@ -20,7 +20,7 @@ class UnsavedChangesGuard : public QObject
     Q_OBJECT
 public:
     UnsavedChangesGuard(
-        SurveyModel& state, SurveyChangeTracker& tracker, SurveyPrompts& prompts, QObject* parent = nullptr);
+        SurveyDocument& document, SurveyChangeTracker& tracker, SurveyPrompts& prompts, QObject* parent = nullptr);
 
     // Runs `proceed` now or later, or never when the user keeps the work.
     void confirm(std::function<void()> proceed);
@@ -29,7 +29,7 @@ public:
     bool isSaving() const { return m_saving; }
 
 private:
-    SurveyModel& m_state;
+    SurveyDocument& m_document;
     SurveyChangeTracker& m_tracker;
     SurveyPrompts& m_prompts;
     bool m_saving = false;

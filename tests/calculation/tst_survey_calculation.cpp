@@ -3,6 +3,7 @@
 #include "common/diagnostics.h"
 #include "common/number_format.h"
 #include "support/model_actions.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
 
@@ -841,8 +842,8 @@ private Q_SLOTS:
 
         // Opened as the "Open" button opens it, it calculates to the worked example's cargo.
         SurveyModel state;
-        QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
-        state.openSurveyPath(file.fileName());
+        QSignalSpy finished(&documentOf(state), &SurveyDocument::surveyFileFinished);
+        documentOf(state).openSurveyPath(file.fileName());
         QVERIFY(finished.wait(10000));
         QVERIFY(!state.text(u"finalVesselController").isEmpty());
         MessageLog log(state);

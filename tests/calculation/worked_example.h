@@ -4,6 +4,7 @@
 // and a final survey whose results are known to four decimals.
 
 #include "common/hydro_table.h"
+#include "support/test_document.h"
 #include "workspace/survey_model.h"
 
 #include <QRegularExpression>
@@ -135,16 +136,17 @@ inline void applyEdits(SurveyModel& state, const QStringList& edits)
         applyEdit(state, edit);
 }
 
-// Collects the texts the state asks the window to show: failures and warnings in `texts`, the
+// Collects the texts the survey's document asks the window to show: failures and warnings in `texts`, the
 // confirmations of a calculation that succeeded ("Initial survey calculated.") apart.
 class MessageLog
 {
 public:
     explicit MessageLog(SurveyModel& state)
     {
-        QObject::connect(&state, &SurveyModel::messageRequested, &m_context, [this](const UserMessage& message) {
-            (message.kind == MessageKind::confirmation ? confirmations : texts) << message.text;
-        });
+        QObject::connect(
+            &documentOf(state), &SurveyDocument::messageRequested, &m_context, [this](const UserMessage& message) {
+                (message.kind == MessageKind::confirmation ? confirmations : texts) << message.text;
+            });
         QObject::connect(&state, &SurveyModel::changed, &m_context, [this](SurveyChanges what) {
             if (what & SurveyChange::rebuild)
                 ++updates;

@@ -1,4 +1,5 @@
 #include "support/file_bytes.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 
 #include "hydro_fixtures.h"
@@ -49,7 +50,7 @@ struct Workspace
             state.table()->setCell(HydroColumn::drafts, row, QString::number(row));
             state.table()->setCell(HydroColumn::lcbs, row, QStringLiteral("old"));
         }
-        QObject::connect(&state, &SurveyModel::messageRequested, &state,
+        QObject::connect(&documentOf(state), &SurveyDocument::messageRequested, &state,
             [this](const UserMessage& message) { messages.push_back(message); });
         QObject::connect(&state, &SurveyModel::changed, &state, [this](SurveyChanges what) {
             if (what & SurveyChange::rebuild)
@@ -60,7 +61,7 @@ struct Workspace
     // Runs the screen's import of a file to its end.
     void import(HydroFileKind kind, const QString& path)
     {
-        HydroImporter importer(state);
+        HydroImporter importer(documentOf(state));
         QSignalSpy finished(&importer, &HydroImporter::importFinished);
         importer.importFile(kind, path);
         QVERIFY(finished.wait(30000));
@@ -402,7 +403,7 @@ private Q_SLOTS:
     {
         Workspace workspace;
         const QStringList before = tableTexts(*workspace.state.table());
-        const HydroAutoResult result = importHydroSheets(workspace.state,
+        const HydroAutoResult result = importHydroSheets(documentOf(workspace.state),
             {HydroSheet {QStringLiteral("S"), {QStringList {"Draft", "Trim"}, QStringList {"1", "2"}}}});
         QVERIFY(result.rows.empty());
         QCOMPARE(workspace.messages.size(), std::size_t(1));
@@ -419,7 +420,7 @@ private Q_SLOTS:
         Workspace workspace;
         workspace.state.field(u"lbpController")->setText(QStringLiteral(" 180 "));
         QCOMPARE(workspaceLbp(workspace.state), 180.0);
-        importHydroSheets(workspace.state,
+        importHydroSheets(documentOf(workspace.state),
             {HydroSheet {QStringLiteral("S"),
                 {QStringList {"Draft (m)", "Displacement (t)", "TPC (t/cm)", "MTC (tm/cm)", "LCF from AP (m)",
                      "Hydrostatic density 1.025"},
@@ -454,7 +455,7 @@ private Q_SLOTS:
         SurveyModel state;
         std::vector<UserMessage> messages;
         int updates = 0;
-        connect(&state, &SurveyModel::messageRequested, &state,
+        connect(&documentOf(state), &SurveyDocument::messageRequested, &state,
             [&messages](const UserMessage& m) { messages.push_back(m); });
         connect(&state, &SurveyModel::changed, &state, [&updates](SurveyChanges what) {
             if (what & SurveyChange::rebuild)
@@ -472,7 +473,7 @@ private Q_SLOTS:
             table.setCell(HydroColumn::lcfs, 1, QStringLiteral("1.0"));
             table.setCell(HydroColumn::lcfs, 2, QStringLiteral("1.0"));
         }
-        fillLcfFromHydrostaticView(state);
+        fillLcfFromHydrostaticView(documentOf(state));
         QCOMPARE(messages.size(), std::size_t(1));
         QCOMPARE(messages[0].text, message);
         QCOMPARE(int(messages[0].kind), kind);
@@ -589,7 +590,7 @@ private Q_SLOTS:
         Workspace workspace;
         const QStringList before = tableTexts(*workspace.state.table());
         auto* screen = new QObject;
-        auto* importer = new HydroImporter(workspace.state, screen);
+        auto* importer = new HydroImporter(documentOf(workspace.state), screen);
         importer->importFile(HydroFileKind::xlsx, fixture("numbers.xlsx"));
         delete screen;
         QTest::qWait(500);

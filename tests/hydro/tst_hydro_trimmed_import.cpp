@@ -1,4 +1,5 @@
 #include "support/model_actions.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 
 #include "hydro_fixtures.h"
@@ -54,7 +55,7 @@ struct Workspace
     std::vector<UserMessage> messages;
     Workspace()
     {
-        QObject::connect(&state, &SurveyModel::messageRequested,
+        QObject::connect(&documentOf(state), &SurveyDocument::messageRequested,
             [this](const UserMessage& message) { messages.push_back(message); });
     }
 };
@@ -69,7 +70,7 @@ private Q_SLOTS:
     void aTrimmedBookBecomesASet()
     {
         Workspace workspace;
-        importHydroSheets(workspace.state, trimmedBook({"1.00", "-1.00", "0.00"}));
+        importHydroSheets(documentOf(workspace.state), trimmedBook({"1.00", "-1.00", "0.00"}));
         const TrimmedHydroTables& set = workspace.state.trimmedTables();
         QVERIFY(set);
         QCOMPARE(set->size(), std::size_t(3));
@@ -82,7 +83,7 @@ private Q_SLOTS:
                            "the even-keel table has 5 rows."));
 
         // A single table read afterwards replaces the set.
-        importHydroSheets(workspace.state, {sheet(QStringLiteral("Hydrostatics"), rows(0.0))});
+        importHydroSheets(documentOf(workspace.state), {sheet(QStringLiteral("Hydrostatics"), rows(0.0))});
         QVERIFY(!workspace.state.trimmedTables());
     }
 
@@ -120,7 +121,7 @@ private Q_SLOTS:
         if (damage == 0) {
             // Through the import: the even-keel sheet alone, and the message says why.
             Workspace workspace;
-            importHydroSheets(workspace.state, sheets);
+            importHydroSheets(documentOf(workspace.state), sheets);
             QVERIFY(!workspace.state.trimmedTables());
             QCOMPARE(workspace.state.table()->cell(HydroColumn::displacements, 0), QStringLiteral("1000.0"));
             QVERIFY2(workspace.messages.back().text.contains(
@@ -153,7 +154,7 @@ private Q_SLOTS:
             {Particular::lbp, "110.04"}, {Particular::breadth, "18"}, {Particular::lightship, "3000"}};
         for (const auto& [particular, text] : particulars)
             state.field(particular)->setText(QString::fromLatin1(text));
-        importHydroSheets(state, hydroSheetsFromXlsx(file.readAll()));
+        importHydroSheets(documentOf(state), hydroSheetsFromXlsx(file.readAll()));
         QVERIFY(state.trimmedTables());
         QCOMPARE(state.trimmedTables()->size(), std::size_t(9));
 

@@ -10,6 +10,7 @@
 #include "support/change_counter.h"
 #include "support/model_actions.h"
 #include "support/stored_results.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
 
@@ -72,11 +73,11 @@ struct ReportScreen
     explicit ReportScreen(bool calculate = true, int width = 1200)
     {
         loadWorkedExample(state, calculate);
-        view = std::make_unique<DraftReportView>(&state);
+        view = std::make_unique<DraftReportView>(&documentOf(state));
         view->setReportServices(&services);
         view->resize(width, 900);
         view->show();
-        QObject::connect(&state, &SurveyModel::messageRequested,
+        QObject::connect(&documentOf(state), &SurveyDocument::messageRequested,
             [this](const UserMessage& message) { messages.push_back(message); });
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }

@@ -6,6 +6,7 @@
 #include "report_test_support.h"
 #include "support/model_actions.h"
 #include "support/tank_fixtures.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 
 #include <QLabel>
@@ -269,7 +270,7 @@ private Q_SLOTS:
         loadWorkedExample(state, false);
         addTanks(state);
         calculateBoth(state);
-        DraftReportView view(&state);
+        DraftReportView view(&documentOf(state));
         view.resize(1200, 900);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

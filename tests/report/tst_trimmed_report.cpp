@@ -1,5 +1,6 @@
 #include "report_test_support.h"
 #include "support/model_actions.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 
 #include "common/decimal_parse.h"
@@ -50,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(initial.method, SurveyResults::Method::trimmedTables);
         QVERIFY(initial.methodDifference > 0.0);
 
-        DraftReportView view(&state);
+        DraftReportView view(&documentOf(state));
         view.resize(1200, 900);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -80,7 +81,7 @@ private Q_SLOTS:
     {
         SurveyModel state;
         test::loadWorkedExample(state);
-        DraftReportView view(&state);
+        DraftReportView view(&documentOf(state));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QWidget* panel = view.findChild<QWidget*>(QStringLiteral("finalSurveyPanel"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace/survey_model.h"
+#include "support/test_document.h"
 
 namespace keltora {
 
@@ -8,9 +8,7 @@ namespace keltora {
 // window, as the survey form's buttons do.
 inline SurveyCalculation calculateAsTheButtonDoes(SurveyModel& model, Survey survey)
 {
-    SurveyCalculation outcome = model.calculate(survey);
-    model.showMessage(calculationMessage(survey, outcome));
-    return outcome;
+    return documentOf(model).calculate(survey);
 }
 
 } // namespace keltora

@@ -3,6 +3,7 @@
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
 #include "support/model_actions.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "trimming/hold_scene.h"
 #include "trimming/trimming_baseline.h"
@@ -42,7 +43,7 @@ struct Screen
     Screen()
     {
         window.resize(1100, 800);
-        view = new FinalTrimmingView(&state, &window);
+        view = new FinalTrimmingView(&documentOf(state), &window);
         view->resize(window.size());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -470,13 +471,13 @@ void FinalTrimmingViewTest::planReopensFromSurveyFile()
     screen.type(screen.find<TrimmingField>("targetField")->lineEdit(), QStringLiteral("+0,20"));
     const std::string saved = screen.state.finalTrimming().dump();
 
-    QSignalSpy finished(&screen.state, &SurveyModel::surveyFileFinished);
-    screen.state.saveSurveyPath(path);
+    QSignalSpy finished(&documentOf(screen.state), &SurveyDocument::surveyFileFinished);
+    documentOf(screen.state).saveSurveyPath(path);
     QVERIFY(finished.wait(5000));
     // Something else in between, then the file again.
     QTest::mouseClick(screen.find<QToolButton>("removeHoldButton"), Qt::LeftButton);
     screen.type(screen.edit(0, 2), QStringLiteral("5"));
-    screen.state.openSurveyPath(path);
+    documentOf(screen.state).openSurveyPath(path);
     QVERIFY(finished.wait(5000));
 
     QCOMPARE(screen.view->holdBlocks().size(), std::size_t(5));
@@ -522,7 +523,7 @@ void FinalTrimmingViewTest::informationDialogCopiesLinks()
 {
     Screen screen;
     QStringList messages;
-    QObject::connect(&screen.state, &SurveyModel::messageRequested,
+    QObject::connect(&documentOf(screen.state), &SurveyDocument::messageRequested,
         [&messages](const UserMessage& message) { messages << message.text; });
     auto* button = screen.view->findChild<TrimmingInformationButton*>();
     QVERIFY(button);
@@ -632,7 +633,7 @@ void FinalTrimmingViewTest::homeTabHoldsTheTrimmingView()
     if (screenshot)
         KeltoraApp::prepareToolkit();
     SurveyModel job;
-    KeltoraHome home(job);
+    KeltoraHome home(documentOf(job));
     home.resize(1280, 720);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
@@ -644,8 +645,8 @@ void FinalTrimmingViewTest::homeTabHoldsTheTrimmingView()
     QCOMPARE(index, 4);
 
     // Opening the worked example through the home state gives a fresh planner from the file.
-    QSignalSpy finished(home.state(), &SurveyModel::surveyFileFinished);
-    home.state()->openSurveyPath(workedExamplePath());
+    QSignalSpy finished(&documentOf(*home.state()), &SurveyDocument::surveyFileFinished);
+    documentOf(*home.state()).openSurveyPath(workedExamplePath());
     QVERIFY(finished.wait(5000));
     calculateAsTheButtonDoes(*home.state(), Survey::initial);
     calculateAsTheButtonDoes(*home.state(), Survey::final);

@@ -4,6 +4,7 @@
 #include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
 #include "support/stored_results.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "vessel3d/hull_palette.h"
 #include "vessel3d/ship_pose.h"
@@ -161,7 +162,7 @@ void Vessel3DViewTest::rendersTheVesselInItsPalette()
     SurveyModel state;
     fillSurveys(state);
     storeVesselPalette(QStringLiteral("MV Star"), HullPalette::burgundy);
-    ShipDraft3DScreen screen(state);
+    ShipDraft3DScreen screen(documentOf(state));
     screen.resize(1200, 720);
     screen.show();
     ShipDraft3DView* view = screen.view();
@@ -210,7 +211,7 @@ void Vessel3DViewTest::toggleMovesTheVesselNotTheCamera()
 {
     SurveyModel state;
     fillSurveys(state);
-    ShipDraft3DView view(state, nullptr);
+    ShipDraft3DView view(documentOf(state), nullptr);
     view.resize(1200, 760);
     view.show();
     QSignalSpy loaded(&view, &ShipDraft3DView::modelLoaded);
@@ -252,8 +253,8 @@ void Vessel3DViewTest::importAndSampleModel()
     SurveyModel state;
     fillSurveys(state);
     test::FakeFileDialogs dialogs;
-    state.setFileDialogs(&dialogs);
-    ShipDraft3DView view(state);
+    documentOf(state).setFileDialogs(&dialogs);
+    ShipDraft3DView view(documentOf(state));
     view.resize(1200, 760);
     view.show();
     QSignalSpy loaded(&view, &ShipDraft3DView::modelLoaded);
@@ -305,13 +306,13 @@ void Vessel3DViewTest::badImportsKeepTheModel()
     QTemporaryDir dir;
     SurveyModel state;
     test::FakeFileDialogs dialogs;
-    state.setFileDialogs(&dialogs);
-    ShipDraft3DView view(state);
+    documentOf(state).setFileDialogs(&dialogs);
+    ShipDraft3DView view(documentOf(state));
     view.resize(1000, 700);
     view.show();
     QSignalSpy loaded(&view, &ShipDraft3DView::modelLoaded);
     QTRY_VERIFY_WITH_TIMEOUT(loaded.count() == 1, 20000);
-    QSignalSpy messages(&state, &SurveyModel::messageRequested);
+    QSignalSpy messages(&documentOf(state), &SurveyDocument::messageRequested);
 
     dialogs.openAnswer = writeFile(dir, name, bytes);
     view.chooseModel();
@@ -338,8 +339,8 @@ void Vessel3DViewTest::vanishedStoredModelFallsBack()
     storeVesselModelPath(QStringLiteral("MV Star"), QStringLiteral("/nonexistent/folder/star.obj"));
     SurveyModel state;
     fillSurveys(state);
-    QSignalSpy messages(&state, &SurveyModel::messageRequested);
-    ShipDraft3DView view(state, nullptr);
+    QSignalSpy messages(&documentOf(state), &SurveyDocument::messageRequested);
+    ShipDraft3DView view(documentOf(state), nullptr);
     QSignalSpy profile(&view, &ShipDraft3DView::profileLoaded);
     QTRY_VERIFY_WITH_TIMEOUT(profile.count() == 1, 10000);
     QVERIFY(!view.modelPath());
@@ -361,7 +362,7 @@ void Vessel3DViewTest::paletteIsStoredPerVessel()
 {
     SurveyModel state;
     fillSurveys(state);
-    ShipDraft3DView view(state, nullptr);
+    ShipDraft3DView view(documentOf(state), nullptr);
     view.resize(1000, 700);
     view.show();
     QSignalSpy loaded(&view, &ShipDraft3DView::modelLoaded);
@@ -558,7 +559,7 @@ void Vessel3DViewTest::previewGestures()
 void Vessel3DViewTest::homeHasThe3DTab()
 {
     SurveyModel job;
-    KeltoraHome home(job);
+    KeltoraHome home(documentOf(job));
     QTabWidget* tabs = home.tabs();
     int index = -1;
     for (int i = 0; i < tabs->count(); ++i)
@@ -582,7 +583,7 @@ void Vessel3DViewTest::homeHasThe3DTab()
 void Vessel3DViewTest::noOpenGLUntilThe3DTabIsShown()
 {
     SurveyModel job;
-    KeltoraHome home(job);
+    KeltoraHome home(documentOf(job));
     home.resize(1280, 720);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
@@ -624,7 +625,7 @@ void Vessel3DViewTest::toggleThroughAccessibility()
     QFETCH(QString, action);
     SurveyModel state;
     fillSurveys(state);
-    ShipDraft3DView view(state, nullptr);
+    ShipDraft3DView view(documentOf(state), nullptr);
     view.resize(1200, 760);
     view.show();
     QSignalSpy loaded(&view, &ShipDraft3DView::modelLoaded);
@@ -654,7 +655,7 @@ void Vessel3DViewTest::wheelZoomsWhereThePageDoesNotScroll()
 {
     SurveyModel state;
     fillSurveys(state);
-    ShipDraft3DScreen screen(state);
+    ShipDraft3DScreen screen(documentOf(state));
     screen.resize(1200, 1000);
     screen.show();
     ShipDraft3DView* view = screen.view();
@@ -697,7 +698,7 @@ void Vessel3DViewTest::resetViewAndPitchLimit()
 {
     SurveyModel state;
     fillSurveys(state);
-    ShipDraft3DView view(state, nullptr);
+    ShipDraft3DView view(documentOf(state), nullptr);
     view.resize(1200, 760);
     view.show();
     QSignalSpy loaded(&view, &ShipDraft3DView::modelLoaded);
@@ -745,11 +746,11 @@ void Vessel3DViewTest::previewInTheFormAtItsWidths()
     QFETCH(int, width);
     QFETCH(int, height);
     SurveyModel job;
-    KeltoraHome home(job);
+    KeltoraHome home(documentOf(job));
     home.resize(width, height);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
-    home.state()->openSurveyPath(QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"));
+    documentOf(*home.state()).openSurveyPath(QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"));
     const auto previews = home.findChildren<ShipPlanPreview*>();
     QCOMPARE(previews.size(), 2);
     for (ShipPlanPreview* preview : previews) {
@@ -802,7 +803,7 @@ void Vessel3DViewTest::coasterSinksWithItsDraught()
             r.quarterMeanDraft = draught;
             r.trim = 0.6;
         });
-        ShipDraft3DScreen screen(state);
+        ShipDraft3DScreen screen(documentOf(state));
         screen.resize(1280, 760);
         screen.show();
         ShipDraft3DView* view = screen.view();
@@ -846,8 +847,8 @@ void Vessel3DViewTest::slowModelLoadCanBeCancelled()
     storeVesselModelPath(QStringLiteral("MV Star"), model);
     SurveyModel state;
     fillSurveys(state);
-    QSignalSpy messages(&state, &SurveyModel::messageRequested);
-    ShipDraft3DView view(state, nullptr);
+    QSignalSpy messages(&documentOf(state), &SurveyDocument::messageRequested);
+    ShipDraft3DView view(documentOf(state), nullptr);
     view.resize(1200, 760);
     view.show();
     QSignalSpy loaded(&view, &ShipDraft3DView::modelLoaded);

@@ -5,6 +5,7 @@
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
 #include "support/file_bytes.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
 #include "workspace/store_record_keys.h"
@@ -155,19 +156,19 @@ struct Window
     {
         window.resize(1280, 720);
         app = new KeltoraApp(ParticularsStore::open(folder.filePath("Documents")), &window);
-        QObject::connect(
-            state(), &SurveyModel::messageRequested, [this](const UserMessage& message) { messages << message.text; });
+        QObject::connect(&documentOf(*state()), &SurveyDocument::messageRequested,
+            [this](const UserMessage& message) { messages << message.text; });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     SurveyModel* state() const { return app->home()->state(); }
-    ParticularsStore* store() const { return state()->surveyBox(); }
+    ParticularsStore* store() const { return documentOf(*state()).particularsStore(); }
     MessageBar* messageBar() const { return app->home()->messageBar(); }
 
     bool save(const QString& path)
     {
-        QSignalSpy finished(state(), &SurveyModel::surveyFileFinished);
-        state()->saveSurveyPath(path);
+        QSignalSpy finished(&documentOf(*state()), &SurveyDocument::surveyFileFinished);
+        documentOf(*state()).saveSurveyPath(path);
         return finished.wait(10000);
     }
 

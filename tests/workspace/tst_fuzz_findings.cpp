@@ -1,6 +1,7 @@
 // Inputs the fuzz targets of tests/fuzz found, kept so the fault stays mended.
 #include "support/change_counter.h"
 #include "support/stored_results.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_file.h"
@@ -65,10 +66,10 @@ void FuzzFindingsTest::surveyFileWithANumberTooLarge()
     test::setCalculated(state, Survey::initial);
     const QByteArray before = surveyFileBytes(state);
     QStringList messages;
-    connect(&state, &SurveyModel::messageRequested, [&](const UserMessage& m) { messages << m.text; });
+    connect(&documentOf(state), &SurveyDocument::messageRequested, [&](const UserMessage& m) { messages << m.text; });
     ChangeCounter rebuilt(*(&state), SurveyChange::rebuild);
-    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
-    state.openSurveyPath(path);
+    QSignalSpy finished(&documentOf(state), &SurveyDocument::surveyFileFinished);
+    documentOf(state).openSurveyPath(path);
     QVERIFY(finished.wait(5000));
 
     QCOMPARE(messages.size(), 1);

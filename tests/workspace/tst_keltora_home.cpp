@@ -4,6 +4,7 @@
 #include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
 #include "support/model_actions.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "support/unreadable_paths.h"
 #include "workspace/particulars_store.h"
@@ -191,18 +192,19 @@ void KeltoraHomeTest::messagesReplaceEachOtherAndExpire()
     }
     QVERIFY(details && dismiss);
 
-    w.state()->showMessage({"Survey Saved", MessageKind::confirmation, {}});
+    documentOf(*w.state()).showMessage({"Survey Saved", MessageKind::confirmation, {}});
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->text(), QStringLiteral("Survey Saved"));
     QVERIFY(!details->isVisible());
     QVERIFY(bar->remainingMilliseconds() > 3000 && bar->remainingMilliseconds() <= 4000);
 
-    w.state()->showMessage({"PDF import failed: no table", MessageKind::importFailure, {}});
+    documentOf(*w.state()).showMessage({"PDF import failed: no table", MessageKind::importFailure, {}});
     QCOMPARE(bar->text(), QStringLiteral("PDF import failed: no table"));
     QVERIFY(bar->remainingMilliseconds() > 9000 && bar->remainingMilliseconds() <= 10000);
 
     QSignalSpy detailsShown(bar, &MessageBar::detailsRequested);
-    w.state()->showMessage({"Imported 4 rows with warnings", MessageKind::importWarnings, "• LCF assumed from AP"});
+    documentOf(*w.state())
+        .showMessage({"Imported 4 rows with warnings", MessageKind::importWarnings, "• LCF assumed from AP"});
     // Warnings stay until the user acts on them.
     QCOMPARE(bar->remainingMilliseconds(), -1);
     QVERIFY(details->isVisible());
@@ -216,12 +218,12 @@ void KeltoraHomeTest::messagesReplaceEachOtherAndExpire()
     QCOMPARE(dialogs.first()->windowTitle(), QStringLiteral("Hydrostatic import warnings"));
     dialogs.first()->close();
 
-    w.state()->showMessage({"Survey Loaded", MessageKind::confirmation, {}});
+    documentOf(*w.state()).showMessage({"Survey Loaded", MessageKind::confirmation, {}});
     QCOMPARE(bar->text(), QStringLiteral("Survey Loaded"));
     QVERIFY(!details->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 5000);
 
-    w.state()->showMessage({"Imported 3 rows with warnings", MessageKind::importWarnings, "• one"});
+    documentOf(*w.state()).showMessage({"Imported 3 rows with warnings", MessageKind::importWarnings, "• one"});
     QTest::mouseClick(dismiss, Qt::LeftButton);
     QVERIFY(!bar->isVisible());
 }
@@ -257,8 +259,8 @@ void KeltoraHomeTest::calculationSuccessIsShownAtTheFoot()
     QFETCH(QString, failure);
     QFETCH(QString, success);
     Window w;
-    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
-    w.state()->openSurveyPath(QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"));
+    QSignalSpy finished(&documentOf(*w.state()), &SurveyDocument::surveyFileFinished);
+    documentOf(*w.state()).openSurveyPath(QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"));
     QVERIFY(finished.wait(5000));
     if (final)
         calculateAsTheButtonDoes(*w.state(), Survey::initial);
@@ -281,7 +283,7 @@ void KeltoraHomeTest::calculationSuccessIsShownAtTheFoot()
 void KeltoraHomeTest::firstArgumentOpensASurvey()
 {
     Window w;
-    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
+    QSignalSpy finished(&documentOf(*w.state()), &SurveyDocument::surveyFileFinished);
     w.app->openArguments({QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"), "ignored"});
     QVERIFY(finished.wait(5000));
     QCOMPARE(w.home()->messageBar()->text(), QStringLiteral("Survey Loaded"));
@@ -292,7 +294,7 @@ void KeltoraHomeTest::firstArgumentOpensASurvey()
 void KeltoraHomeTest::unreadableArgumentLeavesAnEmptyWorkspace()
 {
     Window w;
-    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
+    QSignalSpy finished(&documentOf(*w.state()), &SurveyDocument::surveyFileFinished);
     const QString path = w.documents.filePath("missing.klt");
     w.app->openArguments({path});
     QVERIFY(finished.wait(5000));
@@ -367,8 +369,8 @@ void KeltoraHomeTest::fileDialogsOfferSurveysInTheLastFolder()
 
     Seen save;
     answerNext(&save, folder.filePath(QStringLiteral("voyage")));
-    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
-    w.state()->saveSurvey();
+    QSignalSpy finished(&documentOf(*w.state()), &SurveyDocument::surveyFileFinished);
+    documentOf(*w.state()).saveSurvey();
     QVERIFY(save.seen);
     QCOMPARE(save.filters, QStringList {QStringLiteral("Keltora Survey (*.klt)")});
     QCOMPARE(save.directory, QDir(documents).absolutePath());
@@ -381,7 +383,7 @@ void KeltoraHomeTest::fileDialogsOfferSurveysInTheLastFolder()
 
     Seen open;
     answerNext(&open, QString());
-    w.state()->openSurvey();
+    documentOf(*w.state()).openSurvey();
     QVERIFY(open.seen);
     QCOMPARE(open.directory, QDir(folder.path()).absolutePath());
     QCOMPARE(open.filters, QStringList {QStringLiteral("Keltora Survey (*.klt)")});
@@ -391,7 +393,7 @@ void KeltoraHomeTest::fileDialogsOfferSurveysInTheLastFolder()
     QSettings().setValue(QLatin1String("keltora_last_survey_folder"), folder.filePath(QStringLiteral("gone")));
     Seen again;
     answerNext(&again, QString());
-    w.state()->openSurvey();
+    documentOf(*w.state()).openSurvey();
     QVERIFY(again.seen);
     QCOMPARE(again.directory, QDir(documents).absolutePath());
     QSettings().remove(QLatin1String("keltora_last_survey_folder"));

@@ -3,6 +3,7 @@
 #include "support/file_bytes.h"
 #include "support/model_actions.h"
 #include "support/stored_results.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "support/unreadable_paths.h"
 #include "workspace/particulars_store.h"
@@ -39,16 +40,16 @@ struct Messages
 {
     explicit Messages(SurveyModel& state)
     {
-        QObject::connect(
-            &state, &SurveyModel::messageRequested, [this](const UserMessage& message) { texts << message.text; });
+        QObject::connect(&documentOf(state), &SurveyDocument::messageRequested,
+            [this](const UserMessage& message) { texts << message.text; });
     }
     QStringList texts;
 };
 
-bool finish(SurveyModel& state, void (SurveyModel::*action)(const QString&), const QString& path)
+bool finish(SurveyModel& state, void (SurveyDocument::*action)(const QString&), const QString& path)
 {
-    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
-    (state.*action)(path);
+    QSignalSpy finished(&documentOf(state), &SurveyDocument::surveyFileFinished);
+    (documentOf(state).*action)(path);
     return finished.wait(5000);
 }
 
@@ -74,7 +75,7 @@ struct SavingState
 
     SavingState()
     {
-        state.setSurveyBox(store.get());
+        documentOf(state).setParticularsStore(store.get());
         fillSample(state);
     }
 };
@@ -196,7 +197,7 @@ void SurveyFileTest::badFileChangesNothing()
     const QByteArray before = surveyFileBytes(state);
     Messages messages(state);
     ChangeCounter rebuilt(*(&state), SurveyChange::rebuild);
-    QVERIFY(finish(state, &SurveyModel::openSurveyPath, path));
+    QVERIFY(finish(state, &SurveyDocument::openSurveyPath, path));
     QCOMPARE(messages.texts, QStringList {message});
     QCOMPARE(surveyFileBytes(state), before);
     QCOMPARE(state.trimmingViewGeneration, 0);
@@ -267,7 +268,7 @@ void SurveyFileTest::openingAfterACalculationLeavesNothingOfIt()
     b.erase("lcas");
     const QString path = folder.filePath("b.klt");
     writeFile(path, QByteArray::fromStdString(b.dump()));
-    QVERIFY(finish(state, &SurveyModel::openSurveyPath, path));
+    QVERIFY(finish(state, &SurveyDocument::openSurveyPath, path));
 
     QCOMPARE(state.table()->cell(HydroColumn::drafts, 1), QString());
     QCOMPARE(state.table()->cell(HydroColumn::displacements, 3), QString());
@@ -348,7 +349,7 @@ void SurveyFileTest::pathsThatAreNotSurveyFiles()
     fillSample(state);
     const QByteArray before = surveyFileBytes(state);
     Messages messages(state);
-    QVERIFY(finish(state, &SurveyModel::openSurveyPath, path));
+    QVERIFY(finish(state, &SurveyDocument::openSurveyPath, path));
     QCOMPARE(
         messages.texts, QStringList {QStringLiteral("Survey open failed: ") + QDir::toNativeSeparators(path) + reason});
     QCOMPARE(surveyFileBytes(state), before);
@@ -386,7 +387,7 @@ void SurveyFileTest::saveReplacesTheFileAndRecordsTheParticulars()
     const QString path = folder.filePath("survey.klt");
     writeFile(path, QByteArray(100000, 'x')); // a longer old file: nothing of it may remain
 
-    QVERIFY(finish(state, &SurveyModel::saveSurveyPath, path));
+    QVERIFY(finish(state, &SurveyDocument::saveSurveyPath, path));
     QCOMPARE(readFileBytes(path), surveyFileBytes(state));
     QCOMPARE(messages.texts, QStringList {"Survey Saved"});
     QCOMPARE(store->entryCount(), 16);
@@ -394,7 +395,7 @@ void SurveyFileTest::saveReplacesTheFileAndRecordsTheParticulars()
     QVERIFY(!store->contains("finalVesselController"));
 
     state.field(u"portController")->setText(QStringLiteral("Gdańsk"));
-    QVERIFY(finish(state, &SurveyModel::saveSurveyPath, path));
+    QVERIFY(finish(state, &SurveyDocument::saveSurveyPath, path));
     QCOMPARE(store->value("portController"), QStringLiteral("Gdańsk"));
     QCOMPARE(parseSurveyFile(readFileBytes(path)).texts.at(8), QStringLiteral("Gdańsk"));
     // No temporary file is left beside the survey.
@@ -407,7 +408,7 @@ void SurveyFileTest::failedSaveSaysSoAndLeavesTheStore()
     auto& [folder, store, state, messages] = saving;
     // A plain file where the folder should be: no program can create the survey there.
     writeFile(folder.filePath("not-a-folder"), "x");
-    QVERIFY(finish(state, &SurveyModel::saveSurveyPath, folder.filePath("not-a-folder/survey.klt")));
+    QVERIFY(finish(state, &SurveyDocument::saveSurveyPath, folder.filePath("not-a-folder/survey.klt")));
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY2(messages.texts.first().startsWith("Survey save failed: "), qPrintable(messages.texts.first()));
     QVERIFY(messages.texts.first().size() > QStringLiteral("Survey save failed: ").size());
@@ -450,7 +451,7 @@ void SurveyFileTest::saveNamesTheFolderThatRefusesIt()
         writeFile(target + "/survey.klt", "old");
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
-    const bool finished = finish(state, &SurveyModel::saveSurveyPath, target + "/survey.klt");
+    const bool finished = finish(state, &SurveyDocument::saveSurveyPath, target + "/survey.klt");
     if (setup == QLatin1String("read-only"))
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(finished);
@@ -481,7 +482,7 @@ void SurveyFileTest::saveUnderAFileSizeLimitFailsAndKeepsTheOldFile()
     rlimit limited = previous;
     limited.rlim_cur = 4096; // the sample survey is larger
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool finished = finish(state, &SurveyModel::saveSurveyPath, path);
+    const bool finished = finish(state, &SurveyDocument::saveSurveyPath, path);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
     QVERIFY(finished);
     QVERIFY(surveyFileBytes(state).size() > 4096);
@@ -497,11 +498,11 @@ void SurveyFileTest::cancelledDialogsDoNothing()
 {
     SurveyModel state;
     test::FakeFileDialogs dialogs;
-    state.setFileDialogs(&dialogs);
+    documentOf(state).setFileDialogs(&dialogs);
     Messages messages(state);
-    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
-    state.saveSurvey();
-    state.openSurvey();
+    QSignalSpy finished(&documentOf(state), &SurveyDocument::surveyFileFinished);
+    documentOf(state).saveSurvey();
+    documentOf(state).openSurvey();
     QTest::qWait(50);
     QCOMPARE(dialogs.saveCalls, 1);
     QCOMPARE(dialogs.openCalls, 1);
@@ -514,23 +515,23 @@ void SurveyFileTest::dialogsAreAskedWithTheSurveyNames()
     QTemporaryDir folder;
     SurveyModel state;
     test::FakeFileDialogs dialogs;
-    state.setFileDialogs(&dialogs);
+    documentOf(state).setFileDialogs(&dialogs);
     fillSample(state);
     dialogs.saveAnswer = folder.filePath("chosen-name-without-extension");
-    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
-    state.saveSurvey();
+    QSignalSpy finished(&documentOf(state), &SurveyDocument::surveyFileFinished);
+    documentOf(state).saveSurvey();
     QVERIFY(finished.wait(5000));
     QCOMPARE(dialogs.lastSuggestedName, QStringLiteral("survey.klt"));
     // Written to exactly the path chosen: no extension added.
     QVERIFY(QFile::exists(folder.filePath("chosen-name-without-extension")));
 
     SurveyModel other;
-    other.setFileDialogs(&dialogs);
+    documentOf(other).setFileDialogs(&dialogs);
     Messages messages(other);
     dialogs.openAnswer = dialogs.saveAnswer;
-    QSignalSpy opened(&other, &SurveyModel::surveyFileFinished);
+    QSignalSpy opened(&documentOf(other), &SurveyDocument::surveyFileFinished);
     ChangeCounter rebuilt(*(&other), SurveyChange::rebuild);
-    other.openSurvey();
+    documentOf(other).openSurvey();
     QVERIFY(opened.wait(5000));
     QCOMPARE(dialogs.lastFilterLabel, QStringLiteral("Keltora Survey"));
     QCOMPARE(dialogs.lastExtensions, QStringList {"klt"});

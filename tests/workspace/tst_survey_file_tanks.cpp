@@ -1,5 +1,6 @@
 #include "support/change_counter.h"
 #include "support/tank_fixtures.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_file.h"
@@ -36,8 +37,8 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 bool open(SurveyModel& state, const QString& path)
 {
-    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
-    state.openSurveyPath(path);
+    QSignalSpy finished(&documentOf(state), &SurveyDocument::surveyFileFinished);
+    documentOf(state).openSurveyPath(path);
     return finished.wait(5000);
 }
 
@@ -199,7 +200,7 @@ private Q_SLOTS:
         fillTanks(state);
         const QByteArray before = surveyFileBytes(state);
         QStringList messages;
-        QObject::connect(&state, &SurveyModel::messageRequested,
+        QObject::connect(&documentOf(state), &SurveyDocument::messageRequested,
             [&messages](const UserMessage& message) { messages << message.text; });
         QVERIFY(open(state, path));
         QCOMPARE(messages, QStringList {QStringLiteral("Survey open failed: ") + reason});
@@ -212,7 +213,7 @@ private Q_SLOTS:
     {
         SurveyModel state;
         fillTanks(state);
-        SurveyChangeTracker tracker(state);
+        SurveyChangeTracker tracker(documentOf(state));
         QVERIFY(!tracker.isDirty());
         const std::vector<Tank> tanks = state.tanks();
 

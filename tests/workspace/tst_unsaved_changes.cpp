@@ -1,5 +1,6 @@
 // Unsaved changes: what marks the survey as unsaved, what clears it, the window title, and the
 // question asked before closing the window or opening another survey throws the work away.
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "unsaved_work_fixtures.h"
 #include "workspace/survey_file.h"
@@ -99,7 +100,7 @@ void UnsavedChangesTest::everyKindOfChangeMarks()
 {
     QFETCH(Edit, edit);
     SurveyModel state;
-    SurveyChangeTracker tracker(state);
+    SurveyChangeTracker tracker(documentOf(state));
     QSignalSpy dirtyChanged(&tracker, &SurveyChangeTracker::dirtyChanged);
     QVERIFY(!tracker.isDirty());
 
@@ -136,7 +137,7 @@ void UnsavedChangesTest::mixedEditsFollowTheFile()
 {
     QFETCH(EditSteps, steps);
     SurveyModel state;
-    SurveyChangeTracker tracker(state);
+    SurveyChangeTracker tracker(documentOf(state));
     const QByteArray opened = surveyFileBytes(state);
     for (const auto& [edit, undo] : steps) {
         makeEdit(state, edit, undo);
@@ -181,8 +182,8 @@ void UnsavedChangesTest::editsMadeWhileSavingStayUnsaved()
 {
     GuardedWindow w(m_dir->path());
     w.state()->field(u"portController")->setText("Rotterdam");
-    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
-    w.state()->saveSurveyPath(m_dir->filePath("survey.klt"));
+    QSignalSpy finished(&documentOf(*w.state()), &SurveyDocument::surveyFileFinished);
+    documentOf(*w.state()).saveSurveyPath(m_dir->filePath("survey.klt"));
     // Typed after the save took its snapshot, before the file is written.
     w.state()->field(u"portController")->setText("Rotterdam Europoort");
     QVERIFY(finished.wait(10000));
@@ -233,7 +234,7 @@ void UnsavedChangesTest::aWholeImportedTableIsOneComparison()
 {
     // 2100 cell changes in a row publish one change of the mark, once the event loop runs.
     SurveyModel state;
-    SurveyChangeTracker tracker(state);
+    SurveyChangeTracker tracker(documentOf(state));
     QSignalSpy dirtyChanged(&tracker, &SurveyChangeTracker::dirtyChanged);
     for (int row = 0; row < hydroRowCount; ++row) {
         for (HydroColumn column : allHydroColumns)
@@ -337,7 +338,7 @@ void UnsavedChangesTest::failedSaveKeepsTheWindowOpen()
     w.state()->field(u"portController")->setText("Rotterdam");
     w.dialogs.saveAnswer = m_dir->filePath("no such folder/survey.klt");
     w.prompts->saveAnswers = {SaveChangesAnswer::save};
-    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
+    QSignalSpy finished(&documentOf(*w.state()), &SurveyDocument::surveyFileFinished);
     QVERIFY(!w.window.close());
     QVERIFY(finished.wait(10000));
     QTest::qWait(100);
@@ -373,9 +374,9 @@ void UnsavedChangesTest::openingAnotherSurveyAsksFirst()
     QVERIFY(QFile::copy(workedExample, second));
 
     // Nothing unsaved: "Open" goes straight to its dialog.
-    QSignalSpy opened(w.state(), &SurveyModel::surveyOpened);
+    QSignalSpy opened(&documentOf(*w.state()), &SurveyDocument::surveyOpened);
     w.dialogs.openAnswer = first;
-    w.state()->openSurvey();
+    documentOf(*w.state()).openSurvey();
     QCOMPARE(w.prompts->saveQuestions, 0);
     QCOMPARE(w.dialogs.openCalls, 1);
     QVERIFY(opened.wait(10000));
@@ -384,7 +385,7 @@ void UnsavedChangesTest::openingAnotherSurveyAsksFirst()
     w.state()->field(u"portController")->setText("Gdańsk");
     w.dialogs.openAnswer = second;
     w.prompts->saveAnswers = {answer};
-    w.state()->openSurvey();
+    documentOf(*w.state()).openSurvey();
     QCOMPARE(w.prompts->saveQuestions, 1);
     if (opens) {
         QVERIFY(opened.wait(10000));

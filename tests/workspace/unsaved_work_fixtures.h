@@ -4,6 +4,7 @@
 #include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
 #include "support/file_bytes.h"
+#include "support/test_document.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_model.h"
@@ -68,8 +69,8 @@ struct GuardedWindow
     {
         window.resize(1280, 720);
         app = new KeltoraApp(ParticularsStore::open(QDir(folder).filePath("Documents")), &window);
-        QObject::connect(
-            state(), &SurveyModel::messageRequested, [this](const UserMessage& message) { messages << message.text; });
+        QObject::connect(&documentOf(*state()), &SurveyDocument::messageRequested,
+            [this](const UserMessage& message) { messages << message.text; });
         app->setFileDialogs(&dialogs);
         auto owned = std::make_unique<FakeSurveyPrompts>();
         prompts = owned.get();
@@ -86,17 +87,17 @@ struct GuardedWindow
 
     bool waitForFile(const std::function<void()>& start)
     {
-        QSignalSpy finished(state(), &SurveyModel::surveyFileFinished);
+        QSignalSpy finished(&documentOf(*state()), &SurveyDocument::surveyFileFinished);
         start();
         return finished.wait(10000);
     }
     bool save(const QString& path)
     {
-        return waitForFile([&]() { state()->saveSurveyPath(path); });
+        return waitForFile([&]() { documentOf(*state()).saveSurveyPath(path); });
     }
     bool open(const QString& path)
     {
-        return waitForFile([&]() { state()->openSurveyPath(path); });
+        return waitForFile([&]() { documentOf(*state()).openSurveyPath(path); });
     }
 };
 

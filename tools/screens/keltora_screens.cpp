@@ -10,6 +10,7 @@
 #include "entry/ui/keltora_home.h"
 #include "hydro/ui/hydro_import_warnings_dialog.h"
 #include "workspace/particulars_store.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 #include "workspace/ui/draft_survey_form_view.h"
 
@@ -124,10 +125,10 @@ int main(int argc, char** argv)
     window.show();
     settle(300);
 
-    SurveyModel* state = app->home()->state();
+    SurveyDocument* document = app->document();
     bool opened = false;
-    QObject::connect(state, &SurveyModel::surveyFileFinished, [&opened]() { opened = true; });
-    state->openSurveyPath(QFileInfo(arguments.at(1)).absoluteFilePath());
+    QObject::connect(document, &SurveyDocument::surveyFileFinished, [&opened]() { opened = true; });
+    document->openSurveyPath(QFileInfo(arguments.at(1)).absoluteFilePath());
     QDeadlineTimer deadline(20000);
     while (!opened && !deadline.hasExpired())
         settle(50);
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
         return 1;
     }
     for (Survey survey : {Survey::initial, Survey::final})
-        state->showMessage(calculationMessage(survey, state->calculate(survey)));
+        document->calculate(survey);
     settle(300);
     // The message at the foot, pictured alone: it goes after a few seconds, so the pictures of the
     // tabs below are taken without it whatever the timing.

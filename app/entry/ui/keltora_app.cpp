@@ -10,6 +10,7 @@
 #include "entry/ui/open_source_notices_dialog.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_change_tracker.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 #include "workspace/survey_prompts.h"
 #include "workspace/survey_recovery.h"
@@ -45,11 +46,12 @@ KeltoraApp::KeltoraApp(std::unique_ptr<ParticularsStore> surveyBox, QWidget* win
     , m_surveyBox(std::move(surveyBox))
     , m_fileDialogs(std::make_unique<QtFileDialogs>(this))
     , m_state(std::make_unique<SurveyModel>())
-    , m_home(std::make_unique<KeltoraHome>(*m_state, this))
-    , m_tracker(std::make_unique<SurveyChangeTracker>(*m_state))
+    , m_document(new SurveyDocument(*m_state, m_state.get()))
+    , m_home(std::make_unique<KeltoraHome>(*m_document, this))
+    , m_tracker(std::make_unique<SurveyChangeTracker>(*m_document))
 {
-    m_state->setSurveyBox(m_surveyBox.get());
-    m_state->setFileDialogs(m_fileDialogs.get());
+    m_document->setParticularsStore(m_surveyBox.get());
+    m_document->setFileDialogs(m_fileDialogs.get());
     setObjectName(QStringLiteral("keltoraApp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,12 +79,12 @@ KeltoraApp::~KeltoraApp()
 {
     if (m_window)
         m_window->removeEventFilter(this);
-    m_state->setReplaceGuard({});
+    m_document->setReplaceGuard({});
 }
 
 void KeltoraApp::setFileDialogs(FileDialogs* dialogs)
 {
-    m_state->setFileDialogs(dialogs ? dialogs : m_fileDialogs.get());
+    m_document->setFileDialogs(dialogs ? dialogs : m_fileDialogs.get());
 }
 
 void KeltoraApp::prepareToolkit()
@@ -143,7 +145,7 @@ int KeltoraApp::start(QWidget* window, const QStringList& arguments)
     if (!restored)
         app->openArguments(arguments);
     if (!storeNotice.isEmpty())
-        app->state()->showMessage({storeNotice, MessageKind::importFailure, {}});
+        app->document()->showMessage({storeNotice, MessageKind::importFailure, {}});
     return 0;
 }
 
@@ -152,9 +154,9 @@ bool KeltoraApp::guardUnsavedWork(const QString& recoveryFolder, std::unique_ptr
     if (m_guard)
         return false;
     m_prompts = std::move(prompts);
-    m_guard = std::make_unique<UnsavedChangesGuard>(*m_state, *m_tracker, *m_prompts);
-    m_recovery = std::make_unique<SurveyRecovery>(*m_state, *m_tracker, recoveryFolder);
-    m_state->setReplaceGuard([guard = QPointer<UnsavedChangesGuard>(m_guard.get())](std::function<void()> proceed) {
+    m_guard = std::make_unique<UnsavedChangesGuard>(*m_document, *m_tracker, *m_prompts);
+    m_recovery = std::make_unique<SurveyRecovery>(*m_document, *m_tracker, recoveryFolder);
+    m_document->setReplaceGuard([guard = QPointer<UnsavedChangesGuard>(m_guard.get())](std::function<void()> proceed) {
         if (guard)
             guard->confirm(std::move(proceed));
     });
@@ -200,13 +202,13 @@ void KeltoraApp::openArguments(const QStringList& arguments)
     if (m_window)
         m_window->setProperty(startPendingProperty, true);
     connect(
-        m_home->state(), &SurveyModel::surveyFileFinished, this,
+        m_document, &SurveyDocument::surveyFileFinished, this,
         [this]() {
             if (m_window)
                 m_window->setProperty(startPendingProperty, false);
         },
         Qt::SingleShotConnection);
-    m_home->state()->openSurveyPath(arguments.first());
+    m_document->openSurveyPath(arguments.first());
 }
 
 } // namespace keltora

@@ -9,6 +9,7 @@ namespace keltora {
 
 class FileDialogs;
 class KeltoraHome;
+class SurveyDocument;
 class SurveyModel;
 class ParticularsStore;
 class QtFileDialogs;
@@ -47,6 +48,7 @@ public:
     bool guardUnsavedWork(const QString& recoveryFolder, std::unique_ptr<SurveyPrompts> prompts);
 
     SurveyModel* state() const { return m_state.get(); }
+    SurveyDocument* document() const { return m_document; }
     KeltoraHome* home() const { return m_home.get(); }
     SurveyChangeTracker* changeTracker() const { return m_tracker.get(); }
     SurveyRecovery* recovery() const { return m_recovery.get(); }
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<QtFileDialogs> m_fileDialogs;
     std::unique_ptr<SurveyPrompts> m_prompts;
     std::unique_ptr<SurveyModel> m_state;
+    SurveyDocument* m_document; // a child of the model: it lives as long as the model
     std::unique_ptr<KeltoraHome> m_home;
     std::unique_ptr<SurveyChangeTracker> m_tracker;
     std::unique_ptr<UnsavedChangesGuard> m_guard;

@@ -12,6 +12,7 @@
 #include "trimming/ui/final_trimming_view.h"
 #include "vessel3d/ui/ship_draft_3d_view.h"
 #include "vessel3d/ui/ship_plan_preview.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 #include "workspace/ui/draft_survey_form_view.h"
 #include "workspace/ui/information_dialogs.h"
@@ -87,9 +88,10 @@ private:
     QWidget* m_screen = nullptr;
 };
 
-KeltoraHome::KeltoraHome(SurveyModel& state, QWidget* parent)
+KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
     : QWidget(parent)
-    , m_state(&state)
+    , m_document(&document)
+    , m_state(&document.model())
     , m_tabs(new QTabWidget(this))
     , m_messageBar(new MessageBar(this))
 {
@@ -107,14 +109,14 @@ KeltoraHome::KeltoraHome(SurveyModel& state, QWidget* parent)
     m_tabs->tabBar()->setDrawBase(false);
     m_tabs->tabBar()->setAccessibleName(QStringLiteral("Main tabs"));
     // One line per tab, in the order of the tab bar.
-    auto* form = new DraftSurveyFormView(m_state, makeShipPlanPreview);
+    auto* form = new DraftSurveyFormView(m_document, makeShipPlanPreview);
     // The worksheet's "Edit tanks" opens the vessel's tank tables, which the hydrostatic screens own.
-    form->setTankEditor([this](QWidget* parent) { showTankTablesDialog(*m_state, parent); });
+    form->setTankEditor([this](QWidget* parent) { showTankTablesDialog(*m_document, parent); });
     addScreen(QStringLiteral("Draft Survey"), form);
-    addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_state));
-    addLazyScreen(QStringLiteral("Report"), [this]() { return new DraftReportView(m_state); });
-    addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_state));
-    addLazyScreen(QStringLiteral("Final Trimming"), [this]() { return new FinalTrimmingView(m_state); });
+    addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_document));
+    addLazyScreen(QStringLiteral("Report"), [this]() { return new DraftReportView(m_document); });
+    addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_document));
+    addLazyScreen(QStringLiteral("Final Trimming"), [this]() { return new FinalTrimmingView(m_document); });
     addLazyScreen(QStringLiteral("Information"), []() { return new InformationPage; });
     m_tabs->setCurrentIndex(0);
     layout->addWidget(m_tabs, 1);
@@ -124,7 +126,7 @@ KeltoraHome::KeltoraHome(SurveyModel& state, QWidget* parent)
     foot->addWidget(m_messageBar);
     layout->addLayout(foot);
 
-    connect(m_state, &SurveyModel::messageRequested, m_messageBar, &MessageBar::showMessage);
+    connect(m_document, &SurveyDocument::messageRequested, m_messageBar, &MessageBar::showMessage);
     connect(m_messageBar, &MessageBar::detailsRequested, this, &KeltoraHome::showDetails);
 }
 

@@ -10,6 +10,7 @@ class QToolButton;
 
 namespace keltora {
 
+class SurveyDocument;
 class SurveyModel;
 class MessageBar;
 
@@ -19,9 +20,10 @@ class KeltoraHome : public QWidget
 {
     Q_OBJECT
 public:
-    explicit KeltoraHome(SurveyModel& state, QWidget* parent = nullptr);
+    explicit KeltoraHome(SurveyDocument& document, QWidget* parent = nullptr);
 
     SurveyModel* state() const { return m_state; }
+    SurveyDocument* document() const { return m_document; }
     QTabWidget* tabs() const { return m_tabs; }
     MessageBar* messageBar() const { return m_messageBar; }
     QToolButton* informationButton() const { return m_informationButton; }
@@ -37,6 +39,7 @@ private:
     void addLazyScreen(const QString& label, std::function<QWidget*()> build);
     void showDetails(const QString& details);
 
+    SurveyDocument* m_document;
     SurveyModel* m_state;
     QTabWidget* m_tabs;
     MessageBar* m_messageBar;

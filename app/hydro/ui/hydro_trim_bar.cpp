@@ -5,6 +5,7 @@
 #include "common/ui/icon_painter.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
 #include <QComboBox>
@@ -32,16 +33,17 @@ QString trimEntry(double trim)
 
 } // namespace
 
-HydroTrimBar::HydroTrimBar(SurveyModel& state, QWidget* parent)
+HydroTrimBar::HydroTrimBar(SurveyDocument& document, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
+    , m_document(document)
+    , m_state(document.model())
     , m_chooser(new QComboBox(this))
     , m_newTrim(new QLineEdit(this))
     , m_add(kit::outlinedButton(scaledIcon(Icon::plus, theme::aqua), QStringLiteral("Add trim table"), this))
     , m_remove(kit::outlinedButton(QIcon(), QStringLiteral("Remove trim table"), this))
     , m_reverse(kit::outlinedButton(QIcon(), QStringLiteral("Reverse trim signs"), this))
     , m_convention(kit::mutedLabel(QString(), 13, this))
-    , m_shown(state.table())
+    , m_shown(m_state.table())
 {
     setObjectName(QStringLiteral("hydroTrimBar"));
     auto* row = new QHBoxLayout(this);
@@ -166,12 +168,12 @@ void HydroTrimBar::addTyped()
 {
     const std::optional<double> trim = parseFiniteDecimal(m_newTrim->text());
     if (!trim) {
-        m_state.showMessage({QStringLiteral("Enter the trim of the new table in metres, positive by the stern."),
+        m_document.showMessage({QStringLiteral("Enter the trim of the new table in metres, positive by the stern."),
             MessageKind::failure, {}});
         return;
     }
     if (!m_state.addTrimTable(*trim)) {
-        m_state.showMessage({QStringLiteral("The set already has a table for trim %1 m.").arg(formatFixed(*trim, 2)),
+        m_document.showMessage({QStringLiteral("The set already has a table for trim %1 m.").arg(formatFixed(*trim, 2)),
             MessageKind::failure, {}});
         return;
     }

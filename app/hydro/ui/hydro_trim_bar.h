@@ -10,6 +10,7 @@ class QPushButton;
 namespace keltora {
 
 class HydroTable;
+class SurveyDocument;
 class SurveyModel;
 
 // Over the hydrostatic grid when the vessel's book tabulates several trims: which trim's table is
@@ -20,7 +21,7 @@ class HydroTrimBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HydroTrimBar(SurveyModel& state, QWidget* parent = nullptr);
+    explicit HydroTrimBar(SurveyDocument& document, QWidget* parent = nullptr);
 
     // The table shown: the state's table, or one trim's table of the set.
     HydroTable* shownTable() const { return m_shown; }
@@ -43,6 +44,7 @@ private:
     void choose(int index);
     void addTyped();
 
+    SurveyDocument& m_document;
     SurveyModel& m_state;
     QComboBox* m_chooser;
     QLineEdit* m_newTrim;

@@ -12,6 +12,7 @@
 #include "hydro/ui/hydro_table_model.h"
 #include "hydro/ui/hydro_trim_bar.h"
 #include "tanks/ui/tank_tables_dialog.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
 #include <QEvent>
@@ -111,12 +112,13 @@ QPushButton* makeButton(const QString& text, Icon icon, const QString& name, boo
 
 } // namespace
 
-HydrostaticDataView::HydrostaticDataView(SurveyModel* state, QWidget* parent)
+HydrostaticDataView::HydrostaticDataView(SurveyDocument* document, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_importer(new HydroImporter(*state, this))
-    , m_model(new HydroTableModel(state->table(), this))
-    , m_checks(new HydroTableChecks(state->table(), state->field(Particular::lbp), this))
+    , m_document(document)
+    , m_state(&document->model())
+    , m_importer(new HydroImporter(*document, this))
+    , m_model(new HydroTableModel(m_state->table(), this))
+    , m_checks(new HydroTableChecks(m_state->table(), m_state->field(Particular::lbp), this))
 {
     m_model->setChecks(m_checks);
     setObjectName(QStringLiteral("hydrostaticDataView"));
@@ -172,7 +174,7 @@ HydrostaticDataView::HydrostaticDataView(SurveyModel* state, QWidget* parent)
     connect(m_importExcel, &QPushButton::clicked, m_importer, &HydroImporter::importHydrostaticExcel);
     connect(m_importPdf, &QPushButton::clicked, m_importer, &HydroImporter::importHydrostaticPdf);
     connect(m_fillLcf, &QPushButton::clicked, this,
-        [this]() { fillLcfFromHydrostaticView(*m_state, m_trimBar->shownTable()); });
+        [this]() { fillLcfFromHydrostaticView(*m_document, m_trimBar->shownTable()); });
     connect(m_addRows, &QPushButton::clicked, m_model, &HydroTableModel::addRows);
     connect(m_importer, &HydroImporter::longReadChanged, this, &HydrostaticDataView::showLongRead);
     connect(m_cancelImport, &QPushButton::clicked, this, [this]() {
@@ -202,7 +204,7 @@ QWidget* HydrostaticDataView::buildHeader()
     m_tanks = makeButton(QStringLiteral("Tanks"), Icon::drop, QStringLiteral("vesselTanks"), false, band);
     m_tanks->setAccessibleName(QStringLiteral("Tanks"));
     m_tanks->setToolTip(QStringLiteral("The vessel's tanks and their calibration tables"));
-    connect(m_tanks, &QPushButton::clicked, this, [this]() { showTankTablesDialog(*m_state, this); });
+    connect(m_tanks, &QPushButton::clicked, this, [this]() { showTankTablesDialog(*m_document, this); });
     row->addWidget(icon);
     row->addWidget(title);
     row->addWidget(m_information);
@@ -301,7 +303,7 @@ QWidget* HydrostaticDataView::buildSectionLine()
     m_fillLcf->setFlat(true);
     m_addRows = makeButton(QStringLiteral("Add 5 rows"), Icon::plus, QStringLiteral("addRows"), false, line);
     // The trims of the table: a line of their own under this one.
-    m_trimBar = new HydroTrimBar(*m_state, this);
+    m_trimBar = new HydroTrimBar(*m_document, this);
     row->addWidget(title);
     row->addStretch(1);
     row->addWidget(m_fillLcf);

@@ -18,6 +18,7 @@ class HydroTableChecks;
 class HydroInformationButton;
 class HydroTableModel;
 class HydroTrimBar;
+class SurveyDocument;
 class SurveyModel;
 
 // The hydrostatic tab: the header band with the imports and the help, the three summary chips,
@@ -26,7 +27,7 @@ class HydrostaticDataView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HydrostaticDataView(SurveyModel* state, QWidget* parent = nullptr);
+    explicit HydrostaticDataView(SurveyDocument* document, QWidget* parent = nullptr);
 
     HydroTableModel* model() const { return m_model; }
     QTableView* grid() const { return m_grid; }
@@ -70,6 +71,7 @@ private:
     void refreshFindings();
     void applyScale();
 
+    SurveyDocument* m_document;
     SurveyModel* m_state;
     HydroImporter* m_importer;
     HydroTableModel* m_model;

@@ -10,6 +10,7 @@
 #include "report/ui/flow_layout.h"
 #include "report/ui/report_actions.h"
 #include "report/ui/report_services.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_inputs.h"
 #include "workspace/survey_model.h"
 
@@ -489,9 +490,10 @@ const char* const signatureRoles[] = {"Chief Officer", "Master", "Draft Surveyor
 
 } // namespace
 
-DraftReportView::DraftReportView(SurveyModel* state, QWidget* parent)
+DraftReportView::DraftReportView(SurveyDocument* document, QWidget* parent)
     : QScrollArea(parent)
-    , m_state(state)
+    , m_document(document)
+    , m_state(&document->model())
     , m_qtServices(std::make_unique<QtReportServices>(this))
     , m_services(m_qtServices.get())
 {
@@ -525,12 +527,12 @@ void DraftReportView::setReportServices(ReportServices* services)
 
 void DraftReportView::exportPdf()
 {
-    keltora::exportPdf(*m_state, *m_services, this);
+    keltora::exportPdf(*m_document, *m_services, this);
 }
 
 void DraftReportView::pickCompanyLogo()
 {
-    keltora::pickCompanyLogo(*m_state, *m_services);
+    keltora::pickCompanyLogo(*m_document, *m_services);
 }
 
 void DraftReportView::removeCompanyLogo()

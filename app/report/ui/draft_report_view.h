@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace keltora {
 
+class SurveyDocument;
 class SurveyModel;
 class ReportCard;
 class ReportServices;
@@ -35,7 +36,7 @@ public:
     // Page width from which the two survey panels stand side by side.
     static constexpr int sideBySideWidth = 850;
 
-    explicit DraftReportView(SurveyModel* state, QWidget* parent = nullptr);
+    explicit DraftReportView(SurveyDocument* document, QWidget* parent = nullptr);
     ~DraftReportView() override;
 
     // Tests answer the image and print dialogs through their own services; nullptr restores Qt's.
@@ -81,6 +82,7 @@ private:
         const ReportTankTable& tanks);
     void fillTanks(SurveyPanel& panel, const ReportTankTable& tanks);
 
+    SurveyDocument* m_document;
     SurveyModel* m_state;
     std::unique_ptr<ReportServices> m_qtServices;
     ReportServices* m_services;

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "report/draft_report_pdf.h"
 #include "report/ui/report_services.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
 #include <QDateTime>
@@ -22,26 +23,27 @@ struct BuildOutcome
     QString error;
 };
 
-void showFailure(SurveyModel& state, const QString& reason)
+void showFailure(SurveyDocument& document, const QString& reason)
 {
-    state.showMessage({QStringLiteral("PDF export failed: ") + reason, MessageKind::failure, QString()});
+    document.showMessage({QStringLiteral("PDF export failed: ") + reason, MessageKind::failure, QString()});
 }
 
 } // namespace
 
-void exportPdf(SurveyModel& state, ReportServices& services, QWidget* screen)
+void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* screen)
 {
+    SurveyModel& state = document.model();
     DraftReportPdfData data;
     ReportFonts fonts;
     try {
         fonts = DraftReportPdf::loadFonts();
         data = DraftReportPdf::gather(state, QDateTime::currentDateTime());
     } catch (const std::exception& error) {
-        showFailure(state, errorDescription(error));
+        showFailure(document, errorDescription(error));
         return;
     }
 
-    QPointer<SurveyModel> statePointer(&state);
+    QPointer<SurveyDocument> statePointer(&document);
     QPointer<QWidget> screenPointer(screen);
     // The watcher lives with the screen: when the screen goes, the result is dropped unseen.
     auto* watcher = new QFutureWatcher<BuildOutcome>(screen);
@@ -74,13 +76,14 @@ void exportPdf(SurveyModel& state, ReportServices& services, QWidget* screen)
     }));
 }
 
-void pickCompanyLogo(SurveyModel& state, ReportServices& services)
+void pickCompanyLogo(SurveyDocument& document, ReportServices& services)
 {
+    SurveyModel& state = document.model();
     std::optional<ReportServices::ChosenFile> chosen;
     try {
         chosen = services.chooseImage();
     } catch (const std::exception& error) {
-        state.showMessage(
+        document.showMessage(
             {QStringLiteral("Select logo failed: ") + errorDescription(error), MessageKind::failure, QString()});
         return;
     }
@@ -89,7 +92,7 @@ void pickCompanyLogo(SurveyModel& state, ReportServices& services)
     // A file that does not decode as an image would only fail every later export.
     QImage image;
     if (!image.loadFromData(chosen->bytes)) {
-        state.showMessage({QStringLiteral("Select logo failed: ") + QFileInfo(chosen->path).fileName()
+        document.showMessage({QStringLiteral("Select logo failed: ") + QFileInfo(chosen->path).fileName()
                 + QStringLiteral(" is not a readable image."),
             MessageKind::failure, QString()});
         return;

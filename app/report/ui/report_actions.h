@@ -4,6 +4,7 @@
 
 namespace keltora {
 
+class SurveyDocument;
 class SurveyModel;
 class ReportServices;
 
@@ -11,12 +12,12 @@ class ReportServices;
 // to the printing service under the job name "Keltora_" + report number. A failure shows
 // "PDF export failed: " + the reason for 4 seconds, unless the screen has gone meanwhile, in
 // which case the result is dropped silently.
-void exportPdf(SurveyModel& state, ReportServices& services, QWidget* screen);
+void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* screen);
 
 // "Select logo": the chosen image's bytes become the company logo in a state update; a
 // cancelled dialog changes nothing. A file that is not a readable image is refused with
 // "Select logo failed: <file name> is not a readable image." and the logo stays as it was.
-void pickCompanyLogo(SurveyModel& state, ReportServices& services);
+void pickCompanyLogo(SurveyDocument& document, ReportServices& services);
 
 // "Remove logo": the report goes back to the built-in logo, in a state update.
 void removeCompanyLogo(SurveyModel& state);

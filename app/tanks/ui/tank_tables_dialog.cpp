@@ -12,6 +12,7 @@
 #include "tanks/ui/tank_cell_delegate.h"
 #include "tanks/ui/tank_tables_style.h"
 #include "tanks/ui/tank_workbook_file.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
 #include <QClipboard>
@@ -76,11 +77,12 @@ QString freshTankName(const std::vector<Tank>& tanks)
 
 } // namespace
 
-TankTablesDialog::TankTablesDialog(SurveyModel& state, QWidget* parent, TankTableReader reader)
+TankTablesDialog::TankTablesDialog(SurveyDocument& document, QWidget* parent, TankTableReader reader)
     : QDialog(parent)
-    , m_state(state)
+    , m_document(document)
+    , m_state(document.model())
     , m_reader(std::move(reader))
-    , m_tanks(state.tanks())
+    , m_tanks(m_state.tanks())
     , m_model(new TankCalibrationModel(this))
 {
     for (const Tank& tank : m_tanks)
@@ -518,7 +520,7 @@ void TankTablesDialog::removeTank()
 
 void TankTablesDialog::importWorkbook()
 {
-    FileDialogs* dialogs = m_state.fileDialogs();
+    FileDialogs* dialogs = m_document.fileDialogs();
     if (!dialogs)
         return;
     const std::optional<QString> path = dialogs->openFile(
@@ -738,9 +740,9 @@ bool TankTablesDialog::ask(const QString& question, const QString& goOn)
     return box.clickedButton() == go;
 }
 
-void showTankTablesDialog(SurveyModel& state, QWidget* parent)
+void showTankTablesDialog(SurveyDocument& document, QWidget* parent)
 {
-    auto* dialog = new TankTablesDialog(state, parent);
+    auto* dialog = new TankTablesDialog(document, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();

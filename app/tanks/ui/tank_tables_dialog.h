@@ -18,6 +18,7 @@ class QWidget;
 
 namespace keltora {
 
+class SurveyDocument;
 class SurveyModel;
 class TankCalibrationModel;
 
@@ -35,7 +36,8 @@ class TankTablesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TankTablesDialog(SurveyModel& state, QWidget* parent = nullptr, TankTableReader reader = importTankTables);
+    explicit TankTablesDialog(
+        SurveyDocument& document, QWidget* parent = nullptr, TankTableReader reader = importTankTables);
     ~TankTablesDialog() override;
 
     // The list being edited.
@@ -97,6 +99,7 @@ private:
     std::optional<double> typedTrim();
     int currentVolumeColumn() const;
 
+    SurveyDocument& m_document;
     SurveyModel& m_state;
     TankTableReader m_reader;
     bool ask(const QString& question, const QString& goOn);
@@ -134,6 +137,6 @@ private:
 
 // Opens "Vessel tanks" over the parent, window-modal, for the state's tanks; it deletes itself
 // when closed.
-void showTankTablesDialog(SurveyModel& state, QWidget* parent);
+void showTankTablesDialog(SurveyDocument& document, QWidget* parent);
 
 } // namespace keltora

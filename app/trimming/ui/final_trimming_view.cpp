@@ -11,6 +11,7 @@
 #include "trimming/ui/hold_scene_widget.h"
 #include "trimming/ui/trimming_information_button.h"
 #include "trimming/ui/trimming_manual_button.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_inputs.h"
 #include "workspace/survey_model.h"
 
@@ -250,9 +251,10 @@ void TrimmingFlow::resizeEvent(QResizeEvent* event)
 
 // ---------------------------------------------------------------------------------------------
 
-FinalTrimmingView::FinalTrimmingView(SurveyModel* state, QWidget* parent)
+FinalTrimmingView::FinalTrimmingView(SurveyDocument* document, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
+    , m_document(document)
+    , m_state(&document->model())
 {
     setObjectName(QStringLiteral("finalTrimmingView"));
     buildScreen();
@@ -316,7 +318,7 @@ void FinalTrimmingView::buildScreen()
     title->setWordWrap(false);
     titleRow->addWidget(title);
     titleRow->addSpacing(6);
-    titleRow->addWidget(new TrimmingInformationButton(m_state, content));
+    titleRow->addWidget(new TrimmingInformationButton(m_document, content));
     titleRow->addWidget(new TrimmingManualButton(content));
     titleRow->addStretch(1);
     column->addLayout(titleRow);

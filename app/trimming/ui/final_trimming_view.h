@@ -20,6 +20,7 @@ class QVBoxLayout;
 namespace keltora {
 
 class HoldSceneWidget;
+class SurveyDocument;
 class SurveyModel;
 class TextField;
 class TrimmingHold;
@@ -110,7 +111,7 @@ class FinalTrimmingView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FinalTrimmingView(SurveyModel* state, QWidget* parent = nullptr);
+    explicit FinalTrimmingView(SurveyDocument* document, QWidget* parent = nullptr);
     ~FinalTrimmingView() override;
 
     TrimmingPlanner* planner() const { return m_planner; }
@@ -130,6 +131,7 @@ private:
     void syncHoldBlocks();
     void scheduleRefresh();
 
+    SurveyDocument* m_document;
     SurveyModel* m_state;
     TrimmingPlanner* m_planner = nullptr;
     int m_generation = 0;

@@ -3,7 +3,7 @@
 #include "common/ui/icon_painter.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
-#include "workspace/survey_model.h"
+#include "workspace/survey_document.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -153,9 +153,9 @@ TrimmingInformationDialog::TrimmingInformationDialog(std::function<void()> copie
     }
 }
 
-TrimmingInformationButton::TrimmingInformationButton(SurveyModel* state, QWidget* parent)
+TrimmingInformationButton::TrimmingInformationButton(SurveyDocument* document, QWidget* parent)
     : QToolButton(parent)
-    , m_state(state)
+    , m_document(document)
 {
     setObjectName(QStringLiteral("trimmingInformationButton"));
     setIcon(scaledIcon(Icon::information, theme::lightBlue, true));
@@ -169,7 +169,7 @@ TrimmingInformationButton::TrimmingInformationButton(SurveyModel* state, QWidget
 
 void TrimmingInformationButton::openDialog()
 {
-    QPointer<SurveyModel> state(m_state);
+    QPointer<SurveyDocument> state(m_document);
     auto* dialog = new TrimmingInformationDialog(
         [state]() {
             if (state)

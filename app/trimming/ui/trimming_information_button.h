@@ -9,7 +9,7 @@
 
 namespace keltora {
 
-class SurveyModel;
+class SurveyDocument;
 
 // One reference of the calculation information: its title and the address of its document.
 struct TrimmingReference
@@ -39,7 +39,7 @@ class TrimmingInformationButton : public QToolButton
 {
     Q_OBJECT
 public:
-    explicit TrimmingInformationButton(SurveyModel* state, QWidget* parent = nullptr);
+    explicit TrimmingInformationButton(SurveyDocument* document, QWidget* parent = nullptr);
 
     // The dialog opened by the last press, while it is open.
     TrimmingInformationDialog* dialog() const { return m_dialog; }
@@ -47,7 +47,7 @@ public:
 private:
     void openDialog();
 
-    SurveyModel* m_state;
+    SurveyDocument* m_document;
     QPointer<TrimmingInformationDialog> m_dialog;
 };
 

@@ -11,6 +11,7 @@
 #include "vessel3d/stored_model_extents.h"
 #include "vessel3d/ui/scene_view.h"
 #include "vessel3d/vessel_preferences.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
 #include <QButtonGroup>
@@ -71,10 +72,11 @@ QString objFailureMessage(const QString& reason)
 
 } // namespace
 
-ShipDraft3DView::ShipDraft3DView(SurveyModel& state, QWidget* parent)
+ShipDraft3DView::ShipDraft3DView(SurveyDocument& document, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_inputs(shipDraft3DInputs(state))
+    , m_document(document)
+    , m_state(document.model())
+    , m_inputs(shipDraft3DInputs(m_state))
     , m_model(builtInModelDimensions())
 {
     setObjectName(QStringLiteral("shipDraft3DView"));
@@ -344,7 +346,7 @@ void ShipDraft3DView::loadSavedModel()
 void ShipDraft3DView::chooseModel()
 {
     // Dialogs handed to this screen, else those of the workspace (which tests may replace).
-    FileDialogs* dialogs = m_state.fileDialogs();
+    FileDialogs* dialogs = m_document.fileDialogs();
     if (!dialogs)
         return;
     const std::optional<QString> chosen = dialogs->openFile(
@@ -358,7 +360,7 @@ void ShipDraft3DView::chooseModel()
         if (!guard)
             return;
         if (!chosen.extents) {
-            m_state.showMessage({objFailureMessage(chosen.reason), MessageKind::failure, {}});
+            m_document.showMessage({objFailureMessage(chosen.reason), MessageKind::failure, {}});
             return;
         }
         storeVesselModelPath(vesselName, path);
@@ -432,7 +434,7 @@ void ShipDraft3DView::rebuildSceneView()
                     rebuildSceneView();
                     refresh();
                 }
-                m_state.showMessage(
+                m_document.showMessage(
                     {QStringLiteral("Loading the vessel model was cancelled."), MessageKind::confirmation, {}});
             });
             Q_EMIT modelLoaded(false);
@@ -445,7 +447,7 @@ void ShipDraft3DView::rebuildSceneView()
                 if (!m_modelPath || *m_modelPath != key)
                     return;
                 const bool limit = m_sceneView && m_sceneView->lastLoadPassedLimit();
-                m_state.showMessage(
+                m_document.showMessage(
                     {objFailureMessage(limit ? m_sceneView->lastLoadError() : QString()), MessageKind::failure, {}});
                 useBundledModel();
             });
@@ -555,9 +557,9 @@ void ShipDraft3DView::refresh()
     m_heelLabel->setText(QStringLiteral("Heel: ") + formatFixed(std::fabs(heel()), 2) + QStringLiteral("\u00B0"));
 }
 
-ShipDraft3DScreen::ShipDraft3DScreen(SurveyModel& state, QWidget* parent)
+ShipDraft3DScreen::ShipDraft3DScreen(SurveyDocument& document, QWidget* parent)
     : QScrollArea(parent)
-    , m_view(new ShipDraft3DView(state))
+    , m_view(new ShipDraft3DView(document))
 {
     setObjectName(QStringLiteral("shipDraft3DScreen"));
     setWidgetResizable(true);

@@ -22,6 +22,7 @@ class QProgressBar;
 namespace keltora {
 
 class FileDialogs;
+class SurveyDocument;
 class SurveyModel;
 struct Mesh;
 struct Scene;
@@ -36,7 +37,7 @@ class ShipDraft3DView : public QWidget
     Q_OBJECT
 public:
     // Takes its inputs from the state now and at every state update.
-    explicit ShipDraft3DView(SurveyModel& state, QWidget* parent = nullptr);
+    explicit ShipDraft3DView(SurveyDocument& document, QWidget* parent = nullptr);
     ~ShipDraft3DView() override;
 
     // New inputs from the home state.
@@ -92,6 +93,7 @@ private:
     void vesselNameChanged();
     QWidget* draftCard(const QString& label, const QColor& color, QLabel** valueLabel);
 
+    SurveyDocument& m_document;
     SurveyModel& m_state;
     ShipDraft3DInputs m_inputs;
     bool m_showFinal = true;
@@ -134,7 +136,7 @@ class ShipDraft3DScreen : public QScrollArea
 {
     Q_OBJECT
 public:
-    explicit ShipDraft3DScreen(SurveyModel& state, QWidget* parent = nullptr);
+    explicit ShipDraft3DScreen(SurveyDocument& document, QWidget* parent = nullptr);
     ShipDraft3DView* view() const { return m_view; }
 
 private:

@@ -8,6 +8,7 @@
 #include "tanks/tank_worksheet.h"
 #include "tanks/ui/deductibles_worksheet.h"
 #include "tanks/ui/tank_lines_model.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 #include "workspace/ui/draft_survey_layouts.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
@@ -57,14 +58,15 @@ QPushButton* outlinedButton(const QString& text, Icon icon, const QColor& accent
 
 } // namespace
 
-DraftSurveyFormView::DraftSurveyFormView(SurveyModel* state, PlanPreviewFactory planPreview, QWidget* parent)
+DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFactory planPreview, QWidget* parent)
     : QScrollArea(parent)
-    , m_state(state)
+    , m_document(document)
+    , m_state(&document->model())
     , m_planPreview(std::move(planPreview))
-    , m_particulars(particularFormFields(*state))
-    , m_initialSurvey(surveyFormData(*state, Survey::initial))
-    , m_finalSurvey(surveyFormData(*state, Survey::final))
-    , m_lbp(state->field(Particular::lbp))
+    , m_particulars(particularFormFields(*m_state))
+    , m_initialSurvey(surveyFormData(*m_state, Survey::initial))
+    , m_finalSurvey(surveyFormData(*m_state, Survey::final))
+    , m_lbp(m_state->field(Particular::lbp))
 {
     setObjectName(QStringLiteral("draftSurveyForm"));
     setAccessibleName(QStringLiteral("Draft Survey"));
@@ -107,9 +109,9 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyModel* state, PlanPreviewFactory 
 
     // Ctrl+O and Ctrl+S while the tab is shown.
     auto* openShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(openShortcut, &QShortcut::activated, this, [this]() { m_state->openSurvey(); });
+    connect(openShortcut, &QShortcut::activated, this, [this]() { m_document->openSurvey(); });
     auto* saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(saveShortcut, &QShortcut::activated, this, [this]() { m_state->saveSurvey(); });
+    connect(saveShortcut, &QShortcut::activated, this, [this]() { m_document->saveSurvey(); });
 
     // Any other edit can change the worksheets: the readings give the trim, the water density
     // the ballast's density, the tables the volumes, and the final survey waits for the initial one.
@@ -281,8 +283,8 @@ QWidget* DraftSurveyFormView::buildBanner()
     m_saveButton->setToolTip(QStringLiteral("Save the survey to a file (Ctrl+S)"));
     buttonRow->addWidget(m_openButton);
     buttonRow->addWidget(m_saveButton);
-    connect(m_openButton, &QPushButton::clicked, this, [this]() { m_state->openSurvey(); });
-    connect(m_saveButton, &QPushButton::clicked, this, [this]() { m_state->saveSurvey(); });
+    connect(m_openButton, &QPushButton::clicked, this, [this]() { m_document->openSurvey(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this]() { m_document->saveSurvey(); });
     m_tabChain.push_back(m_openButton);
     m_tabChain.push_back(m_saveButton);
 
@@ -401,11 +403,8 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
     parts.calculate = filledButton(QStringLiteral("Calculate ") + title, Icon::calculator, accent, 48, card);
     parts.calculate->setObjectName(survey.survey == Survey::initial ? QStringLiteral("calculateInitialButton")
                                                                     : QStringLiteral("calculateFinalButton"));
-    connect(parts.calculate, &QPushButton::clicked, this, [this, which]() {
-        const SurveyFormData& data = surveyData(which);
-        if (data.onCalculate)
-            data.onCalculate();
-    });
+    connect(parts.calculate, &QPushButton::clicked, this,
+        [this, which]() { m_document->calculate(surveyData(which).survey); });
     layout->addWidget(parts.calculate);
     m_tabChain.push_back(parts.calculate);
     return parts;

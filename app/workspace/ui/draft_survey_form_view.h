@@ -23,6 +23,7 @@ class DraftSurveyReadingWarnings;
 class DraftSurveySplitLayout;
 class DraftSurveyWrapRowLayout;
 class FloatingLabelField;
+class SurveyDocument;
 class SurveyModel;
 
 // The "Draft Survey" tab: the banner with "Open" and "Save", the vessel and voyage particulars,
@@ -46,7 +47,7 @@ public:
     // subsystem's preview, so that the form does not reach up to it.
     using PlanPreviewFactory = std::function<QWidget*(SurveyModel& state, Survey survey, QWidget* parent)>;
 
-    DraftSurveyFormView(SurveyModel* state, PlanPreviewFactory planPreview, QWidget* parent = nullptr);
+    DraftSurveyFormView(SurveyDocument* document, PlanPreviewFactory planPreview, QWidget* parent = nullptr);
 
     // Opens the editor of the vessel's tanks over `parent`; the shell hands in the hydrostatic
     // subsystem's dialog. Without one the "Edit tanks" button is hidden.
@@ -132,6 +133,7 @@ private:
         const SurveyFormData& survey, const SurveyFormData& other, QWidget* parent);
     void setTabChain();
 
+    SurveyDocument* m_document;
     SurveyModel* m_state;
     PlanPreviewFactory m_planPreview;
     std::vector<DraftFormField> m_particulars;

@@ -1,3 +1,4 @@
+#include "support/test_document.h"
 #include "support/test_registry.h"
 
 #include "hydro/hydro_import.h"
@@ -38,7 +39,7 @@ private Q_SLOTS:
     void init()
     {
         m_state = std::make_unique<SurveyModel>();
-        m_view = std::make_unique<HydrostaticDataView>(m_state.get());
+        m_view = std::make_unique<HydrostaticDataView>(&documentOf(*m_state));
         m_view->resize(1200, 700);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

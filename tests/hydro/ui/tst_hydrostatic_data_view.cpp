@@ -1,4 +1,5 @@
 #include "support/fake_file_dialogs.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 
 #include "../hydro_fixtures.h"
@@ -61,11 +62,11 @@ private Q_SLOTS:
     {
         m_state = std::make_unique<SurveyModel>();
         m_messages.clear();
-        connect(m_state.get(), &SurveyModel::messageRequested, m_state.get(),
+        connect(&documentOf(*m_state.get()), &SurveyDocument::messageRequested, m_state.get(),
             [this](const UserMessage& message) { m_messages.push_back(message); });
         m_dialogs = test::FakeFileDialogs();
-        m_state->setFileDialogs(&m_dialogs);
-        m_view = std::make_unique<HydrostaticDataView>(m_state.get());
+        documentOf(*m_state).setFileDialogs(&m_dialogs);
+        m_view = std::make_unique<HydrostaticDataView>(&documentOf(*m_state));
         m_view->resize(1100, 700);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

@@ -6,6 +6,7 @@
 #include "common/ui/theme.h"
 #include "entry/ui/keltora_app.h"
 #include "support/tank_fixtures.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "tanks/tank_worksheet.h"
 #include "tanks/ui/deductibles_worksheet.h"
@@ -36,7 +37,7 @@ using Column = TankLinesModel::Column;
 struct Form
 {
     SurveyModel state;
-    DraftSurveyFormView view {&state, {}};
+    DraftSurveyFormView view {&documentOf(state), {}};
 
     explicit Form(std::vector<Tank> tanks
         = {test::soundedTank(QStringLiteral("DB1")), test::soundedTank(QStringLiteral("FO1"), TankKind::fuelOil)},

@@ -1,6 +1,7 @@
 #include "support/change_counter.h"
 #include "support/fake_file_dialogs.h"
 #include "support/tank_fixtures.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "support/unreadable_paths.h"
 
@@ -49,7 +50,7 @@ private:
     void open(std::vector<Tank> tanks = {})
     {
         QCOMPARE(m_state->setTanks(std::move(tanks)), QString());
-        m_dialog = std::make_unique<TankTablesDialog>(*m_state, nullptr, [this](const QByteArray& bytes) {
+        m_dialog = std::make_unique<TankTablesDialog>(documentOf(*m_state), nullptr, [this](const QByteArray& bytes) {
             ++m_reads;
             m_readBytes = bytes;
             return m_import(bytes);
@@ -112,7 +113,7 @@ private Q_SLOTS:
     {
         m_state = std::make_unique<SurveyModel>();
         m_files = std::make_unique<FakeFileDialogs>();
-        m_state->setFileDialogs(m_files.get());
+        documentOf(*m_state).setFileDialogs(m_files.get());
         m_questions.clear();
         m_answer = true;
         m_reads = 0;
@@ -627,7 +628,7 @@ private Q_SLOTS:
     void hydrostaticTabOpensDialog()
     {
         QCOMPARE(m_state->setTanks({soundedTank(QStringLiteral("WBT 1"))}), QString());
-        HydrostaticDataView view(m_state.get());
+        HydrostaticDataView view(&documentOf(*m_state));
         view.resize(1200, 700);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -6,6 +6,7 @@
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "vessel3d/ui/ship_plan_preview.h"
 #include "workspace/particulars_store.h"
@@ -39,7 +40,7 @@ const QString workedExample = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worke
 struct Form
 {
     SurveyModel state;
-    DraftSurveyFormView view {&state, makeShipPlanPreview};
+    DraftSurveyFormView view {&documentOf(state), makeShipPlanPreview};
 
     explicit Form(int width = 1280, int height = 720)
     {
@@ -88,8 +89,8 @@ FloatingLabelField* input(const DraftSurveyFormView& view, const QString& name)
 
 bool openSurveyFile(SurveyModel& state, const QString& path)
 {
-    QSignalSpy finished(&state, &SurveyModel::surveyFileFinished);
-    state.openSurveyPath(path);
+    QSignalSpy finished(&documentOf(state), &SurveyDocument::surveyFileFinished);
+    documentOf(state).openSurveyPath(path);
     return finished.wait(5000);
 }
 
@@ -491,7 +492,7 @@ void DraftSurveyFormTest::openAndSaveByButtonAndShortcut()
     // "Open" with a chosen file fills the form.
     w.app->home()->tabs()->setCurrentIndex(0);
     w.dialogs.openAnswer = workedExample;
-    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
+    QSignalSpy finished(&documentOf(*w.state()), &SurveyDocument::surveyFileFinished);
     QTest::keyClick(field, Qt::Key_O, Qt::ControlModifier);
     QVERIFY(finished.wait(5000));
     QCOMPARE(input(*form, "LBP (m)")->text(), QStringLiteral("180"));
@@ -942,7 +943,7 @@ void DraftSurveyFormTest::commandLineOpenReplacesTheWholeSurvey()
     file.write(QByteArray::fromStdString(b.dump()));
     file.close();
 
-    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
+    QSignalSpy finished(&documentOf(*w.state()), &SurveyDocument::surveyFileFinished);
     w.app->openArguments({path});
     QVERIFY(finished.wait(5000));
     QCOMPARE(w.state()->table()->cell(HydroColumn::drafts, 1), QStringLiteral("6.0"));
@@ -968,11 +969,11 @@ void DraftSurveyFormTest::veryLongTextOpensWhole()
     file.close();
 
     Window w;
-    QSignalSpy finished(w.state(), &SurveyModel::surveyFileFinished);
-    QSignalSpy opened(w.state(), &SurveyModel::surveyOpened);
+    QSignalSpy finished(&documentOf(*w.state()), &SurveyDocument::surveyFileFinished);
+    QSignalSpy opened(&documentOf(*w.state()), &SurveyDocument::surveyOpened);
     QElapsedTimer clock;
     clock.start();
-    w.state()->openSurveyPath(path);
+    documentOf(*w.state()).openSurveyPath(path);
     QVERIFY(finished.wait(120'000)); // a guard against a hang, not a measure of speed
     w.app->home()->tabs()->setCurrentIndex(2); // the Report page lays the port name out
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
 #include "tanks/ui/tank_tables_dialog.h"
+#include "workspace/survey_document.h"
 #include "workspace/survey_file.h"
 #include "workspace/unsaved_work_fixtures.h"
 
@@ -87,7 +88,7 @@ void editTrimTableCell(GuardedWindow& w)
 // Changes a volume of the one tank in the tank tables dialog and keeps it with OK.
 void editTankTableCell(GuardedWindow& w)
 {
-    TankTablesDialog dialog(*w.state(), &w.window);
+    TankTablesDialog dialog(*w.app->document(), &w.window);
     dialog.setAnswerer([](const QString&) { return true; });
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -1,11 +1,10 @@
-// The "Save" and "Open" actions: dialogs on the UI thread, file work on a worker thread,
-// results applied back on the UI thread.
-#include "survey_model.h"
+#include "survey_document.h"
 
 #include "common/errors.h"
 #include "common/file_dialogs.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
@@ -41,7 +40,23 @@ void whenFinished(QObject* context, QFuture<T> future, Done done)
 
 } // namespace
 
-void SurveyModel::saveSurvey()
+SurveyDocument::SurveyDocument(SurveyModel& model, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+{
+    // A save, a recovery write or an export past a file size limit reports a failure; it never
+    // ends the program and the unsaved survey with it.
+    ignoreFileSizeSignal();
+}
+
+SurveyCalculation SurveyDocument::calculate(Survey survey)
+{
+    SurveyCalculation outcome = m_model.calculate(survey);
+    showMessage(calculationMessage(survey, outcome));
+    return outcome;
+}
+
+void SurveyDocument::saveSurvey()
 {
     if (!m_fileDialogs)
         return;
@@ -52,20 +67,20 @@ void SurveyModel::saveSurvey()
     saveSurveyPath(*path);
 }
 
-void SurveyModel::saveSurveyPath(const QString& path)
+void SurveyDocument::saveSurveyPath(const QString& path)
 {
     // The snapshot is taken now; edits made while the file is written go into the next save.
-    const QByteArray bytes = surveyFileBytes(*this);
-    const auto record = storeRecord(*this);
+    const QByteArray bytes = surveyFileBytes(m_model);
+    const auto record = storeRecord(m_model);
     whenFinished(
         this, QtConcurrent::run(writeSurveyFile, path, bytes), [this, path, bytes, record](const QString& failure) {
             if (!failure.isEmpty()) {
                 showMessage({QStringLiteral("Survey save failed: ") + failure, MessageKind::failure, {}});
                 Q_EMIT surveySaveFailed(path);
             } else {
-                if (m_surveyBox) {
+                if (m_store) {
                     for (const auto& [key, value] : record) {
-                        if (!m_surveyBox->put(key, value))
+                        if (!m_store->put(key, value))
                             qWarning("keltora: the particulars store could not record %s", qPrintable(key));
                     }
                 }
@@ -76,13 +91,13 @@ void SurveyModel::saveSurveyPath(const QString& path)
         });
 }
 
-void SurveyModel::openSurvey()
+void SurveyDocument::openSurvey()
 {
     if (!m_fileDialogs)
         return;
     if (m_replaceGuard) {
         // The guard may ask and save first; the open dialog comes once the survey may go.
-        m_replaceGuard([self = QPointer<SurveyModel>(this)]() {
+        m_replaceGuard([self = QPointer<SurveyDocument>(this)]() {
             if (self)
                 self->openSurveyUnguarded();
         });
@@ -91,7 +106,7 @@ void SurveyModel::openSurvey()
     openSurveyUnguarded();
 }
 
-void SurveyModel::openSurveyUnguarded()
+void SurveyDocument::openSurveyUnguarded()
 {
     if (!m_fileDialogs)
         return;
@@ -102,13 +117,13 @@ void SurveyModel::openSurveyUnguarded()
     openSurveyPath(*path);
 }
 
-void SurveyModel::openSurveyPath(const QString& path)
+void SurveyDocument::openSurveyPath(const QString& path)
 {
     whenFinished(this, QtConcurrent::run(readSurveyFileOutcome, path), [this, path](const OpenOutcome& outcome) {
         if (const auto* failure = std::get_if<QString>(&outcome)) {
             showMessage({QStringLiteral("Survey open failed: ") + *failure, MessageKind::failure, {}});
         } else {
-            applySurveyFile(*this, std::get<SurveyFileContent>(outcome));
+            applySurveyFile(m_model, std::get<SurveyFileContent>(outcome));
             showMessage({QStringLiteral("Survey Loaded"), MessageKind::confirmation, {}});
             Q_EMIT surveyOpened(path);
         }
