@@ -55,7 +55,9 @@ void SurveyModel::watchField(TextField* field)
 
 void SurveyModel::watchTable(HydroTable* table)
 {
-    const auto edited = [this]() {
+    const auto edited = [this, table]() {
+        if (table == m_table)
+            m_tableReading.reset();
         if (!m_trimTables.empty())
             m_trimmedTablesStale = true;
         noteChange(SurveyChange::tables);
@@ -103,8 +105,14 @@ TextField* SurveyModel::field(Particular particular) const
 SurveySnapshot SurveyModel::snapshot() const
 {
     SurveySnapshot snapshot = inputsSnapshot();
-    snapshot.tableTexts = hydroTexts(*m_table);
-    snapshot.table = hydroValues(snapshot.tableTexts);
+    // The table is read into numbers once after each edit, not at every look at the survey.
+    if (!m_tableReading) {
+        HydroTexts texts = hydroTexts(*m_table);
+        HydroValues values = hydroValues(texts);
+        m_tableReading = TableReading {std::move(texts), std::move(values)};
+    }
+    snapshot.tableTexts = m_tableReading->texts;
+    snapshot.table = m_tableReading->values;
     snapshot.tanks = m_tanks;
     return snapshot;
 }

@@ -164,6 +164,13 @@ private:
 
     std::vector<TextField*> m_fields; // catalogue order
     HydroTable* m_table;
+    // The table's texts and numbers as the last snapshot read them; read again after an edit.
+    struct TableReading
+    {
+        HydroTexts texts;
+        HydroValues values;
+    };
+    mutable std::optional<TableReading> m_tableReading;
     std::array<StoredSurvey, 2> m_stored;
     double m_cargoWeight = 0.0;
     std::vector<TrimTable> m_trimTables;
