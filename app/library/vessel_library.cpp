@@ -47,6 +47,12 @@ QVariant textOrNull(const QString& text)
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
+// A text bound as a text, never as NULL: Qt binds a null QString (an empty one never set) as NULL.
+QVariant text(const QString& value)
+{
+    return value.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(value);
+}
+
 QVariant bytesOrNull(const QByteArray& bytes)
 {
     return bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes);
@@ -339,14 +345,15 @@ VesselSave VesselLibrary::saveVessel(const LibraryVessel& vessel)
     LibraryVessel stored = vessel;
     stored.editedBy = m_editor;
     stored.editedAt = QDateTime::currentDateTimeUtc();
-    const QVariant members = QString::fromUtf8(vessel.members);
+    const QVariant members = text(QString::fromUtf8(vessel.members));
     if (vessel.id == 0) {
         QSqlQuery inserted = runSql(db,
             QStringLiteral("INSERT INTO vessels (name, name_key, imo_number, call_sign, members, model_name, "
                            "model_file, revision, edited_by, edited_at) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?) "
                            "RETURNING id"),
-            {vessel.name, nameKey(vessel.name), textOrNull(vessel.imoNumber), vessel.callSign, members,
-                vessel.modelFileName, bytesOrNull(vessel.modelFile), stored.editedBy, timeText(stored.editedAt)},
+            {text(vessel.name), nameKey(vessel.name), textOrNull(vessel.imoNumber), text(vessel.callSign), members,
+                text(vessel.modelFileName), bytesOrNull(vessel.modelFile), text(stored.editedBy),
+                timeText(stored.editedAt)},
             "add the vessel to the library");
         if (!inserted.next())
             throw OperationError(QStringLiteral("The vessel library did not give the new vessel a number."));
@@ -358,9 +365,9 @@ VesselSave VesselLibrary::saveVessel(const LibraryVessel& vessel)
             QStringLiteral("UPDATE vessels SET name = ?, name_key = ?, imo_number = ?, call_sign = ?, members = ?, "
                            "model_name = ?, model_file = ?, revision = revision + 1, edited_by = ?, edited_at = ? "
                            "WHERE id = ? AND revision = ?"),
-            {vessel.name, nameKey(vessel.name), textOrNull(vessel.imoNumber), vessel.callSign, members,
-                vessel.modelFileName, bytesOrNull(vessel.modelFile), stored.editedBy, timeText(stored.editedAt),
-                vessel.id, vessel.revision},
+            {text(vessel.name), nameKey(vessel.name), textOrNull(vessel.imoNumber), text(vessel.callSign), members,
+                text(vessel.modelFileName), bytesOrNull(vessel.modelFile), text(stored.editedBy),
+                timeText(stored.editedAt), vessel.id, vessel.revision},
             "save the vessel in the library");
         if (updated.numRowsAffected() != 1) {
             QSqlQuery now = runSql(
@@ -446,11 +453,11 @@ SurveyRecorded VesselLibrary::recordSurvey(const LibrarySurvey& survey)
         QStringLiteral("INSERT INTO surveys (vessel_id, survey_date, port, voyage, operation, initial_figures, "
                        "final_figures, cargo, constant_weight, file, recorded_by, recorded_at, file_sha256) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-        {survey.vesselId, survey.date.isValid() ? survey.date.toString(Qt::ISODate) : QString(), survey.port,
-            survey.voyage, operationKey(survey.operation), QString::fromUtf8(survey.initialFigures),
-            QString::fromUtf8(survey.finalFigures), survey.cargo,
+        {survey.vesselId, text(survey.date.isValid() ? survey.date.toString(Qt::ISODate) : QString()),
+            text(survey.port), text(survey.voyage), operationKey(survey.operation),
+            text(QString::fromUtf8(survey.initialFigures)), text(QString::fromUtf8(survey.finalFigures)), survey.cargo,
             survey.constant ? QVariant(*survey.constant) : QVariant(QMetaType(QMetaType::Double)), survey.file,
-            m_editor, timeText(QDateTime::currentDateTimeUtc()), digest},
+            text(m_editor), timeText(QDateTime::currentDateTimeUtc()), digest},
         "record the survey in the library");
     if (!inserted.next())
         throw OperationError(QStringLiteral("The vessel library did not give the new survey a number."));
