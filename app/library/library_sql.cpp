@@ -4,7 +4,7 @@
 
 namespace keltora {
 
-QSqlQuery runSql(QSqlDatabase& database, const QString& sql, std::initializer_list<QVariant> values, const char* what)
+QSqlQuery runSql(QSqlDatabase& database, const QString& sql, const QVariantList& values, const char* what)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
@@ -12,6 +12,13 @@ QSqlQuery runSql(QSqlDatabase& database, const QString& sql, std::initializer_li
         return LibraryQueryFailed(
             QStringLiteral("Could not %1: %2").arg(QLatin1String(what), query.lastError().text()), query.lastError());
     };
+    // A statement without values runs as it is: PostgreSQL prepares only queries and changes of
+    // rows, not the tables' definitions or the transactions.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            throw fail();
+        return query;
+    }
     if (!query.prepare(sql))
         throw fail();
     for (const QVariant& value : values)

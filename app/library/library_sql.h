@@ -7,13 +7,11 @@
 #include <QString>
 #include <QVariant>
 
-#include <initializer_list>
-
 namespace keltora {
 
 // Prepares and runs one statement with its values bound in order (never written into the SQL);
 // throws LibraryQueryFailed naming `what` when it fails.
-QSqlQuery runSql(QSqlDatabase& database, const QString& sql, std::initializer_list<QVariant> values = {},
+QSqlQuery runSql(QSqlDatabase& database, const QString& sql, const QVariantList& values = {},
     const char* what = "read the vessel library");
 
 // One transaction: begun at construction (SQLite takes the write lock at once, so two writers

@@ -442,23 +442,29 @@ SurveyRecorded VesselLibrary::recordSurvey(const LibrarySurvey& survey)
 {
     refuseWhenReadOnly("the survey is not recorded");
     QSqlDatabase db = database();
+    // Tables of version 1 (kept for a library opened at that version) know no file digests.
+    const bool digests = m_schemaVersion >= 2;
     const QString digest = sha256(survey.file);
     SqlTransaction transaction(db, dialect());
-    QSqlQuery same = runSql(db, QStringLiteral("SELECT id FROM surveys WHERE vessel_id = ? AND file_sha256 = ?"),
-        {survey.vesselId, digest});
-    if (same.next())
-        return {same.value(0).toLongLong(), true};
-    same.finish();
+    if (digests) {
+        QSqlQuery same = runSql(db, QStringLiteral("SELECT id FROM surveys WHERE vessel_id = ? AND file_sha256 = ?"),
+            {survey.vesselId, digest});
+        if (same.next())
+            return {same.value(0).toLongLong(), true};
+    }
+    QVariantList values {survey.vesselId, text(survey.date.isValid() ? survey.date.toString(Qt::ISODate) : QString()),
+        text(survey.port), text(survey.voyage), operationKey(survey.operation),
+        text(QString::fromUtf8(survey.initialFigures)), text(QString::fromUtf8(survey.finalFigures)), survey.cargo,
+        survey.constant ? QVariant(*survey.constant) : QVariant(QMetaType(QMetaType::Double)), survey.file,
+        text(m_editor), timeText(QDateTime::currentDateTimeUtc())};
+    if (digests)
+        values << digest;
     QSqlQuery inserted = runSql(db,
         QStringLiteral("INSERT INTO surveys (vessel_id, survey_date, port, voyage, operation, initial_figures, "
-                       "final_figures, cargo, constant_weight, file, recorded_by, recorded_at, file_sha256) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-        {survey.vesselId, text(survey.date.isValid() ? survey.date.toString(Qt::ISODate) : QString()),
-            text(survey.port), text(survey.voyage), operationKey(survey.operation),
-            text(QString::fromUtf8(survey.initialFigures)), text(QString::fromUtf8(survey.finalFigures)), survey.cargo,
-            survey.constant ? QVariant(*survey.constant) : QVariant(QMetaType(QMetaType::Double)), survey.file,
-            text(m_editor), timeText(QDateTime::currentDateTimeUtc()), digest},
-        "record the survey in the library");
+                       "final_figures, cargo, constant_weight, file, recorded_by, recorded_at%1) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2) RETURNING id")
+            .arg(digests ? QStringLiteral(", file_sha256") : QString(), digests ? QStringLiteral(", ?") : QString()),
+        values, "record the survey in the library");
     if (!inserted.next())
         throw OperationError(QStringLiteral("The vessel library did not give the new survey a number."));
     const qint64 id = inserted.value(0).toLongLong();
