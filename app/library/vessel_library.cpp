@@ -246,7 +246,9 @@ std::unique_ptr<VesselLibrary> VesselLibrary::open(const LibraryAddress& address
     } catch (const LibraryUnavailable&) {
         throw;
     } catch (const OperationError& error) {
-        throw LibraryUnavailable(QStringLiteral("%1 is not a Keltora vessel library: %2").arg(shown, error.message()));
+        throw LibraryUnavailable(
+            QStringLiteral("The vessel library %1 cannot be used: %2 Keltora carries on without it.")
+                .arg(shown, error.message()));
     }
     return library;
 }
