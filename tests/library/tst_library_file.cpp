@@ -77,8 +77,9 @@ void LibraryFileTest::unusableFileGetsAPlainMessage_data()
     QTest::newRow("cut short") << QByteArray("library/2")
                                << " is damaged (database disk image is malformed). Keltora carries on without it; "
                                   "restore the file from a copy, or move it aside to start a new library.";
-    QTest::newRow("another program's database") << QByteArray(
-        "other") << " is not a Keltora vessel library: it holds tables, but not those of a vessel library.";
+    QTest::newRow("another program's database")
+        << QByteArray("other")
+        << " cannot be used: it holds tables, but not those of a vessel library. Keltora carries on without it.";
 }
 
 void LibraryFileTest::unusableFileGetsAPlainMessage()
