@@ -181,7 +181,10 @@ int runAdd(VesselLibrary& library, const QStringList& arguments, std::FILE* out,
         = library.findVessel(read.vessel.imoNumber.isEmpty() ? read.vessel.name : read.vessel.imoNumber);
     if (vessel && !read.vessel.imoNumber.isEmpty() && vessel->imoNumber != read.vessel.imoNumber)
         vessel.reset(); // a ship of the same name with another IMO number
-    bool added = false;
+    LibrarySurvey survey = read.survey;
+    const bool added = !vessel;
+    std::vector<double> earlier;
+    SurveyRecorded recorded;
     if (!vessel || parsed->flags.contains(QStringLiteral("--update-vessel"))) {
         LibraryVessel saving = read.vessel;
         if (vessel) {
@@ -193,20 +196,21 @@ int runAdd(VesselLibrary& library, const QStringList& arguments, std::FILE* out,
                 saving.modelFileName = vessel->modelFileName;
                 saving.modelFile = vessel->modelFile;
             }
+            earlier = library.constantsBefore(vessel->id, survey.date);
         }
-        const VesselSave save = library.saveVessel(saving);
-        if (save.conflict) {
-            print(err, QStringLiteral("keltora-cli: ") + save.conflict->message() + u'\n');
+        // The vessel and its survey in one change: both are kept, or neither.
+        const VesselLibrary::VesselAndSurvey written = library.recordSurveyOfVessel(saving, survey);
+        if (written.vessel.conflict) {
+            print(err, QStringLiteral("keltora-cli: ") + written.vessel.conflict->message() + u'\n');
             return 1;
         }
-        added = !vessel;
-        vessel = save.stored;
+        vessel = written.vessel.stored;
+        recorded = written.survey;
+    } else {
+        survey.vesselId = vessel->id;
+        earlier = library.constantsBefore(vessel->id, survey.date);
+        recorded = library.recordSurvey(survey);
     }
-
-    LibrarySurvey survey = read.survey;
-    survey.vesselId = vessel->id;
-    const std::vector<double> earlier = library.constantsBefore(vessel->id, survey.date);
-    const SurveyRecorded recorded = library.recordSurvey(survey);
 
     print(out,
         (added ? QStringLiteral("Added the vessel %1 to %2.\n") : QStringLiteral("The vessel %1 is in %2.\n"))

@@ -328,14 +328,22 @@ std::optional<LibraryVessel> VesselLibrary::findVessel(const QString& imoOrName)
 VesselSave VesselLibrary::saveVessel(const LibraryVessel& vessel)
 {
     refuseWhenReadOnly("the vessel is not saved");
+    QSqlDatabase db = database();
+    SqlTransaction transaction(db, dialect());
+    VesselSave save = writeVessel(db, vessel);
+    if (!save.conflict)
+        transaction.commit();
+    return save;
+}
+
+VesselSave VesselLibrary::writeVessel(QSqlDatabase& db, const LibraryVessel& vessel)
+{
     if (vessel.name.trimmed().isEmpty())
         throw OperationError(QStringLiteral("A vessel in the library needs a name."));
     if (!vessel.imoNumber.isEmpty()) {
         if (const ImoCheck imo = checkImoNumber(vessel.imoNumber); !imo.valid())
             throw OperationError(imo.failure);
     }
-    QSqlDatabase db = database();
-    SqlTransaction transaction(db, dialect());
     if (!vessel.imoNumber.isEmpty()) {
         QSqlQuery other = runSql(db, QStringLiteral("SELECT name FROM vessels WHERE imo_number = ? AND id <> ?"),
             {vessel.imoNumber, vessel.id});
@@ -388,7 +396,6 @@ VesselSave VesselLibrary::saveVessel(const LibraryVessel& vessel)
         }
         stored.revision = vessel.revision + 1;
     }
-    transaction.commit();
     return {std::nullopt, std::move(stored)};
 }
 
@@ -444,10 +451,33 @@ SurveyRecorded VesselLibrary::recordSurvey(const LibrarySurvey& survey)
 {
     refuseWhenReadOnly("the survey is not recorded");
     QSqlDatabase db = database();
+    SqlTransaction transaction(db, dialect());
+    const SurveyRecorded recorded = writeSurvey(db, survey);
+    if (!recorded.alreadyRecorded)
+        transaction.commit();
+    return recorded;
+}
+
+VesselLibrary::VesselAndSurvey VesselLibrary::recordSurveyOfVessel(const LibraryVessel& vessel, LibrarySurvey survey)
+{
+    refuseWhenReadOnly("the survey is not recorded");
+    QSqlDatabase db = database();
+    SqlTransaction transaction(db, dialect());
+    VesselAndSurvey written;
+    written.vessel = writeVessel(db, vessel);
+    if (written.vessel.conflict)
+        return written;
+    survey.vesselId = written.vessel.stored.id;
+    written.survey = writeSurvey(db, survey);
+    transaction.commit();
+    return written;
+}
+
+SurveyRecorded VesselLibrary::writeSurvey(QSqlDatabase& db, const LibrarySurvey& survey)
+{
     // Tables of version 1 (kept for a library opened at that version) know no file digests.
     const bool digests = m_schemaVersion >= 2;
     const QString digest = sha256(survey.file);
-    SqlTransaction transaction(db, dialect());
     if (digests) {
         QSqlQuery same = runSql(db, QStringLiteral("SELECT id FROM surveys WHERE vessel_id = ? AND file_sha256 = ?"),
             {survey.vesselId, digest});
@@ -471,7 +501,6 @@ SurveyRecorded VesselLibrary::recordSurvey(const LibrarySurvey& survey)
         throw OperationError(QStringLiteral("The vessel library did not give the new survey a number."));
     const qint64 id = inserted.value(0).toLongLong();
     inserted.finish();
-    transaction.commit();
     return {id, false};
 }
 

@@ -86,6 +86,14 @@ public:
 
     // Records a survey of a stored vessel; the same file recorded for it before is not recorded twice.
     SurveyRecorded recordSurvey(const LibrarySurvey& survey);
+    // Saves the vessel as saveVessel does and records the survey as its own, in one transaction:
+    // both are kept, or neither (a conflict records nothing).
+    struct VesselAndSurvey
+    {
+        VesselSave vessel;
+        SurveyRecorded survey;
+    };
+    VesselAndSurvey recordSurveyOfVessel(const LibraryVessel& vessel, LibrarySurvey survey);
 
     // A message for an SQL failure of this library ("The vessel library ... is locked ...").
     QString troubleMessage(const LibraryQueryFailed& failure) const;
@@ -93,6 +101,9 @@ public:
 private:
     VesselLibrary(LibraryAddress address, QString connectionName, QString editor);
     void refuseWhenReadOnly(const char* what) const;
+    // The writes of saveVessel and recordSurvey inside a transaction the caller holds.
+    VesselSave writeVessel(QSqlDatabase& db, const LibraryVessel& vessel);
+    SurveyRecorded writeSurvey(QSqlDatabase& db, const LibrarySurvey& survey);
     SqlDialect dialect() const;
     QSqlDatabase database() const;
 
