@@ -2,6 +2,7 @@
 #include "support/file_bytes.h"
 #include "support/process_run.h"
 #include "support/test_registry.h"
+#include "support/worked_example_variant.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void addListShowNew_data() { keltora::test::addLibraryKindRows(); }
     void addListShowNew();
     void constantOutsideTheHistoryIsWarned();
+    void knownVesselIsKeptUnlessUpdated();
     void userLibraryWithoutTheOption();
     void refusals_data();
     void refusals();
@@ -150,6 +152,39 @@ void LibraryCliTest::constantOutsideTheHistoryIsWarned()
     QVERIFY2(text(wrong.err).startsWith(QStringLiteral("warning: The constant ")), wrong.err.constData());
     QVERIFY(text(wrong.err).contains(QStringLiteral("(median ")));
     QVERIFY(text(wrong.err).contains(QStringLiteral(" of 6 earlier surveys)")));
+}
+
+// A later survey of a known vessel leaves the vessel's record as it is, unless asked to replace it.
+void LibraryCliTest::knownVesselIsKeptUnlessUpdated()
+{
+    QTemporaryDir folder;
+    const QString library = folder.filePath(QStringLiteral("library.sqlite"));
+    QCOMPARE(runCli(on(library, {"add", workedExample})).exitCode, 0);
+    const auto later = [&](const char* voyage) {
+        return keltora::test::workedExampleVariant(
+            folder, nlohmann::ordered_json {{"lightshipController", "8100"}, {"voyageNoController", voyage}});
+    };
+    const auto show = [&] {
+        return Json::parse(runCli(on(library, {"show", "MV Keltora Example", "--json"})).out.toStdString());
+    };
+    QCOMPARE(runCli(on(library, {"add", later("V-2")})).exitCode, 0);
+    Json vessel = show();
+    QCOMPARE(vessel["particulars"]["lightshipController"].get<std::string>(), std::string("8000"));
+    QCOMPARE(vessel["revision"].get<int>(), 1);
+    QCOMPARE(vessel["surveys"].size(), std::size_t(2));
+
+    const QString model = folder.filePath(QStringLiteral("hull.obj"));
+    QVERIFY(keltora::test::writeFileBytes(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    const Run updated = runCli(on(library, {"add", later("V-3"), "--update-vessel", "--model", model}));
+    QCOMPARE(updated.exitCode, 0);
+    vessel = show();
+    QCOMPARE(vessel["particulars"]["lightshipController"].get<std::string>(), std::string("8100"));
+    QCOMPARE(vessel["modelFile"].get<std::string>(), std::string("hull.obj"));
+    QCOMPARE(vessel["revision"].get<int>(), 2);
+    QCOMPARE(vessel["surveys"].size(), std::size_t(3));
+    // The survey's constant is worked out with its own lightship.
+    QCOMPARE(vessel["surveys"][2]["constant"].get<double>(),
+        vessel["surveys"][2]["initial"]["netDisplacement"].get<double>() - 8100.0);
 }
 
 void LibraryCliTest::userLibraryWithoutTheOption()
