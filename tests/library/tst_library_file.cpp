@@ -112,21 +112,35 @@ void LibraryFileTest::lockedLibraryGetsAPlainMessage()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("library.sqlite"));
     makeLibrary(path);
+    const auto writer = openFile(path);
     // Another program writes to it, and goes on holding it past the timeout.
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
     other.setDatabaseName(path);
     QVERIFY(other.open());
     QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    QCOMPARE(refusal(path),
-        QStringLiteral("The vessel library %1 is in use by another program: it stayed locked for more than 0.2 s. "
-                       "Nothing was changed; try again when the other program has finished.")
-            .arg(path));
+    const QString refusalOfLocked
+        = QStringLiteral("The vessel library %1 is in use by another program: it stayed locked for more than 0.2 s. "
+                         "Nothing was changed; try again when the other program has finished.")
+              .arg(path);
+    QCOMPARE(refusal(path), refusalOfLocked);
+    // A library opened before waits as long for a write, then gives the same message.
+    LibraryVessel second;
+    second.name = QStringLiteral("MV Second");
+    second.members = "{}";
+    try {
+        writer->saveVessel(second);
+        QFAIL("a locked library was written");
+    } catch (const LibraryQueryFailed& failure) {
+        QCOMPARE(writer->troubleMessage(failure), refusalOfLocked);
+    }
     QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-    // Once the other program is done, it opens.
+    // Once the other program is done, it opens, and the write goes through.
     QCOMPARE(refusal(path), QString());
+    QVERIFY(!writer->saveVessel(second).conflict);
+    QCOMPARE(writer->vessels().size(), std::size_t(2));
 }
 
 void LibraryFileTest::readOnlyLibraryIsReadButNeverWritten()
