@@ -5,6 +5,7 @@
 #include "library/survey_for_library.h"
 #include "library/vessel_library.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_inputs.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,29 +178,46 @@ int runAdd(VesselLibrary& library, const QStringList& arguments, std::FILE* out,
         read.vessel.modelFile = model;
     }
 
-    std::optional<LibraryVessel> vessel
-        = library.findVessel(read.vessel.imoNumber.isEmpty() ? read.vessel.name : read.vessel.imoNumber);
-    if (vessel && !read.vessel.imoNumber.isEmpty() && vessel->imoNumber != read.vessel.imoNumber)
+    // The vessel by its IMO number, else by its name (one recorded before its number was known).
+    std::optional<LibraryVessel> vessel;
+    if (!read.vessel.imoNumber.isEmpty())
+        vessel = library.findVessel(read.vessel.imoNumber);
+    if (!vessel)
+        vessel = library.findVessel(read.vessel.name);
+    if (vessel && !vessel->imoNumber.isEmpty() && !read.vessel.imoNumber.isEmpty()
+        && vessel->imoNumber != read.vessel.imoNumber)
         vessel.reset(); // a ship of the same name with another IMO number
     LibrarySurvey survey = read.survey;
     const bool added = !vessel;
-    std::vector<double> earlier;
-    SurveyRecorded recorded;
-    if (!vessel || parsed->flags.contains(QStringLiteral("--update-vessel"))) {
-        LibraryVessel saving = read.vessel;
-        if (vessel) {
-            saving.id = vessel->id;
-            saving.revision = vessel->revision;
-            if (saving.callSign.isEmpty())
-                saving.callSign = vessel->callSign;
-            if (modelPath.isEmpty()) {
-                saving.modelFileName = vessel->modelFileName;
-                saving.modelFile = vessel->modelFile;
-            }
-            earlier = library.constantsBefore(vessel->id, survey.date);
+    // What of the vessel is saved with the survey: a new vessel whole; a known one only with
+    // --update-vessel (its part replaced by the survey's), or to take an IMO number it lacked.
+    std::optional<LibraryVessel> saving;
+    if (!vessel) {
+        saving = read.vessel;
+    } else if (parsed->flags.contains(QStringLiteral("--update-vessel"))) {
+        saving = read.vessel;
+        saving->id = vessel->id;
+        saving->revision = vessel->revision;
+        if (saving->imoNumber.isEmpty())
+            saving->imoNumber = vessel->imoNumber;
+        if (saving->callSign.isEmpty())
+            saving->callSign = vessel->callSign;
+        if (modelPath.isEmpty()) {
+            saving->modelFileName = vessel->modelFileName;
+            saving->modelFile = vessel->modelFile;
         }
+    } else if (vessel->imoNumber.isEmpty() && !read.vessel.imoNumber.isEmpty()) {
+        saving = *vessel;
+        saving->imoNumber = read.vessel.imoNumber;
+        if (saving->callSign.isEmpty())
+            saving->callSign = read.vessel.callSign;
+    }
+    const std::vector<double> earlier
+        = vessel ? library.constantsBefore(vessel->id, survey.date) : std::vector<double>();
+    SurveyRecorded recorded;
+    if (saving) {
         // The vessel and its survey in one change: both are kept, or neither.
-        const VesselLibrary::VesselAndSurvey written = library.recordSurveyOfVessel(saving, survey);
+        const VesselLibrary::VesselAndSurvey written = library.recordSurveyOfVessel(*saving, survey);
         if (written.vessel.conflict) {
             print(err, QStringLiteral("keltora-cli: ") + written.vessel.conflict->message() + u'\n');
             return 1;
@@ -208,7 +226,6 @@ int runAdd(VesselLibrary& library, const QStringList& arguments, std::FILE* out,
         recorded = written.survey;
     } else {
         survey.vesselId = vessel->id;
-        earlier = library.constantsBefore(vessel->id, survey.date);
         recorded = library.recordSurvey(survey);
     }
 
@@ -238,7 +255,9 @@ int runAdd(VesselLibrary& library, const QStringList& arguments, std::FILE* out,
                     .arg(formatFixed(check.spread->low(), 1), formatFixed(check.spread->high(), 1))
                     .arg(check.spread->count);
     } else {
-        line += QStringLiteral(" (%1 earlier constants: too few to check it against)").arg(earlier.size());
+        line += earlier.size() == 1
+            ? QStringLiteral(" (1 earlier constant: too few to check it against)")
+            : QStringLiteral(" (%1 earlier constants: too few to check it against)").arg(earlier.size());
     }
     print(out, line + u'\n');
     if (check.outside)
@@ -337,6 +356,16 @@ Json vesselJson(const LibraryVessel& vessel, const std::vector<LibrarySurvey>& s
     return json;
 }
 
+// How the form names a member ("Initial Survey FWD from FP (m)"); the key for one it does not show.
+QString particularLabel(const QString& key)
+{
+    const InputSpec* input = findInput(key);
+    if (!input || QLatin1String(input->label).isEmpty())
+        return key;
+    const QString label = QString::fromUtf8(input->label);
+    return input->survey ? surveyTitle(*input->survey) + u' ' + label : label;
+}
+
 int runShow(VesselLibrary& library, const QStringList& arguments, std::FILE* out, std::FILE* err)
 {
     const auto parsed = parse(arguments, {QStringLiteral("--json")}, {}, err);
@@ -356,10 +385,12 @@ int runShow(VesselLibrary& library, const QStringList& arguments, std::FILE* out
     print(out, vesselTitle(*vessel) + u'\n');
     if (!vessel->callSign.isEmpty())
         print(out, QStringLiteral("Call sign: ") + vessel->callSign + u'\n');
-    for (const auto& [key, value] : json["particulars"].items())
+    for (const auto& [key, value] : json["particulars"].items()) {
         print(out,
             QStringLiteral("  %1 %2\n")
-                .arg(QString::fromStdString(key).leftJustified(32), QString::fromStdString(value.get<std::string>())));
+                .arg(particularLabel(QString::fromStdString(key)).leftJustified(36),
+                    QString::fromStdString(value.get<std::string>())));
+    }
     print(out,
         QStringLiteral("Hydrostatic table: %1 rows").arg(json["tableRows"].get<int>())
             + (json["trims"].empty() ? QString() : QStringLiteral(", tables at %1 trims").arg(json["trims"].size()))

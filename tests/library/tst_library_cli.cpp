@@ -167,10 +167,13 @@ void LibraryCliTest::knownVesselIsKeptUnlessUpdated()
     const auto show = [&] {
         return Json::parse(runCli(on(library, {"show", "MV Keltora Example", "--json"})).out.toStdString());
     };
-    QCOMPARE(runCli(on(library, {"add", later("V-2")})).exitCode, 0);
+    // Recorded first without its IMO number, the vessel takes the number a later survey gives.
+    QCOMPARE(runCli(on(library, {"add", later("V-2"), "--imo", "9074729"})).exitCode, 0);
     Json vessel = show();
+    QCOMPARE(vessel["imoNumber"].get<std::string>(), std::string("9074729"));
     QCOMPARE(vessel["particulars"]["lightshipController"].get<std::string>(), std::string("8000"));
-    QCOMPARE(vessel["revision"].get<int>(), 1);
+    QCOMPARE(vessel["revision"].get<int>(), 2);
+    QCOMPARE(Json::parse(runCli(on(library, {"list", "--json"})).out.toStdString())["vessels"].size(), std::size_t(1));
     QCOMPARE(vessel["surveys"].size(), std::size_t(2));
 
     const QString model = folder.filePath(QStringLiteral("hull.obj"));
@@ -180,7 +183,8 @@ void LibraryCliTest::knownVesselIsKeptUnlessUpdated()
     vessel = show();
     QCOMPARE(vessel["particulars"]["lightshipController"].get<std::string>(), std::string("8100"));
     QCOMPARE(vessel["modelFile"].get<std::string>(), std::string("hull.obj"));
-    QCOMPARE(vessel["revision"].get<int>(), 2);
+    QCOMPARE(vessel["imoNumber"].get<std::string>(), std::string("9074729"));
+    QCOMPARE(vessel["revision"].get<int>(), 3);
     QCOMPARE(vessel["surveys"].size(), std::size_t(3));
     // The survey's constant is worked out with its own lightship.
     QCOMPARE(vessel["surveys"][2]["constant"].get<double>(),
