@@ -31,8 +31,10 @@ LibraryAddress parseLibraryAddress(const QString& text)
         return address;
     }
     const QUrl url(text, QUrl::StrictMode);
-    const auto refuse = [&text](const QString& reason) {
-        return OperationError(QStringLiteral("%1 is not a library address: %2").arg(text, reason));
+    // A password typed into the address is never repeated, on the screen or in a log.
+    const QString shown = url.isValid() ? url.toString(QUrl::RemovePassword) : QStringLiteral("The address");
+    const auto refuse = [&shown](const QString& reason) {
+        return OperationError(QStringLiteral("%1 is not a library address: %2").arg(shown, reason));
     };
     if (!url.isValid())
         throw refuse(url.errorString());

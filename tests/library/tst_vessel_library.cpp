@@ -24,6 +24,7 @@ private Q_SLOTS:
     void tablesAreBroughtUpToDate();
     void libraryOfANewerVersionIsRefused_data() { test::addLibraryKindRows(); }
     void libraryOfANewerVersionIsRefused();
+    void requiredTlsIsNeverLeftOut();
 
 private:
     test::LibraryPlaces m_places;
@@ -221,6 +222,22 @@ void VesselLibraryTest::libraryOfANewerVersionIsRefused()
                            "version 3; this Keltora knows up to 2). Keltora carries on without it; update Keltora to "
                            "use it.")
                 .arg(parseLibraryAddress(address).shown()));
+    }
+}
+
+// The test's server offers no TLS: a library that requires it is not opened without.
+void VesselLibraryTest::requiredTlsIsNeverLeftOut()
+{
+    FRESH_LIBRARY(QStringLiteral("postgresql"), address);
+    QVERIFY(m_places.open(address)); // TLS preferred: used when offered, here not
+    try {
+        m_places.open(address + QStringLiteral("?sslmode=require"));
+        QFAIL("a library that requires TLS was opened without it");
+    } catch (const LibraryUnavailable& error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("The vessel library %1 could not be opened: ")
+                                                .arg(parseLibraryAddress(address).shown())),
+            qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("SSL")), qPrintable(error.message()));
     }
 }
 
