@@ -2,6 +2,7 @@
 #include "library/library_address.h"
 #include "support/test_registry.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace keltora;
