@@ -1,6 +1,7 @@
 #include "library_address.h"
 
 #include "common/errors.h"
+#include "common/preferences_scope.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,11 +65,15 @@ LibraryAddress parseLibraryAddress(const QString& text)
 
 QString defaultLibraryPath()
 {
-    // keltora-cli has a name of its own; the library is the window's, in the window's folder.
+    // keltora-cli has a name of its own; the library is the window's, in the window's folder (on
+    // Windows under the organisation the window's preferences use).
     const QString name = QCoreApplication::applicationName();
+    const QString organisation = QCoreApplication::organizationName();
     QCoreApplication::setApplicationName(QStringLiteral("keltora"));
+    setPreferencesScope();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(organisation);
     return QDir(folder).filePath(QStringLiteral("library.sqlite"));
 }
 
