@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+#include <array>
+#include <thread>
+
 using namespace keltora;
 using keltora::test::fileBytes;
 using Json = nlohmann::ordered_json;
@@ -22,6 +25,8 @@ private Q_SLOTS:
     void secondWriterIsRefusedAndKeepsItsChanges();
     void tablesAreBroughtUpToDate_data();
     void tablesAreBroughtUpToDate();
+    void severalMakeOneLibraryAtOnce_data() { test::addLibraryKindRows(); }
+    void severalMakeOneLibraryAtOnce();
     void libraryOfANewerVersionIsRefused_data() { test::addLibraryKindRows(); }
     void libraryOfANewerVersionIsRefused();
     void requiredTlsIsNeverLeftOut();
@@ -202,6 +207,32 @@ void VesselLibraryTest::tablesAreBroughtUpToDate()
     QCOMPARE(vessels[0].surveys, 2);
     QCOMPARE(*vessels[0].lastConstant, *other.constant);
     QCOMPARE(*vessels[0].lastSurvey, QDate(2026, 4, 1));
+}
+
+// Four programs open a new library at the same moment: one makes the tables, the others wait
+// for it and find them made.
+void VesselLibraryTest::severalMakeOneLibraryAtOnce()
+{
+    QFETCH(QString, kind);
+    FRESH_LIBRARY(kind, address);
+    constexpr int count = 4;
+    std::array<QString, count> outcomes;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                const auto library = VesselLibrary::open(parseLibraryAddress(address));
+                outcomes[std::size_t(i)] = QStringLiteral("version %1").arg(library->schemaVersion());
+            } catch (const std::exception& error) {
+                outcomes[std::size_t(i)] = errorDescription(error);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const QString& outcome : outcomes)
+        QCOMPARE(outcome, QStringLiteral("version 2"));
+    QVERIFY(m_places.open(address)->vessels().empty());
 }
 
 void VesselLibraryTest::libraryOfANewerVersionIsRefused()
