@@ -2,6 +2,7 @@
 #include "calculate_command.h"
 #include "import_hydro_command.h"
 #include "import_tanks_command.h"
+#include "library_command.h"
 #include "report_module.h"
 #include "trim_bench_command.h"
 
@@ -24,6 +25,7 @@ const char usage[]
       "  import-hydro FILE.pdf|FILE.xlsx [--lbp N] [--json]   read a hydrostatic table as the import does\n"
       "  import-tanks FILE.xlsx [--json]   read tank calibration tables as the import does\n"
       "  report FILE.klt -o OUT.pdf [--logo IMAGE]   write the PDF report of a survey file\n"
+      "  library [--library PATH|URL] add|list|show|new ...   the vessel library (library --help)\n"
       "\n"
       "options:\n"
       "  --help       show this help\n"
@@ -63,6 +65,8 @@ int main(int argc, char** argv)
         return keltora::cli::runImportHydro(arguments, stdout, stderr);
     if (command == QLatin1String("import-tanks"))
         return keltora::cli::runImportTanks(arguments, stdout, stderr);
+    if (command == QLatin1String("library"))
+        return keltora::cli::runLibrary(arguments, stdout, stderr);
     if (command == QLatin1String("trim-bench")) // hidden: the benchmark of the single-hold plan
         return keltora::cli::runTrimBench(arguments, stdout, stderr);
     std::fprintf(stderr, "keltora-cli: unknown command %s\n\n%s", qPrintable(command), usage);

@@ -2,7 +2,7 @@
 # screen folder (ui/) may be a room of its own where it sits higher than its folder's logic:
 #
 #   entry                                  the shell and the application object
-#   hydro  report  trimming  vessel3d      the subsystems' features and screens (never each other);
+#   hydro library report trimming vessel3d the subsystems' features and screens (never each other);
 #   workspace/ui                           the survey form, which holds the deductibles worksheet
 #   tanks/ui                               the tank tables dialog, the deductibles worksheet
 #   workspace                              the survey model, its file, the particulars store
@@ -27,6 +27,7 @@ set(layer_workspace 4)
 set(layer_tanks/ui 5)
 set(layer_workspace/ui 6)
 set(layer_hydro 6)
+set(layer_library 6)
 set(layer_report 6)
 set(layer_trimming 6)
 set(layer_vessel3d 6)

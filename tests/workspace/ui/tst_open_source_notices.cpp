@@ -45,6 +45,15 @@ private Q_SLOTS:
         QTest::newRow("tinyobjloader") << "tinyobjloader"
                                        << "MIT License"
                                        << "Permission is hereby granted, free of charge";
+        QTest::newRow("SQLite") << "SQLite"
+                                << "Public domain"
+                                << "May you do good and not evil.";
+        QTest::newRow("libpq") << "PostgreSQL client library (libpq)"
+                               << "PostgreSQL License"
+                               << "Permission to use, copy, modify, and distribute this software";
+        QTest::newRow("QtKeychain") << "QtKeychain"
+                                    << "BSD 2-Clause License"
+                                    << "Redistributions of source code must retain the above copyright";
         QTest::newRow("Inter") << "Inter"
                                << "SIL Open Font License 1.1"
                                << "PERMISSION & CONDITIONS";
@@ -59,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QString, licence);
         QFETCH(QString, inText);
         const OpenSourceNotices notices = readOpenSourceNotices();
-        QCOMPARE(notices.components.size(), std::size_t(9));
+        QCOMPARE(notices.components.size(), std::size_t(12));
         const auto found = std::find_if(notices.components.begin(), notices.components.end(),
             [&](const OpenSourceComponent& component) { return component.name == name; });
         QVERIFY2(found != notices.components.end(), qPrintable(name));
@@ -85,7 +94,7 @@ private Q_SLOTS:
         auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("licenceText"));
         auto* heading = dialog->findChild<QLabel*>(QStringLiteral("componentHeading"));
         QVERIFY(list && text && heading);
-        QCOMPARE(list->count(), 9);
+        QCOMPARE(list->count(), 12);
         QCOMPARE(list->currentRow(), 0);
         QCOMPARE(text->toPlainText(), notices.components[0].licenceText);
         QVERIFY(text->isReadOnly());

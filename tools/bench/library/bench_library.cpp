@@ -1,0 +1,162 @@
+// Times the vessel library as a user meets it: `keltora-cli library add` of the worked example
+// (a new library, and one of 1,000 vessels), and the list of 1,000 vessels with 20,000 surveys
+// (what the Vessels page reads when it opens: open the library, list the vessels), in the program
+// and as `keltora-cli library list --json`. Each figure is the median of RUNS runs (default 11).
+#include "library/survey_for_library.h"
+#include "library/vessel_library.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace keltora;
+
+namespace {
+
+double medianMs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void runCli(const QString& cli, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(cli, arguments);
+    if (!process.waitForFinished(60'000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "bench_library: keltora-cli %s failed: %s\n", qPrintable(arguments.join(u' ')),
+            process.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+// 1,000 vessels of 20 surveys each, every survey the worked example's file with a voyage of its
+// own, written in one transaction (the library itself writes one survey a transaction).
+void fillLibrary(const QString& path, const QByteArray& example)
+{
+    VesselLibrary::open(parseLibraryAddress(path)).reset();
+    const SurveyForLibrary read = surveyForLibrary(example, {}, QDate(2026, 1, 1));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+    db.setDatabaseName(path);
+    db.open();
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("BEGIN"));
+    QSqlQuery vessel(db);
+    vessel.prepare(QStringLiteral("INSERT INTO vessels (name, name_key, imo_number, call_sign, members, model_name, "
+                                  "revision, edited_by, edited_at) VALUES (?, ?, NULL, '', ?, '', 1, 'bench', ?) "
+                                  "RETURNING id"));
+    QSqlQuery survey(db);
+    survey.prepare(QStringLiteral("INSERT INTO surveys (vessel_id, survey_date, port, voyage, operation, "
+                                  "initial_figures, final_figures, cargo, constant_weight, file, recorded_by, "
+                                  "recorded_at, file_sha256) VALUES (?, ?, 'Rotterdam', ?, 'loading', ?, ?, ?, ?, ?, "
+                                  "'bench', ?, ?)"));
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    for (int v = 0; v < 1000; ++v) {
+        const QString name = QStringLiteral("MV Bench %1").arg(v, 4, 10, QLatin1Char('0'));
+        vessel.addBindValue(name);
+        vessel.addBindValue(name.toLower());
+        vessel.addBindValue(QString::fromUtf8(read.vessel.members));
+        vessel.addBindValue(now);
+        vessel.exec();
+        vessel.next();
+        const qint64 id = vessel.value(0).toLongLong();
+        vessel.finish();
+        for (int s = 0; s < 20; ++s) {
+            QByteArray file = example;
+            file.replace("\"V-2024-01\"", QStringLiteral("\"V-%1-%2\"").arg(v).arg(s).toUtf8());
+            survey.addBindValue(id);
+            survey.addBindValue(QDate(2025, 1, 1).addDays(s * 15).toString(Qt::ISODate));
+            survey.addBindValue(QStringLiteral("V-%1-%2").arg(v).arg(s));
+            survey.addBindValue(QString::fromUtf8(read.survey.initialFigures));
+            survey.addBindValue(QString::fromUtf8(read.survey.finalFigures));
+            survey.addBindValue(read.survey.cargo);
+            survey.addBindValue(*read.survey.constant + s);
+            survey.addBindValue(file);
+            survey.addBindValue(now);
+            survey.addBindValue(
+                QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex()));
+            if (!survey.exec()) {
+                std::fprintf(stderr, "bench_library: %s\n", qPrintable(survey.lastError().text()));
+                std::exit(1);
+            }
+        }
+    }
+    query.exec(QStringLiteral("COMMIT"));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_library KELTORA-CLI [RUNS]\n");
+        return 2;
+    }
+    const QString cli = QString::fromLocal8Bit(argv[1]);
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
+    const QString example = QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt");
+    QFile exampleFile(example);
+    exampleFile.open(QIODevice::ReadOnly);
+    const QByteArray exampleBytes = exampleFile.readAll();
+    QTemporaryDir folder;
+
+    int fresh = 0;
+    const double addNew = medianMs(runs, [&] {
+        runCli(cli,
+            {"library", "--library", folder.filePath(QStringLiteral("new%1.sqlite").arg(++fresh)), "add", example});
+    });
+
+    const QString big = folder.filePath(QStringLiteral("big.sqlite"));
+    QElapsedTimer filling;
+    filling.start();
+    fillLibrary(big, exampleBytes);
+    std::printf("filled 1,000 vessels / 20,000 surveys in %.1f s (%.0f MB)\n", filling.elapsed() / 1000.0,
+        QFileInfo(big).size() / 1e6);
+
+    std::size_t listed = 0;
+    const double openAndList = medianMs(runs, [&] {
+        const auto library = VesselLibrary::open(parseLibraryAddress(big));
+        listed = library->vessels().size();
+    });
+    const double listCli = medianMs(runs, [&] { runCli(cli, {"library", "--library", big, "list", "--json"}); });
+    int added = 0;
+    const double addBig = medianMs(runs, [&] {
+        QByteArray file = exampleBytes;
+        file.replace("\"V-2024-01\"", QStringLiteral("\"B-%1\"").arg(++added).toUtf8());
+        const QString path = folder.filePath(QStringLiteral("survey%1.klt").arg(added));
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(file);
+        out.close();
+        runCli(cli, {"library", "--library", big, "add", path});
+    });
+
+    std::printf("median of %d runs (wall time, ms)               measured  aim\n", runs);
+    std::printf("library add, worked example, new library        %8.1f  < 50\n", addNew);
+    std::printf("library add, worked example, 1,000 vessels       %8.1f  < 50\n", addBig);
+    std::printf("open + list %zu vessels / 20,000 surveys       %8.1f  < 100\n", listed, openAndList);
+    std::printf("keltora-cli library list --json, same library   %8.1f\n", listCli);
+    return 0;
+}
