@@ -3,8 +3,8 @@
 #include "calculation/survey_calculation.h"
 #include "common/errors.h"
 #include "library/imo_number.h"
-#include "workspace/keltora_home_state.h"
 #include "workspace/survey_file.h"
+#include "workspace/survey_model.h"
 
 #include <cmath>
 
@@ -106,7 +106,7 @@ SurveyForLibrary surveyForLibrary(const QByteArray& bytes, const SurveyDetails& 
     // Read as the survey file is read: a file the window would refuse is refused here too.
     const SurveyFileContent content = parseSurveyFile(bytes);
     const Json file = Json::parse(bytes.constBegin(), bytes.constEnd());
-    KeltoraHomeState state;
+    SurveyModel state;
     applySurveyFile(state, content);
     SurveySnapshot snapshot = state.snapshot();
 
@@ -177,7 +177,7 @@ SurveyForLibrary surveyForLibrary(const QByteArray& bytes, const SurveyDetails& 
 
 QByteArray surveyFileForVessel(const LibraryVessel& vessel)
 {
-    KeltoraHomeState state;
+    SurveyModel state;
     applySurveyFile(state, parseSurveyFile(vessel.members));
     Json file = Json::parse(surveyFileBytes(state).toStdString());
     if (!vessel.imoNumber.isEmpty())
