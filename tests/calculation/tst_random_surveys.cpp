@@ -45,7 +45,7 @@ bool isComparison(const ResultFigure& figure)
 }
 
 // Every figure of the outcome but the even-keel comparison, bit for bit: the failure, the
-// results, the cargo, the derived LCF cells and the tank lines.
+// results, the cargo and the tank lines.
 QByteArray figuresDigest(const SurveyCalculation& outcome)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -57,8 +57,6 @@ QByteArray figuresDigest(const SurveyCalculation& outcome)
     addText(hash, outcome.results.heelSide);
     addText(hash, methodName(outcome.results.method));
     addNumber(hash, outcome.cargoWeight.value_or(-1.0e300));
-    for (const LcfCell& cell : outcome.derivedLcf)
-        addText(hash, QString::number(cell.row) + u'=' + cell.text);
     for (const TankLineFigures& line : outcome.tanks.lines) {
         addText(hash, line.tank);
         for (double value : {line.reading, line.sounding, line.volume, line.density, line.weight})
@@ -70,12 +68,15 @@ QByteArray figuresDigest(const SurveyCalculation& outcome)
     return shortDigest(hash);
 }
 
-// The even-keel comparison and the diagnostic lines.
+// What the even-keel table gives: the comparison, the LCF cells derived in it (with trimmed
+// tables the even-keel table is read for the comparison only), and the diagnostic lines.
 QByteArray comparisonDigest(const SurveyCalculation& outcome)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     addNumber(hash, outcome.results.evenKeelDisplacement);
     addNumber(hash, outcome.results.methodDifference);
+    for (const LcfCell& cell : outcome.derivedLcf)
+        addText(hash, QString::number(cell.row) + u'=' + cell.text);
     for (const QString& line : outcome.diagnostics)
         addText(hash, line);
     return shortDigest(hash);
@@ -202,17 +203,23 @@ private Q_SLOTS:
                 ++succeededBefore;
             if (old != before.cend() && old->figures == record.figures && old->comparison == record.comparison) {
                 ++same;
-            } else if (job.trimmed && record.succeeded && openedByTheTrimmedMethod(before, now, it.key())) {
+            } else if (job.trimmed && (record.succeeded || old == before.cend())
+                && openedByTheTrimmedMethod(before, now, it.key())) {
                 ++opened;
             } else if (job.trimmed && !job.hasTrimZero && old != before.cend() && old->succeeded && record.succeeded
                 && old->figures == record.figures) {
                 ++comparisonDropped;
-            } else if (job.trimmed && old != before.cend() && !old->succeeded && !record.succeeded) {
+            } else if (job.trimmed && old != before.cend() && old->tableRefusal() && record.tableRefusal()) {
                 ++otherRefusal;
             } else {
                 changed << it.key() + QStringLiteral(": ")
                         + (old == before.cend() ? QStringLiteral("not in the reference") : status(*old))
-                        + QStringLiteral(" → ") + (record.succeeded ? QStringLiteral("calculated") : record.failure);
+                        + QStringLiteral(" → ") + (record.succeeded ? QStringLiteral("calculated") : record.failure)
+                        + (old != before.cend() && old->figures != record.figures
+                                ? QStringLiteral(", other figures")
+                                : QStringLiteral(", another comparison"))
+                        + (job.trimmed ? QStringLiteral(" (trimmed tables)") : QStringLiteral(" (even keel)"))
+                        + (job.hasTrimZero ? QStringLiteral(" with trim 0") : QStringLiteral(" without trim 0"));
             }
         }
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
