@@ -2,6 +2,7 @@
 
 #include "common/decimal_parse.h"
 #include "common/number_format.h"
+#include "tanks/tank_index.h"
 
 #include <QStringList>
 
@@ -24,10 +25,11 @@ QString tankSignature(const SurveySnapshot& snapshot, Survey survey)
     const std::vector<TankLine>& lines = snapshot.tankLinesOf(survey);
     if (lines.empty())
         return {};
+    const TankIndex tanks(snapshot.tanks);
     QStringList parts {QStringLiteral("tanks")};
     for (const TankLine& line : lines) {
         parts << line.tank.trimmed() << line.reading.trimmed() << line.density.trimmed();
-        const Tank* tank = findTank(snapshot.tanks, line.tank);
+        const Tank* tank = tanks.find(line.tank);
         if (!tank) {
             parts << QString();
             continue;
@@ -41,7 +43,7 @@ QString tankSignature(const SurveySnapshot& snapshot, Survey survey)
     return u'|' + parts.join(u'|');
 }
 
-QString initialSignature(const SurveySnapshot& snapshot)
+QString initialSignature(const SurveySnapshot& snapshot, const std::vector<LcfCell>& derivedLcf)
 {
     QStringList inputs;
     for (const QString& text : snapshot.inputs[static_cast<std::size_t>(Survey::initial)])
@@ -54,6 +56,11 @@ QString initialSignature(const SurveySnapshot& snapshot)
         for (const QString& cell : snapshot.tableTexts[static_cast<std::size_t>(column)])
             cells << cell.trimmed();
     }
+    // The derived cells follow the draught, displacement, TPC and MTC columns: the LCF column's
+    // cells are the last hydroRowCount.
+    const qsizetype lcfStart = cells.size() - hydroRowCount;
+    for (const LcfCell& cell : derivedLcf)
+        cells[lcfStart + cell.row] = cell.text.trimmed();
     // The table follows the inputs with no separator between them.
     QString signature = inputs.join(u'|') + cells.join(u'|');
     if (snapshot.hasTrimmedTables()) {
@@ -74,13 +81,18 @@ QString initialSignature(const SurveySnapshot& snapshot)
 
 QString surveySignature(const SurveySnapshot& snapshot, Survey survey)
 {
+    return surveySignature(snapshot, survey, {});
+}
+
+QString surveySignature(const SurveySnapshot& snapshot, Survey survey, const std::vector<LcfCell>& derivedLcf)
+{
     if (survey == Survey::initial)
-        return initialSignature(snapshot);
+        return initialSignature(snapshot, derivedLcf);
     QStringList inputs;
     for (const QString& text : snapshot.inputs[static_cast<std::size_t>(Survey::final)])
         inputs << text.trimmed();
     inputs << snapshot.particular(Particular::loa).trimmed();
-    return initialSignature(snapshot) + QStringLiteral("||") + inputs.join(u'|')
+    return initialSignature(snapshot, derivedLcf) + QStringLiteral("||") + inputs.join(u'|')
         + tankSignature(snapshot, Survey::final);
 }
 

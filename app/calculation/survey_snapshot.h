@@ -1,10 +1,10 @@
 #pragma once
 
 #include "calculation/survey_results.h"
-#include "tanks/tank_table.h"
 #include "calculation/trimmed_hydrostatics.h"
 #include "common/hydro_table.h"
 #include "common/survey_roles.h"
+#include "tanks/tank_table.h"
 
 #include <QString>
 
@@ -62,6 +62,10 @@ struct SurveySnapshot
 // final inputs and the LOA. A survey with tank lines adds them and the tables of their tanks to
 // its part; without tank lines the signature is as it always was.
 QString surveySignature(const SurveySnapshot& snapshot, Survey survey);
+
+// The same with LCF cells derived by a calculation in place of the table's own (empty) LCF
+// cells: the signature the job gives the survey once it has written those cells into its table.
+QString surveySignature(const SurveySnapshot& snapshot, Survey survey, const std::vector<LcfCell>& derivedLcf);
 
 // Whether a survey's stored results still belong to the inputs: it was calculated, its signature
 // is that of the present inputs, and for the final survey the initial one is current too.

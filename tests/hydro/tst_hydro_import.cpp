@@ -5,9 +5,9 @@
 
 #include "common/decimal_parse.h"
 #include "common/errors.h"
-#include "hydro/hydro_import.h"
 #include "formats/hydro_pdf_rows.h"
 #include "formats/xlsx_reader.h"
+#include "hydro/hydro_import.h"
 #include "workspace/keltora_home_state.h"
 
 #include <QFile>
@@ -438,7 +438,7 @@ private Q_SLOTS:
         QTest::newRow("nothing to fill") << "180" << true << "No missing LCF values to fill."
                                          << int(MessageKind::confirmation);
         QTest::newRow("no LBP") << "" << true
-                                << "LCF could not be filled: FormatException: Enter a valid LBP before deriving LCF."
+                                << "LCF could not be filled: FormatException: LBP must be greater than zero."
                                 << int(MessageKind::failure);
     }
 
