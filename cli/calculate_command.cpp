@@ -1,9 +1,9 @@
 #include "calculate_command.h"
 
-#include "tanks/tank_worksheet.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/number_format.h"
+#include "tanks/tank_worksheet.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/survey_file.h"
 
@@ -96,14 +96,23 @@ Json surveyJson(const KeltoraHomeState& state, Survey survey, const Outcome& out
         return json;
     }
     const SurveyResults& results = state.results(survey);
+    Json notAvailable = Json::array();
     for (const ResultFigure& figure : resultFigures()) {
         if (!givesFigure(results, figure))
             continue;
+        if (!figureAvailable(results, figure)) {
+            // A figure the tables could not give: null, and named in "notAvailable".
+            json[figure.key] = nullptr;
+            notAvailable.push_back(figure.key);
+            continue;
+        }
         json[figure.key] = jsonNumber(results.*figure.member);
         if (figure.member == &SurveyResults::heel)
             json["heelSide"] = results.heelSide.toStdString();
     }
     json["method"] = methodName(results.method).toStdString();
+    if (!notAvailable.empty())
+        json["notAvailable"] = std::move(notAvailable);
     addTanks(state, survey, json);
     return json;
 }
@@ -118,6 +127,8 @@ QString tableCell(const KeltoraHomeState& state, Survey survey, const Outcome& o
 {
     if (outcome.error || !givesFigure(state.results(survey), field))
         return QStringLiteral("—");
+    if (!figureAvailable(state.results(survey), field))
+        return notAvailableText();
     return formatFixed(state.results(survey).*field.member, 4);
 }
 
