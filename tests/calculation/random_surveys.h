@@ -10,6 +10,7 @@
 #include "calculation/survey_snapshot.h"
 #include "calculation/trimmed_hydrostatics.h"
 #include "common/survey_roles.h"
+#include "stored_calculation.h"
 #include "tanks/tank_table.h"
 
 #include <QString>
@@ -223,22 +224,6 @@ inline SurveySnapshot randomSurvey(SurveyDice& dice)
         }
     }
     return snapshot;
-}
-
-// The job after a calculation that succeeded, as the job keeps it: the derived LCF cells in the
-// table, the results stored and signed.
-inline void storeCalculation(SurveySnapshot& snapshot, Survey survey, const SurveyCalculation& outcome)
-{
-    for (const LcfCell& cell : outcome.derivedLcf)
-        snapshot.tableTexts[std::size_t(HydroColumn::lcfs)][std::size_t(cell.row)] = cell.text;
-    snapshot.table = hydroValues(snapshot.tableTexts);
-    StoredSurvey& stored = snapshot.stored[std::size_t(survey)];
-    stored.calculated = true;
-    stored.results = outcome.results;
-    stored.tanks = outcome.tanks;
-    stored.signature = surveySignature(snapshot, survey);
-    if (outcome.cargoWeight)
-        snapshot.cargoWeight = *outcome.cargoWeight;
 }
 
 } // namespace keltora::test
