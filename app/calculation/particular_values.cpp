@@ -23,4 +23,12 @@ double lbpValue(const QString& text)
     return positiveParticularValue(text, QStringLiteral("LBP"), QStringLiteral("LBP must be greater than zero."));
 }
 
+std::optional<double> lbpIfGiven(const QString& text)
+{
+    const std::optional<double> value = parseFiniteDecimal(text);
+    if (!value || !(*value > 0.0))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace keltora

@@ -385,8 +385,8 @@ void calculateInto(const Run& run, const TankIndex& tanks)
             try {
                 readEvenKeelTable(run, lbp, density, portSide, starboardSide, evenKeelWorking);
                 evenKeel = evenKeelWorking.figures.displacement;
-            } catch (const FormatError&) {
-                run.outcome.diagnostics << QStringLiteral("Even-keel comparison not available");
+            } catch (const FormatError& error) {
+                run.outcome.diagnostics << QStringLiteral("Even-keel comparison not available: ") + error.message();
             }
         }
         if (initial)
