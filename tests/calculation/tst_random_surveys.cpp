@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
 
 using namespace keltora;
@@ -82,6 +83,16 @@ QByteArray comparisonDigest(const SurveyCalculation& outcome)
     return shortDigest(hash);
 }
 
+// The last bits of the heel hang on the platform's arc tangent, which is not the same on every
+// C library: the reference holds for a platform whose arc tangent gives these bits.
+QByteArray mathFingerprint()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int i = -5000; i <= 5000; ++i)
+        addNumber(hash, std::atan(i * 1.0e-6 + i * i * 1.0e-13));
+    return shortDigest(hash);
+}
+
 struct Record
 {
     QByteArray figures;
@@ -133,7 +144,7 @@ QMap<QString, Record> calculateAll(std::vector<Job>& jobs)
     return records;
 }
 
-QMap<QString, Record> readReference()
+QMap<QString, Record> readReference(QByteArray& fingerprint)
 {
     QMap<QString, Record> records;
     QFile file(referencePath);
@@ -142,6 +153,10 @@ QMap<QString, Record> readReference()
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).chopped(1);
         const QStringList parts = line.split(u' ');
+        if (parts.size() == 3 && parts[0] == QLatin1String("#") && parts[1] == QLatin1String("atan")) {
+            fingerprint = parts[2].toLatin1();
+            continue;
+        }
         if (parts.size() < 4)
             continue;
         // Of a failure only whether a table lookup refused is kept.
@@ -183,6 +198,7 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsSet("KELTORA_WRITE_RANDOM_SURVEYS")) {
             QFile file(referencePath);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("# atan " + mathFingerprint() + '\n');
             for (auto it = now.cbegin(); it != now.cend(); ++it) {
                 file.write((it.key() + u' ' + QString::fromLatin1(it->figures) + u' '
                     + QString::fromLatin1(it->comparison) + u' ' + status(*it) + u'\n')
@@ -190,8 +206,12 @@ private Q_SLOTS:
             }
             return;
         }
-        const QMap<QString, Record> before = readReference();
+        QByteArray fingerprint;
+        const QMap<QString, Record> before = readReference(fingerprint);
         QVERIFY2(!before.isEmpty(), qPrintable(QStringLiteral("no reference figures in ") + referencePath));
+        if (fingerprint != mathFingerprint())
+            QSKIP("The reference figures were written where the C library's arc tangent gives other last bits "
+                  "(the heel's); they can be compared bit for bit only there.");
 
         int same = 0, opened = 0, comparisonDropped = 0, otherRefusal = 0, succeededBefore = 0;
         QStringList changed;
