@@ -204,7 +204,7 @@ private Q_SLOTS:
                     + QString::fromLatin1(it->comparison) + u' ' + status(*it) + u'\n')
                                .toUtf8());
             }
-            return;
+            QSKIP("Wrote the reference figures; a run without KELTORA_WRITE_RANDOM_SURVEYS compares with them.");
         }
         QByteArray fingerprint;
         const QMap<QString, Record> before = readReference(fingerprint);
