@@ -1,10 +1,12 @@
 #include "calculation/survey_calculation.h"
+#include "hydro/hydro_import.h"
 #include "report/draft_report_survey.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
 #include "workspace/keltora_home_state.h"
 #include "workspace/survey_file.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -180,6 +182,41 @@ private Q_SLOTS:
             QCOMPARE(figureText(shown, resultFigure(&R::mtcDifference), print) == notAvailableText(),
                 !mtcDifferenceAvailable);
         }
+    }
+
+    // The real book of nine trims (0.1 to 9.4 m): the half metre at either end, refused before
+    // for the even-keel check's MTC, is worked by the trimmed tables.
+    void realBookNearItsEnds_data()
+    {
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<bool>("evenKeelAvailable");
+        QTest::newRow("0.20 m") << 0.20 << false;
+        QTest::newRow("0.45 m") << 0.45 << false;
+        QTest::newRow("0.65 m") << 0.65 << true;
+        QTest::newRow("8.85 m") << 8.85 << true;
+        QTest::newRow("9.15 m") << 9.15 << false;
+        QTest::newRow("9.30 m") << 9.30 << false;
+    }
+    void realBookNearItsEnds()
+    {
+        QFETCH(double, mean);
+        QFETCH(bool, evenKeelAvailable);
+        QFile file(QStringLiteral(KELTORA_SHARED_FIXTURES "/hydro/OSAMA_BEY_hydrostatics_tables.xlsx"));
+        if (!file.exists())
+            QSKIP("The real workbook is in ../shared/fixtures beside the repository only; the generated sets above "
+                  "cover the same behaviour.");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        KeltoraHomeState state;
+        importHydroSheets(state, hydroSheetsFromXlsx(file.readAll()));
+        QVERIFY(state.trimmedTables());
+        SurveySnapshot snapshot = surveyAt(mean, 0.2, state.trimmedTables());
+        snapshot.particulars[std::size_t(Particular::lbp)] = QStringLiteral("110.04");
+        snapshot.particulars[std::size_t(Particular::breadth)] = QStringLiteral("18");
+        const SurveyCalculation outcome = calculateSurvey(snapshot, Survey::initial);
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.failure));
+        QCOMPARE(outcome.results.method, SurveyResults::Method::trimmedTables);
+        QCOMPARE(outcome.results.evenKeelAvailable, evenKeelAvailable);
+        QVERIFY(outcome.results.displacement > 0.0);
     }
 
     // Outside the tables' draughts the trimmed method refuses, naming the table it read.
