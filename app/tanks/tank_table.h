@@ -9,6 +9,8 @@
 
 namespace keltora {
 
+class TankIndex;
+
 // What a tank holds; it decides which deductible weight of a survey the tank's weight goes to.
 enum class TankKind { ballast, freshWater, fuelOil, dieselOil, lubricatingOil, other };
 
@@ -106,6 +108,8 @@ QString tankListFailure(const std::vector<Tank>& tanks);
 // Why a survey's lines cannot be kept with these tanks: a line names a tank not in the list, or
 // one tank twice. Empty when every line names a tank of its own.
 QString tankLinesFailure(const std::vector<Tank>& tanks, const std::vector<TankLine>& lines);
+// The same with the tanks found by name in an index made once (tanks/tank_index.h).
+QString tankLinesFailure(const TankIndex& tanks, const std::vector<TankLine>& lines);
 
 // The tank of a name, or null.
 const Tank* findTank(const std::vector<Tank>& tanks, const QString& name);
