@@ -358,6 +358,10 @@ QByteArray surveyFileBytes(const SurveyModel& state)
         file[trimmedTablesKey] = std::move(set);
     }
     writeTanks(state, file);
+    // Only a survey whose uncertainty settings are not the defaults has the member; a file
+    // without it opens with the defaults.
+    if (state.uncertaintySettings() != UncertaintySettings())
+        file["uncertainty"] = uncertaintySettingsJson(state.uncertaintySettings());
     // Compact, and non-ASCII characters written as themselves.
     const std::string text = file.dump(-1, ' ', false, Json::error_handler_t::strict);
     return QByteArray::fromStdString(text);
@@ -422,6 +426,8 @@ SurveyFileContent parseSurveyFile(const QByteArray& bytes)
     if (const auto set = file.find(trimmedTablesKey); set != file.end() && !set->is_null())
         content.trimmedTables = trimmedTablesOf(*set);
     readTanks(file, content);
+    if (const auto uncertainty = file.find("uncertainty"); uncertainty != file.end())
+        content.uncertainty = uncertaintySettingsFromJson(*uncertainty);
     return content;
 }
 
@@ -573,6 +579,7 @@ void applySurveyFile(SurveyModel& state, const SurveyFileContent& content)
     state.setTrimmedTables(content.trimmedTables.empty() ? nullptr : makeTrimmedTables(content.trimmedTables));
     applyColumns([](HydroColumn column) { return column == HydroColumn::lcas; });
     applyTanks(state, content);
+    state.setUncertaintySettings(content.uncertainty);
     state.noteChange(SurveyChanges(SurveyChange::replaced) | SurveyChange::rebuild);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculation/trimmed_hydrostatics.h"
+#include "calculation/uncertainty_settings.h"
 #include "common/errors.h"
 #include "common/hydro_table.h"
 #include "tanks/tank_table.h"
@@ -31,8 +32,9 @@ constexpr int maxSurveyFileDepth = 64;
 // columns (300 strings each) and the planner's settings, then, only for a vessel with tanks,
 // "tanks" (a list of {"name", "kind", "readingType", "ullageReference" for a tank read by ullage,
 // "trims" when the table has trim columns, "rows": [[sounding, volume, ...], ...]}) and
-// "tankLines" ({"initial": [{"tank", "reading", "density"}, ...], "final": [...]}). Results are
-// never written.
+// "tankLines" ({"initial": [{"tank", "reading", "density"}, ...], "final": [...]}), and, only when
+// they are not the defaults, the uncertainty settings ("uncertainty", see uncertaintySettingsJson).
+// Results are never written.
 QByteArray surveyFileBytes(const SurveyModel& state);
 
 // A survey file read and checked whole, ready to be applied.
@@ -47,6 +49,8 @@ struct SurveyFileContent
     // The vessel's tanks and each survey's worksheet lines; none when the file has no tanks.
     std::vector<Tank> tanks;
     std::array<std::vector<TankLine>, 2> tankLines;
+    // The settings of the cargo's uncertainty ("uncertainty"); the defaults when the file has none.
+    UncertaintySettings uncertainty;
 };
 
 // Reads a survey file; throws OperationError with the reason when it is not one (the caller

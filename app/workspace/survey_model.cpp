@@ -74,6 +74,14 @@ void SurveyModel::setFinalTrimming(nlohmann::ordered_json settings)
     noteChange(SurveyChange::planner);
 }
 
+void SurveyModel::setUncertaintySettings(const UncertaintySettings& settings)
+{
+    if (settings == m_uncertaintySettings)
+        return;
+    m_uncertaintySettings = settings;
+    noteChange(SurveyChange::uncertainty);
+}
+
 void SurveyModel::setCompanyLogo(std::optional<QByteArray> logo)
 {
     if (logo == m_companyLogo)

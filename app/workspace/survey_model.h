@@ -2,6 +2,7 @@
 
 #include "calculation/survey_calculation.h"
 #include "calculation/survey_snapshot.h"
+#include "calculation/uncertainty_settings.h"
 #include "common/hydro_table.h"
 #include "common/text_field.h"
 #include "common/user_message.h"
@@ -33,13 +34,15 @@ enum class SurveyChange : unsigned {
     // an import, an opened or restored survey.
     rebuild = 1u << 7,
     replaced = 1u << 8, // the whole survey was replaced by an opened or restored one
+    uncertainty = 1u << 9, // the settings the cargo's uncertainty is built from
 };
 Q_DECLARE_FLAGS(SurveyChanges, SurveyChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SurveyChanges)
 
 // What the survey file holds: every change but the results and a rebuild of the screens.
 inline constexpr SurveyChanges surveyContentChanges = SurveyChanges(SurveyChange::inputs) | SurveyChange::tables
-    | SurveyChange::trims | SurveyChange::tanks | SurveyChange::planner | SurveyChange::replaced;
+    | SurveyChange::trims | SurveyChange::tanks | SurveyChange::planner | SurveyChange::replaced
+    | SurveyChange::uncertainty;
 
 // The survey job: every input, the hydrostatic tables, the tanks, the results of both surveys
 // and the planner's settings. Every edit, from any screen, file or import, is announced by one
@@ -102,6 +105,9 @@ public:
     const nlohmann::ordered_json& finalTrimming() const { return m_finalTrimming; }
     void setFinalTrimming(nlohmann::ordered_json settings);
     const std::optional<QByteArray>& companyLogo() const { return m_companyLogo; }
+    // What the cargo's uncertainty is built from: the reading conditions and the inputs' uncertainties.
+    const UncertaintySettings& uncertaintySettings() const { return m_uncertaintySettings; }
+    void setUncertaintySettings(const UncertaintySettings& settings);
     void setCompanyLogo(std::optional<QByteArray> logo);
     // Raised when an opened survey replaces the planner's settings under its screen.
     int trimmingViewGeneration = 0;
@@ -160,6 +166,7 @@ private:
     SurveyChanges m_heldChanges;
     nlohmann::ordered_json m_finalTrimming = nlohmann::ordered_json::object();
     std::optional<QByteArray> m_companyLogo;
+    UncertaintySettings m_uncertaintySettings;
     const StoredSurvey& stored(Survey survey) const { return m_stored[static_cast<std::size_t>(survey)]; }
 
     std::vector<TextField*> m_fields; // catalogue order
