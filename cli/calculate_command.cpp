@@ -1,5 +1,7 @@
 #include "calculate_command.h"
 
+#include "uncertainty_json.h"
+
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/number_format.h"
@@ -245,6 +247,14 @@ int runCalculate(const QStringList& arguments, std::FILE* out, std::FILE* err)
         result["initial"] = surveyJson(state, Survey::initial, initial);
         result["final"] = surveyJson(state, Survey::final, final);
         result["cargoWeight"] = initial.error || final.error ? Json(nullptr) : jsonNumber(state.cargoWeight());
+        if (!initial.error && !final.error) {
+            const CargoUncertainty uncertainty = calculateUncertainty(state.snapshot(), state.uncertaintySettings());
+            if (uncertainty.succeeded()) {
+                result["uncertainty"] = cargoUncertaintyJson(uncertainty);
+                result["initial"]["uncertainty"] = figureUncertaintyJson(uncertainty.displacements[0]);
+                result["final"]["uncertainty"] = figureUncertaintyJson(uncertainty.displacements[1]);
+            }
+        }
         print(out, QString::fromStdString(result.dump()) + u'\n');
     } else {
         printTable(out, state, initial, final);

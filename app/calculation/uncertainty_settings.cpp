@@ -16,6 +16,17 @@ namespace keltora {
 // In calm water from a boat a reading is good to about a centimetre (u = 0.5 cm); moderate
 // waves make the surveyor average a moving waterline (1.5 cm); swell or poor visibility leaves
 // a guess between crests and troughs (3 cm).
+//
+// Density: a draught-survey hydrometer is graduated in 0.0005 t/m³ and read to its nearest mark
+// (±0.00025, u = 0.00014), with its calibration about 0.0002; a bucket drawn at one side and one
+// depth stands for water that varies along the hull and with depth, about 0.0003.
+// Keel thickness: from the ship's drawings, within a couple of millimetres (0.002 m).
+// Mark offsets: scaled from the capacity plan or measured on the hull (0.05 m).
+// Typed deductibles: a weight worked out aboard from soundings, trim and list corrections and
+// a density, about 1 % of itself. Tank lines: a sounding tape read to a centimetre in a pipe
+// (0.01 m), and a calibration table within half a per cent of its volumes.
+// The hydrostatic table: half a unit of its last printed digit (GUM §F.2.2.1), or the tolerance
+// its maker states, taken as rectangular.
 double readingUncertainty(ReadingCondition condition)
 {
     switch (condition) {

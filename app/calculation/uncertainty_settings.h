@@ -33,8 +33,8 @@ double readingUncertainty(ReadingCondition condition);
 struct UncertaintySettings
 {
     std::array<ReadingCondition, 2> readingConditions {ReadingCondition::calm, ReadingCondition::calm};
-    double hydrometer = 0.0005; // t/m³
-    double densitySampling = 0.0005; // t/m³
+    double hydrometer = 0.0002; // t/m³
+    double densitySampling = 0.0003; // t/m³
     double keelThickness = 0.002; // m
     double markOffset = 0.05; // m
     double typedDeductiblePercent = 1.0; // % of each typed deductible weight

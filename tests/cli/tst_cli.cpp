@@ -121,11 +121,12 @@ void CliTest::workedExampleAsJson()
     const Run run = runCli({"calculate", workedExample, "--json"});
     QCOMPARE(run.exitCode, 0);
     const Json result = Json::parse(run.out.toStdString());
-    QCOMPARE(result.size(), std::size_t(3));
+    // Both surveys, the cargo and its uncertainty.
+    QCOMPARE(result.size(), std::size_t(4));
     const Json& initial = result.at("initial");
     const Json& final = result.at("final");
-    // Every field of the results by its name, and how the table was read.
-    QCOMPARE(initial.size(), std::size_t(25));
+    // Every field of the results by its name, how the table was read and the displacement's uncertainty.
+    QCOMPARE(initial.size(), std::size_t(26));
     QCOMPARE(initial.at("method").get<std::string>(), std::string("even keel"));
     QVERIFY(!initial.contains("evenKeelDisplacement"));
     QVERIFY(qAbs(initial.at("quarterMeanDraft").get<double>() - 7.1150) < 5e-5);

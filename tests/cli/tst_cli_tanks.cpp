@@ -50,7 +50,8 @@ private Q_SLOTS:
         const Json& initial = result.at("initial");
         const Json& final = result.at("final");
 
-        QCOMPARE(initial.size(), std::size_t(27)); // the 25 members of a survey without tanks, then the two
+        // The 25 members of a survey without tanks, the two of its tanks, the displacement's uncertainty.
+        QCOMPARE(initial.size(), std::size_t(28));
         const Json& tanks = initial.at("tanks");
         QCOMPARE(tanks.size(), std::size_t(2));
         QStringList keys;
@@ -74,7 +75,8 @@ private Q_SLOTS:
         QVERIFY(qAbs(initial.at("totalDeductions").get<double>() - 1824.0) < 1e-9);
         QVERIFY(qAbs(initial.at("netDisplacement").get<double>() - (22589.4372 - 1824.0)) < 5e-5);
 
-        QCOMPARE(final.size(), std::size_t(25));
+        QCOMPARE(final.size(), std::size_t(26));
+        QVERIFY(final.contains("uncertainty"));
         QVERIFY(!final.contains("tanks") && !final.contains("deductionsFromTanks"));
         QVERIFY(qAbs(final.at("totalDeductions").get<double>() - 900.0) < 1e-9);
         QVERIFY(qAbs(result.at("cargoWeight").get<double>()
