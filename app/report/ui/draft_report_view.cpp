@@ -7,6 +7,7 @@
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 #include "report/draft_report_survey.h"
+#include "report/ui/cargo_uncertainty_section.h"
 #include "report/ui/flow_layout.h"
 #include "report/ui/report_actions.h"
 #include "report/ui/report_services.h"
@@ -753,6 +754,8 @@ void DraftReportView::build()
         m_resultCard->layout()->addWidget(holder);
         layout->addWidget(m_resultCard);
     }
+    m_uncertainty = new CargoUncertaintySection;
+    layout->addWidget(m_uncertainty);
 
     // The signature blocks.
     {
@@ -888,6 +891,9 @@ void DraftReportView::refresh()
         m_headline->setFont(theme::font(18, true));
         kit::setTextColour(m_headline, grey);
     }
+    m_uncertainty->showUncertainty(both
+            ? std::optional<CargoUncertainty>(calculateUncertainty(snapshot, m_state->uncertaintySettings()))
+            : std::nullopt);
     m_initialNet->setText(figureText(initial, resultFigure(&R::netDisplacement), false));
     m_finalNet->setText(figureText(final, resultFigure(&R::netDisplacement), false));
 

@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace keltora {
 
+class CargoUncertaintySection;
 class SurveyDocument;
 class SurveyModel;
 class ReportCard;
@@ -50,6 +51,7 @@ public:
     QPushButton* selectLogoButton() const { return m_selectLogo; }
     QPushButton* removeLogoButton() const { return m_removeLogo; }
     QPushButton* exportPdfButton() const { return m_exportPdf; }
+    CargoUncertaintySection* uncertaintySection() const { return m_uncertainty; }
 
     // How often the page has been refreshed since it was built (one refresh at construction).
     int refreshCount() const { return m_refreshCount; }
@@ -102,6 +104,7 @@ private:
     QLabel* m_headline = nullptr;
     QLabel* m_initialNet = nullptr;
     QLabel* m_finalNet = nullptr;
+    CargoUncertaintySection* m_uncertainty = nullptr;
     std::array<QLabel*, 3> m_signatureNames {};
 
     bool m_stale = false;

@@ -13,6 +13,7 @@
 #include "workspace/ui/draft_survey_layouts.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
 #include "workspace/ui/draft_survey_reading_warnings.h"
+#include "workspace/ui/reading_condition_box.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -368,6 +369,7 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
 
     layout->addSpacing(6);
     layout->addWidget(heading(Icon::ruler, QStringLiteral("Draft readings"), accent, 16, card));
+    layout->addWidget(new ReadingConditionBox(*m_state, survey.survey, title, card));
     layout->addWidget(buildReadings(survey, title, parts, card));
 
     layout->addSpacing(6);

@@ -1,0 +1,145 @@
+#include "cargo_uncertainty_section.h"
+
+#include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
+#include "report/cargo_uncertainty_text.h"
+#include "report/ui/uncertainty_budget_chart.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QTableWidget>
+
+namespace keltora {
+
+namespace {
+
+const QColor darkBlue {0x0F, 0x2D, 0x4F};
+const QColor grey {0x5F, 0x6B, 0x7A};
+const QColor withinTeal {0x00, 0x7F, 0x86};
+const QColor beyondAmber {0x9A, 0x5B, 0x00};
+const QColor cardBorder {0xD9, 0xE1, 0xEA};
+
+QLabel* textLabel(int pixelSize, bool bold, const QColor& colour, const QString& objectName)
+{
+    auto* label = new QLabel;
+    label->setObjectName(objectName);
+    label->setFont(theme::font(pixelSize, bold));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    kit::setTextColour(label, colour);
+    return label;
+}
+
+} // namespace
+
+CargoUncertaintySection::CargoUncertaintySection(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("cargoUncertaintyPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 18);
+    layout->setSpacing(10);
+
+    QLabel* title = textLabel(17, true, darkBlue, QStringLiteral("sectionTitle"));
+    title->setText(QStringLiteral("Cargo uncertainty"));
+    layout->addWidget(title);
+    m_headline = textLabel(24, true, withinTeal, QStringLiteral("uncertaintyHeadline"));
+    m_headline->setAccessibleName(QStringLiteral("Cargo weight with its uncertainty"));
+    layout->addWidget(m_headline);
+    m_allowance = textLabel(14, true, withinTeal, QStringLiteral("uncertaintyAllowance"));
+    m_allowance->setAccessibleName(QStringLiteral("Share of the 0.5 % allowance"));
+    layout->addWidget(m_allowance);
+    m_advice = textLabel(14, false, darkBlue, QStringLiteral("uncertaintyAdvice"));
+    m_advice->setAccessibleName(QStringLiteral("Which reading to take again"));
+    layout->addWidget(m_advice);
+    m_failure = textLabel(14, false, grey, QStringLiteral("uncertaintyFailure"));
+    layout->addWidget(m_failure);
+
+    m_chart = new UncertaintyBudgetChart;
+    layout->addWidget(m_chart);
+
+    m_table = new QTableWidget(0, 5);
+    m_table->setObjectName(QStringLiteral("uncertaintyBudgetTable"));
+    m_table->setAccessibleName(QStringLiteral("Uncertainty budget"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Input"), QStringLiteral("Standard uncertainty"),
+        QStringLiteral("Sensitivity"), QStringLiteral("Contribution"), QStringLiteral("Share")});
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 5; ++column)
+        m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setFont(theme::font(12));
+    QPalette palette = m_table->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, darkBlue);
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, darkBlue);
+    palette.setColor(QPalette::Button, QColor(0xF2, 0xF6, 0xF9));
+    palette.setColor(QPalette::ButtonText, darkBlue);
+    m_table->setPalette(palette);
+    m_table->horizontalHeader()->setPalette(palette);
+    layout->addWidget(m_table);
+
+    m_method = textLabel(12, false, grey, QStringLiteral("uncertaintyMethod"));
+    layout->addWidget(m_method);
+    hide();
+}
+
+void CargoUncertaintySection::showUncertainty(const std::optional<CargoUncertainty>& uncertainty)
+{
+    setVisible(uncertainty.has_value());
+    if (!uncertainty)
+        return;
+    const bool ok = uncertainty->succeeded();
+    m_headline->setVisible(ok);
+    m_allowance->setVisible(ok);
+    m_advice->setVisible(ok && !uncertainty->advice.isEmpty());
+    m_chart->setVisible(ok);
+    m_table->setVisible(ok);
+    m_method->setVisible(ok);
+    m_failure->setVisible(!ok);
+    if (!ok) {
+        m_failure->setText(QStringLiteral("The uncertainty cannot be worked out: ") + uncertainty->failure);
+        return;
+    }
+    m_headline->setText(uncertaintyHeadline(*uncertainty));
+    const QColor colour = beyondAllowance(*uncertainty) ? beyondAmber : withinTeal;
+    kit::setTextColour(m_allowance, colour);
+    m_allowance->setText(allowanceText(*uncertainty));
+    m_advice->setText(uncertainty->advice);
+    m_method->setText(methodStatement(*uncertainty));
+    m_chart->setBudget(uncertainty->budget);
+
+    m_table->setRowCount(int(uncertainty->budget.size()));
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const BudgetRowText text = budgetRowText(uncertainty->budget[std::size_t(row)]);
+        const QString cells[] = {text.input, text.uncertainty, text.sensitivity, text.contribution, text.share};
+        for (int column = 0; column < 5; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(row, column, item);
+        }
+    }
+    m_table->resizeRowsToContents();
+    int height = m_table->horizontalHeader()->height() + 2 * m_table->frameWidth();
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        height += m_table->rowHeight(row);
+    m_table->setFixedHeight(height);
+}
+
+void CargoUncertaintySection::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(cardBorder, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+} // namespace keltora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "calculation/uncertainty.h"
+
+#include <QFrame>
+
+#include <optional>
+
+class QLabel;
+class QTableWidget;
+
+namespace keltora {
+
+class UncertaintyBudgetChart;
+
+// The Report tab's "Cargo uncertainty" card: the cargo with its 95 % interval, the share of the
+// 0.5 % allowance it takes (amber beyond it), the line that says which reading to take again,
+// the budget as a table and as bars, and how the figure was found. Hidden without a cargo.
+class CargoUncertaintySection : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit CargoUncertaintySection(QWidget* parent = nullptr);
+
+    void showUncertainty(const std::optional<CargoUncertainty>& uncertainty);
+
+    QLabel* headline() const { return m_headline; }
+    QLabel* allowance() const { return m_allowance; }
+    QLabel* advice() const { return m_advice; }
+    QTableWidget* budgetTable() const { return m_table; }
+    UncertaintyBudgetChart* chart() const { return m_chart; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_headline = nullptr;
+    QLabel* m_allowance = nullptr;
+    QLabel* m_advice = nullptr;
+    QLabel* m_failure = nullptr;
+    QLabel* m_method = nullptr;
+    QTableWidget* m_table = nullptr;
+    UncertaintyBudgetChart* m_chart = nullptr;
+};
+
+} // namespace keltora
