@@ -55,9 +55,11 @@ QString positionWord(SurveyRole role)
     switch (role) {
     case SurveyRole::fpPort:
     case SurveyRole::fpStbd:
+    case SurveyRole::fpDistance:
         return QStringLiteral("forward");
     case SurveyRole::midPort:
     case SurveyRole::midStbd:
+    case SurveyRole::midDistance:
         return QStringLiteral("midship");
     default:
         return QStringLiteral("aft");

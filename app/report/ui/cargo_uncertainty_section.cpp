@@ -90,6 +90,23 @@ CargoUncertaintySection::CargoUncertaintySection(QWidget* parent)
     hide();
 }
 
+void CargoUncertaintySection::showJob(
+    const SurveySnapshot& snapshot, const UncertaintySettings& settings, bool bothCurrent)
+{
+    if (!bothCurrent) {
+        m_shownJob.clear();
+        showUncertainty(std::nullopt);
+        return;
+    }
+    const QString job = snapshot.storedSurvey(Survey::initial).signature + QStringLiteral("||")
+        + snapshot.storedSurvey(Survey::final).signature + QStringLiteral("||")
+        + QString::fromStdString(uncertaintySettingsJson(settings).dump());
+    if (job == m_shownJob)
+        return;
+    m_shownJob = job;
+    showUncertainty(calculateUncertainty(snapshot, settings));
+}
+
 void CargoUncertaintySection::showUncertainty(const std::optional<CargoUncertainty>& uncertainty)
 {
     setVisible(uncertainty.has_value());
@@ -109,7 +126,8 @@ void CargoUncertaintySection::showUncertainty(const std::optional<CargoUncertain
     }
     m_headline->setText(uncertaintyHeadline(*uncertainty));
     const QColor colour = beyondAllowance(*uncertainty) ? beyondAmber : withinTeal;
-    kit::setTextColour(m_allowance, colour);
+    // A rule of the label's own: in the application the palette change alone left the first colour.
+    m_allowance->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     m_allowance->setText(allowanceText(*uncertainty));
     m_advice->setText(uncertainty->advice);
     m_method->setText(methodStatement(*uncertainty));

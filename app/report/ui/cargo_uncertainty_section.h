@@ -3,6 +3,7 @@
 #include "calculation/uncertainty.h"
 
 #include <QFrame>
+#include <QString>
 
 #include <optional>
 
@@ -22,6 +23,9 @@ class CargoUncertaintySection : public QFrame
 public:
     explicit CargoUncertaintySection(QWidget* parent = nullptr);
 
+    // Shows the uncertainty of the job's cargo when both surveys are current, else hides the
+    // card. The figure is worked out again only when the surveys or the settings have changed.
+    void showJob(const SurveySnapshot& snapshot, const UncertaintySettings& settings, bool bothCurrent);
     void showUncertainty(const std::optional<CargoUncertainty>& uncertainty);
 
     QLabel* headline() const { return m_headline; }
@@ -41,6 +45,7 @@ private:
     QLabel* m_method = nullptr;
     QTableWidget* m_table = nullptr;
     UncertaintyBudgetChart* m_chart = nullptr;
+    QString m_shownJob; // the signatures and settings the card shows, empty when hidden
 };
 
 } // namespace keltora

@@ -891,9 +891,7 @@ void DraftReportView::refresh()
         m_headline->setFont(theme::font(18, true));
         kit::setTextColour(m_headline, grey);
     }
-    m_uncertainty->showUncertainty(both
-            ? std::optional<CargoUncertainty>(calculateUncertainty(snapshot, m_state->uncertaintySettings()))
-            : std::nullopt);
+    m_uncertainty->showJob(snapshot, m_state->uncertaintySettings(), both);
     m_initialNet->setText(figureText(initial, resultFigure(&R::netDisplacement), false));
     m_finalNet->setText(figureText(final, resultFigure(&R::netDisplacement), false));
 
