@@ -3,6 +3,7 @@
 #include "calculation/survey_reading_warnings.h"
 #include "common/asset_paths.h"
 #include "common/errors.h"
+#include "report/cargo_uncertainty_text.h"
 #include "report/pdf_info_update.h"
 #include "workspace/survey_model.h"
 
@@ -58,6 +59,7 @@ constexpr double bodyTop = marginTop + headerHeight;
 constexpr double bodyBottom = pageHeight - marginBottom - footerHeight;
 
 const QString dash = QStringLiteral("—");
+const QColor amberText {0x9A, 0x5B, 0x00};
 
 // The family names under which the two font files were registered, once per file content.
 QString registeredFamily(const QByteArray& fontFile, const char* which)
@@ -643,6 +645,49 @@ void footer(const Canvas& c, const DraftReportPdfData& data, int page, int pages
     c.text({QStringLiteral("Page %1 / %2").arg(page).arg(pages), 8, false, grey}, row, Qt::AlignRight);
 }
 
+// The cargo's uncertainty on a page of its own: the cargo with its interval, the allowance it
+// takes, what to read again, the budget's largest lines and how the figure was found.
+void cargoUncertainty(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
+{
+    if (!data.uncertainty)
+        return;
+    const CargoUncertainty& uncertainty = *data.uncertainty;
+    body.pageBreak();
+    body.heading(QStringLiteral("Cargo uncertainty"));
+    const Run headline {uncertaintyHeadline(uncertainty), 18, true, darkBlue};
+    const double padding = 14;
+    const double height = padding + canvas.lineHeight(18, true) + padding;
+    const double ascent = canvas.ascent(headline);
+    body.blocks.push_back({height, [=](const Canvas& c, double top) {
+                               const QRectF box(marginLeft, top, contentWidth, height);
+                               c.fill(box, lightGreyBlue, 5);
+                               c.outline(box, boxBorder, 0.75, 5);
+                               c.text(headline, marginLeft + padding, top + padding + ascent);
+                           }});
+    body.space(8);
+    body.paragraph(allowanceText(uncertainty), beyondAllowance(uncertainty) ? amberText : darkBlue);
+    if (!uncertainty.advice.isEmpty())
+        body.paragraph(uncertainty.advice, darkBlue);
+    body.heading(QStringLiteral("Uncertainty budget"));
+    body.row({QStringLiteral("Input"), QStringLiteral("Sensitivity"), QStringLiteral("Contribution")}, true, false);
+    bool shaded = true;
+    const std::size_t shown = std::min<std::size_t>(uncertainty.budget.size(), 10);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const BudgetRowText row = budgetRowText(uncertainty.budget[i]);
+        body.row({row.input + QStringLiteral(" (u = ") + row.uncertainty + u')', row.sensitivity,
+                     row.contribution + QStringLiteral(" · ") + row.share},
+            false, shaded);
+        shaded = !shaded;
+    }
+    if (uncertainty.budget.size() > shown) {
+        body.paragraph(QStringLiteral("%1 more inputs give the rest, each less than the last above.")
+                           .arg(uncertainty.budget.size() - shown),
+            grey);
+    }
+    body.space(6);
+    body.paragraph(methodStatement(uncertainty), grey);
+}
+
 // Where each block goes: its page and its top edge.
 struct Placement
 {
@@ -733,7 +778,14 @@ QByteArray builtInLogo()
 
 DraftReportPdfData gather(const SurveyModel& state, const QDateTime& now)
 {
-    return gather(state.snapshot(), state.companyLogo(), now);
+    const SurveySnapshot snapshot = state.snapshot();
+    DraftReportPdfData data = gather(snapshot, state.companyLogo(), now);
+    if (data.initialSurvey.valid && data.finalSurvey.valid) {
+        CargoUncertainty uncertainty = calculateUncertainty(snapshot, state.uncertaintySettings());
+        if (uncertainty.succeeded())
+            data.uncertainty = std::move(uncertainty);
+    }
+    return data;
 }
 
 DraftReportPdfData gather(
@@ -832,6 +884,7 @@ QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, 
         tanks(body, canvas, data);
         readingChecks(body, data);
         signatures(body, canvas, data);
+        cargoUncertainty(body, canvas, data);
 
         int pages = 1;
         const std::vector<Placement> placements = flow(body.blocks, &pages);

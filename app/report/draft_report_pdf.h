@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculation/uncertainty.h"
 #include "report/draft_report_survey.h"
 #include "report/report_tanks.h"
 
@@ -46,6 +47,8 @@ struct DraftReportPdfData
     QString reportDate;
     QByteArray logo; // image file bytes
     QDateTime creationTime; // the document's creation date; the current time when not set
+    // The cargo's uncertainty, printed on a page of its own after the signatures; none without a cargo.
+    std::optional<CargoUncertainty> uncertainty;
 };
 
 class SurveyModel;
@@ -65,7 +68,7 @@ QByteArray builtInLogo();
 
 // The report's data read from the state now: both surveys as currently valid, the typed
 // particulars, deductions and signatures, the chosen logo or the built-in one, the date and a
-// freshly drawn report number of `now`.
+// freshly drawn report number of `now`, and the cargo's uncertainty under the state's settings.
 DraftReportPdfData gather(const SurveyModel& state, const QDateTime& now);
 // The same from a snapshot of the job and its chosen logo (the built-in one when none).
 DraftReportPdfData gather(
