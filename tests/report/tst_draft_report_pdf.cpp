@@ -62,7 +62,7 @@ private Q_SLOTS:
         loadWorkedExample(state);
         const QByteArray pdf = buildReport(workedExampleData(state));
         QVERIFY(pdf.startsWith("%PDF-"));
-        QCOMPARE(pdfPageCount(pdf), 2);
+        QCOMPARE(pdfPageCount(pdf), 3);
 
         const QString first = pdfText(pdf, 1);
         verifyInOrder(first,
@@ -84,6 +84,15 @@ private Q_SLOTS:
                 "Draft Surveyor"});
         // The body of page 2 starts with the details heading, right under the page header.
         verifyInOrder(second, {"CORVANTA / MARITIME", "Hydrostatic calculation details"});
+        QVERIFY(!second.contains("Cargo uncertainty"));
+
+        // The last page: the cargo with its interval, the allowance, what to read again, the
+        // budget's largest lines and the method.
+        verifyInOrder(pdfText(pdf, 3),
+            {"CORVANTA / MARITIME", "Cargo uncertainty", "4,479.6 t ± ", " t (95 %)", "of the 0.5 % allowance",
+                "Most of the uncertainty comes from the initial ballast water", "Uncertainty budget", "Input",
+                "Sensitivity", "Contribution", "Initial ballast water (u = 15.0 t)", "1.00 t per t", "15.0 t · 43 %",
+                "Uncertainty by the GUM (JCGM 100:2008)", "100,000 Monte Carlo trials", "Page 3 / 3"});
     }
 
     void workedExampleFigures_data()
@@ -152,7 +161,7 @@ private Q_SLOTS:
             }
         }).result();
         QCOMPARE(failure, QString());
-        QCOMPARE(pdfPageCount(pdf), 2);
+        QCOMPARE(pdfPageCount(pdf), 3);
         QVERIFY(pdfText(pdf, 1).contains("Cargo loaded 4479.64 t"));
     }
 
@@ -433,7 +442,8 @@ private Q_SLOTS:
         data.signatures = {{QStringLiteral("Chief Officer"), name}, {QStringLiteral("Master"), name},
             {QStringLiteral("Draft Surveyor"), name}};
         const QByteArray pdf = buildReport(data);
-        const int pages = pdfPageCount(pdf);
+        // The signatures close the surveys' pages, before the cargo uncertainty's page.
+        const int pages = pdfPageCount(pdf) - (data.uncertainty ? 1 : 0);
         const QString boxes = popplerTool(QStringLiteral("pdftotext"),
             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(pages), QStringLiteral("-l"),
                 QString::number(pages)},

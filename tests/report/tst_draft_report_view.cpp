@@ -659,11 +659,12 @@ private Q_SLOTS:
             device.setPageMargins(QMarginsF());
             paintPdfPages(device, pdf);
         }
-        QCOMPARE(pdfPageCount(printed), 2);
+        // The two pages of the surveys and the cargo uncertainty's page.
+        QCOMPARE(pdfPageCount(printed), 3);
         // The pages arrive as pictures of the document, not as a second typesetting.
         QVERIFY(pdfText(printed).trimmed().isEmpty());
         const QString images = popplerTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, printed);
-        QCOMPARE(images.split(u'\n', Qt::SkipEmptyParts).size(), 2 + 2);
+        QCOMPARE(images.split(u'\n', Qt::SkipEmptyParts).size(), 2 + 3);
 
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);

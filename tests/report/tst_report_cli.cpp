@@ -66,9 +66,18 @@ private Q_SLOTS:
             qPrintable(run.out));
         QVERIFY(run.err.contains("Final Disp = ")); // the diagnostic lines go to standard error
         const QByteArray pdf = readFileBytes(output);
-        QCOMPARE(pdfPageCount(pdf), 2);
+        QCOMPARE(pdfPageCount(pdf), 3);
         const QString first = pdfText(pdf, 1);
         QVERIFY(first.contains("Cargo loaded 4479.64 t"));
+        // The last page: the cargo with its interval and the budget.
+        const QString last = pdfText(pdf, 3);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Cargo uncertainty\\n4,479\\.6 t ± \\d+\\.\\d t \\(95 %\\)"),
+                     QRegularExpression::MultilineOption)
+                     .match(last)
+                     .hasMatch(),
+            qPrintable(last));
+        QVERIFY(last.contains(QStringLiteral("Uncertainty budget")));
+        QVERIFY(last.contains(QStringLiteral("Monte Carlo trials (JCGM 101:2008)")));
         QCOMPARE(tableLine(first, "Quarter mean draft"), QStringLiteral("Quarter mean draft 7.1150 m 8.2870 m"));
         QVERIFY(popplerTool(QStringLiteral("pdfinfo"), {}, pdf).contains("Author:          Keltora / Corvanta"));
     }
