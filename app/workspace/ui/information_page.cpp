@@ -246,6 +246,35 @@ InformationPage::InformationPage(QWidget* parent)
         },
         content));
 
+    layout->addWidget(informationSection(QStringLiteral("7. Uncertainty of the cargo"),
+        {
+            QStringLiteral(
+                "The cargo is stated with its 95 % interval, worked out by the GUM (JCGM 100:2008): each input's "
+                "standard uncertainty, the cargo's sensitivity to it by central differences of the calculation, "
+                "combined by the law of propagation. What both surveys share (the hydrostatic table, the LBP, the "
+                "mark offsets, the keel and the lightship) is one input, so what cancels between the surveys "
+                "cancels. A Monte Carlo run of 100,000 trials (JCGM 101:2008) checks it; where the two 95 % "
+                "intervals differ by more than 10 %, the Monte Carlo interval is the one shown."),
+            QStringLiteral("A draught survey is accepted within about 0.5 % of the cargo; the report shows the share "
+                           "of that allowance the interval takes, in amber beyond it."),
+            QStringLiteral(
+                "Defaults, each of which can be changed and is saved with the survey. Draught readings, chosen on "
+                "each survey card (engineering judgement: the marks are 10 cm figures read by eye): calm water "
+                "read from a boat 0.5 cm, moderate waves 1.5 cm, swell or poor visibility 3 cm. Water density "
+                "(engineering judgement): hydrometer 0.0002 t/m³ (read to its 0.0005 t/m³ marks, and its "
+                "calibration), sampling 0.0003 t/m³ (the water varies along the hull and with depth)."),
+            QStringLiteral(
+                "Keel thickness 2 mm and mark offsets 5 cm (engineering judgement: figures taken from the drawings "
+                "and the capacity plan). Typed deductible weights 1 % of each, tank soundings 1 cm and tank "
+                "calibration tables 0.5 % of their volumes (engineering judgement: weights worked out aboard "
+                "from soundings)."),
+            QStringLiteral("The hydrostatic table: half a unit of the last printed digit of each column, taken as "
+                           "rectangular (GUM F.2.2.1: u = 0.29 × that digit), or the tolerance its maker states. No "
+                           "published standard we can name gives the other figures; they are stated here so that a "
+                           "surveyor can judge and change them."),
+        },
+        content));
+
     layout->addWidget(informationSection(QStringLiteral("Reference material"),
         {
             QStringLiteral(

@@ -186,6 +186,7 @@ void InformationPageTest::headingsAndSectionsInOrder()
         "4. Hydrostatics and trim corrections",
         "5. LCF data and sign conventions",
         "6. List, density, deductions and cargo",
+        "7. Uncertainty of the cargo",
         "Reference material",
     };
     QCOMPARE(shown, expected);
@@ -292,7 +293,7 @@ void InformationPageTest::everyParagraphIsSelectable()
 {
     InformationPage page;
     const QList<QLabel*> paragraphs = labelsNamed(&page, QStringLiteral("informationParagraph"));
-    QCOMPARE(paragraphs.size(), 27);
+    QCOMPARE(paragraphs.size(), 32);
     for (const QLabel* paragraph : paragraphs) {
         QVERIFY2(paragraph->textInteractionFlags().testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard),
             qPrintable(paragraph->text()));
@@ -344,7 +345,7 @@ void InformationPageTest::cardsFillTheWidthAndLogoIsCentred()
     QVERIFY(content);
     QCOMPARE(content->width(), page.viewport()->width());
     const QList<QWidget*> cards = content->findChildren<QWidget*>(QStringLiteral("informationSection"));
-    QCOMPARE(cards.size(), 10);
+    QCOMPARE(cards.size(), 11);
     const int margins = content->layout()->contentsMargins().left() + content->layout()->contentsMargins().right();
     for (const QWidget* card : cards)
         QCOMPARE(card->width(), content->width() - margins);
@@ -369,7 +370,7 @@ void InformationPageTest::missingLogoShowsNothing()
     setAssetRoot(previous);
 
     QVERIFY(!page.findChild<QLabel*>(QStringLiteral("informationLogo")));
-    QCOMPARE(page.findChildren<QWidget*>(QStringLiteral("informationSection")).size(), 10);
+    QCOMPARE(page.findChildren<QWidget*>(QStringLiteral("informationSection")).size(), 11);
 }
 
 void InformationPageTest::aboutDialog()
