@@ -3,6 +3,7 @@
 #include "report/ui/cargo_uncertainty_section.h"
 #include "report/ui/draft_report_view.h"
 #include "report/ui/uncertainty_budget_chart.h"
+#include "report/ui/uncertainty_settings_editor.h"
 #include "report_test_support.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
@@ -10,6 +11,7 @@
 #include "workspace/ui/draft_survey_form_view.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -142,6 +144,38 @@ private Q_SLOTS:
         UncertaintySettings settings;
         screen.state.setUncertaintySettings(settings);
         QCOMPARE(box->currentIndex(), 0);
+    }
+
+    // Every other input's uncertainty is set in the card: typed into its box, kept in the model,
+    // and the figure follows; "Last printed digit" is the table without a stated tolerance.
+    void theCardSetsTheInputsUncertainties()
+    {
+        Screen screen;
+        UncertaintySettingsEditor* editor = screen.section()->settingsEditor();
+        QDoubleSpinBox* hydrometer = editor->box("hydrometerUncertainty");
+        QDoubleSpinBox* tolerance = editor->box("tableToleranceUncertainty");
+        QVERIFY(hydrometer && tolerance);
+        QVERIFY(!hydrometer->accessibleName().isEmpty());
+        QCOMPARE(hydrometer->value(), UncertaintySettings().hydrometer);
+        QCOMPARE(tolerance->text(), QStringLiteral("Last printed digit"));
+        const QString before = screen.section()->headline()->text();
+        hydrometer->setFocus();
+        hydrometer->selectAll();
+        QTest::keyClicks(hydrometer, QStringLiteral("0.0020"));
+        QTest::keyClick(hydrometer, Qt::Key_Return);
+        QCOMPARE(screen.state.uncertaintySettings().hydrometer, 0.002);
+        QTRY_VERIFY(screen.section()->headline()->text() != before);
+        tolerance->setValue(15.0);
+        QCOMPARE(screen.state.uncertaintySettings().tableTolerance, std::optional<double>(15.0));
+        tolerance->setValue(0.0);
+        QVERIFY(!screen.state.uncertaintySettings().tableTolerance);
+
+        // Settings opened from elsewhere show in the boxes.
+        UncertaintySettings opened;
+        opened.keelThickness = 0.004;
+        screen.state.setUncertaintySettings(opened);
+        QCOMPARE(editor->box("keelThicknessUncertainty")->value(), 0.004);
+        QCOMPARE(hydrometer->value(), opened.hydrometer);
     }
 };
 

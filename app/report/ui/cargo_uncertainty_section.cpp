@@ -4,6 +4,7 @@
 #include "common/ui/widget_kit.h"
 #include "report/cargo_uncertainty_text.h"
 #include "report/ui/uncertainty_budget_chart.h"
+#include "report/ui/uncertainty_settings_editor.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -34,7 +35,7 @@ QLabel* textLabel(int pixelSize, bool bold, const QColor& colour, const QString&
 
 } // namespace
 
-CargoUncertaintySection::CargoUncertaintySection(QWidget* parent)
+CargoUncertaintySection::CargoUncertaintySection(SurveyModel& model, QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("cargoUncertaintyPanel"));
@@ -87,6 +88,12 @@ CargoUncertaintySection::CargoUncertaintySection(QWidget* parent)
 
     m_method = textLabel(12, false, grey, QStringLiteral("uncertaintyMethod"));
     layout->addWidget(m_method);
+    QLabel* settingsTitle = textLabel(14, true, darkBlue, QStringLiteral("uncertaintySettingsTitle"));
+    settingsTitle->setText(QStringLiteral("Standard uncertainties of the inputs (the readings' follow each survey's "
+                                          "reading condition on the Draft Survey tab)"));
+    layout->addWidget(settingsTitle);
+    m_settings = new UncertaintySettingsEditor(model, this);
+    layout->addWidget(m_settings);
     hide();
 }
 

@@ -12,7 +12,9 @@ class QTableWidget;
 
 namespace keltora {
 
+class SurveyModel;
 class UncertaintyBudgetChart;
+class UncertaintySettingsEditor;
 
 // The Report tab's "Cargo uncertainty" card: the cargo with its 95 % interval, the share of the
 // 0.5 % allowance it takes (amber beyond it), the line that says which reading to take again,
@@ -21,7 +23,7 @@ class CargoUncertaintySection : public QFrame
 {
     Q_OBJECT
 public:
-    explicit CargoUncertaintySection(QWidget* parent = nullptr);
+    explicit CargoUncertaintySection(SurveyModel& model, QWidget* parent = nullptr);
 
     // Shows the uncertainty of the job's cargo when both surveys are current, else hides the
     // card. The figure is worked out again only when the surveys or the settings have changed.
@@ -33,6 +35,7 @@ public:
     QLabel* advice() const { return m_advice; }
     QTableWidget* budgetTable() const { return m_table; }
     UncertaintyBudgetChart* chart() const { return m_chart; }
+    UncertaintySettingsEditor* settingsEditor() const { return m_settings; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +48,7 @@ private:
     QLabel* m_method = nullptr;
     QTableWidget* m_table = nullptr;
     UncertaintyBudgetChart* m_chart = nullptr;
+    UncertaintySettingsEditor* m_settings = nullptr;
     QString m_shownJob; // the signatures and settings the card shows, empty when hidden
 };
 

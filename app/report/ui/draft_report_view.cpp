@@ -754,7 +754,7 @@ void DraftReportView::build()
         m_resultCard->layout()->addWidget(holder);
         layout->addWidget(m_resultCard);
     }
-    m_uncertainty = new CargoUncertaintySection;
+    m_uncertainty = new CargoUncertaintySection(*m_state);
     layout->addWidget(m_uncertainty);
 
     // The signature blocks.
