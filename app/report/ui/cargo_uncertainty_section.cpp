@@ -89,8 +89,8 @@ CargoUncertaintySection::CargoUncertaintySection(SurveyModel& model, QWidget* pa
     m_method = textLabel(12, false, grey, QStringLiteral("uncertaintyMethod"));
     layout->addWidget(m_method);
     QLabel* settingsTitle = textLabel(14, true, darkBlue, QStringLiteral("uncertaintySettingsTitle"));
-    settingsTitle->setText(QStringLiteral("Standard uncertainties of the inputs (the readings' follow each survey's "
-                                          "reading condition on the Draft Survey tab)"));
+    settingsTitle->setText(QStringLiteral("Standard uncertainties of the inputs; the readings follow each survey's "
+                                          "reading condition on the Draft Survey tab"));
     layout->addWidget(settingsTitle);
     m_settings = new UncertaintySettingsEditor(model, this);
     layout->addWidget(m_settings);
