@@ -75,6 +75,8 @@ CargoUncertaintySection::CargoUncertaintySection(SurveyModel& model, QWidget* pa
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setFont(theme::font(12));
+    // The page decides the width; the input column gives way first.
+    m_table->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QPalette palette = m_table->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, darkBlue);

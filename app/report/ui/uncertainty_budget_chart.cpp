@@ -14,7 +14,7 @@ namespace keltora {
 namespace {
 
 constexpr int rowHeight = 24;
-constexpr int labelWidth = 260;
+constexpr int widestLabel = 260;
 constexpr int valueWidth = 110;
 const QColor barColour {0x17, 0x64, 0x9B};
 const QColor textColour {0x0F, 0x2D, 0x4F};
@@ -45,12 +45,12 @@ void UncertaintyBudgetChart::setBudget(const std::vector<BudgetLine>& budget)
 
 QSize UncertaintyBudgetChart::sizeHint() const
 {
-    return {labelWidth + valueWidth + 300, rowHeight * std::max<int>(1, int(m_lines.size())) + 4};
+    return {widestLabel + valueWidth + 300, rowHeight * std::max<int>(1, int(m_lines.size())) + 4};
 }
 
 QSize UncertaintyBudgetChart::minimumSizeHint() const
 {
-    return {labelWidth + valueWidth + 80, sizeHint().height()};
+    return {300, sizeHint().height()};
 }
 
 void UncertaintyBudgetChart::paintEvent(QPaintEvent*)
@@ -61,6 +61,8 @@ void UncertaintyBudgetChart::paintEvent(QPaintEvent*)
     double largest = 0.0;
     for (const BudgetLine& line : m_lines)
         largest = std::max(largest, line.contribution);
+    // The labels take up to a third of a narrow chart, elided beyond it.
+    const int labelWidth = std::min(widestLabel, width() / 3);
     const int barSpace = std::max(20, width() - labelWidth - valueWidth);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const BudgetLine& line = m_lines[i];

@@ -4,8 +4,10 @@
 #include "common/ui/theme.h"
 #include "workspace/survey_model.h"
 
+#include "report/ui/flow_layout.h"
+
+#include <QBoxLayout>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
 #include <QLabel>
 
 namespace keltora {
@@ -44,18 +46,19 @@ UncertaintySettingsEditor::UncertaintySettingsEditor(SurveyModel& model, QWidget
     , m_model(model)
 {
     setObjectName(QStringLiteral("uncertaintySettingsEditor"));
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    int index = 0;
+    // Caption and box side by side, as many pairs a row as the page's width takes.
+    auto* flow = new FlowLayout(18, 6, this);
     for (const SettingField& field : fields) {
-        auto* caption = new QLabel(QString::fromUtf8(field.label), this);
+        auto* pair = new QWidget(this);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto* caption = new QLabel(QString::fromUtf8(field.label), pair);
         caption->setFont(theme::font(12, true));
         QPalette palette = caption->palette();
         palette.setColor(QPalette::WindowText, darkBlue);
         caption->setPalette(palette);
-        auto* box = new QDoubleSpinBox(this);
+        auto* box = new QDoubleSpinBox(pair);
         box->setObjectName(QLatin1String(field.objectName));
         box->setAccessibleName(QString::fromUtf8(field.label) + QStringLiteral(" standard uncertainty"));
         box->setDecimals(field.decimals);
@@ -68,13 +71,11 @@ UncertaintySettingsEditor::UncertaintySettingsEditor(SurveyModel& model, QWidget
             box->setSpecialValueText(QStringLiteral("Last printed digit"));
         }
         caption->setBuddy(box);
-        const int row = index / 4;
-        const int column = (index % 4) * 2;
-        grid->addWidget(caption, row, column, Qt::AlignRight);
-        grid->addWidget(box, row, column + 1);
+        row->addWidget(caption);
+        row->addWidget(box);
+        flow->addWidget(pair);
         m_boxes.push_back(box);
         connect(box, &QDoubleSpinBox::valueChanged, this, &UncertaintySettingsEditor::store);
-        ++index;
     }
     showModel();
     connect(&m_model, &SurveyModel::changed, this, [this](SurveyChanges what) {
