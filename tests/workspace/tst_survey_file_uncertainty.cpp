@@ -104,6 +104,18 @@ private Q_SLOTS:
         }
     }
 
+    // A version that does not know a member of the file opens it all the same: the reader takes
+    // the members it knows by name, so a file from a later version opens here, and ours there.
+    void aMemberTheReaderDoesNotKnowIsLeftAlone()
+    {
+        Json file = Json::parse(workedExampleBytes().toStdString());
+        file["aLaterMember"] = Json::parse(R"({"readingConditions": {"initial": "swell"}})");
+        SurveyModel state;
+        applySurveyFile(state, parseSurveyFile(QByteArray::fromStdString(file.dump())));
+        QVERIFY(state.uncertaintySettings() == UncertaintySettings());
+        QCOMPARE(state.text(Particular::lbp), QStringLiteral("180"));
+    }
+
     // Members the settings do not know and nulls are left alone: a later version's file opens.
     void unknownMembersAndNullsKeepTheDefaults()
     {
