@@ -6,7 +6,7 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    nlohmann-json3-dev zlib1g-dev libzip-dev qt6-pdf-dev libqt6opengl6-dev libtinyobjloader-dev
+    nlohmann-json3-dev zlib1g-dev libzip-dev libqpdf-dev libqt6opengl6-dev libtinyobjloader-dev
     # run: the X11 platform plug-in, the desktop's image formats, OpenGL in software when need be
     qt6-qpa-plugins qt6-image-formats-plugins libgl1-mesa-dri
     # test: a real X server, the Windows cross compiler for the host's Windows-only file,

@@ -18,7 +18,7 @@ namespace {
 
 struct BuildOutcome
 {
-    QByteArray pdf;
+    ReportDocument report;
     QString error;
 };
 
@@ -57,7 +57,7 @@ void exportPdf(KeltoraHomeState& state, ReportServices& services, QWidget* scree
                 return;
             }
             try {
-                services.print(outcome.pdf, jobName);
+                services.print(outcome.report, jobName);
             } catch (const std::exception& error) {
                 if (statePointer && screenPointer)
                     showFailure(*statePointer, errorDescription(error));
@@ -66,7 +66,9 @@ void exportPdf(KeltoraHomeState& state, ReportServices& services, QWidget* scree
     watcher->setFuture(QtConcurrent::run([data = std::move(data), fonts = std::move(fonts)]() {
         BuildOutcome outcome;
         try {
-            outcome.pdf = DraftReportPdf::build(data, fonts.regular, fonts.bold);
+            outcome.report.pdf = DraftReportPdf::build(data, fonts.regular, fonts.bold);
+            outcome.report.data = data;
+            outcome.report.fonts = fonts;
         } catch (const std::exception& error) {
             outcome.error = errorDescription(error);
         }
