@@ -8,7 +8,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
-#include <set>
 
 namespace keltora::pdf {
 
@@ -24,14 +23,17 @@ struct PageEntry
 };
 
 // The pages in order, walked here rather than by qpdf so that the tree's depth and size are
-// bounded and a tree that loops back on itself is read once.
+// bounded. A page the tree names twice is two pages, as a viewer shows it; a tree that loops back
+// on itself runs into the depth bound.
 std::vector<PageEntry> documentPages(QPDF& document)
 {
     QPDFObjectHandle root = document.getRoot().getKey("/Pages");
     if (!root.isDictionary())
         throw ReadFailure {notReadable};
     std::vector<PageEntry> pages;
-    std::set<QPDFObjGen> seen;
+    std::size_t nodes = 0;
+    const QString tooManyPages
+        = QStringLiteral("The PDF document has more than 2,000 pages, far more than a hydrostatic table.");
     struct Node
     {
         QPDFObjectHandle node;
@@ -44,11 +46,12 @@ std::vector<PageEntry> documentPages(QPDF& document)
         pending.pop_back();
         if (!current.node.isDictionary())
             continue;
-        const QPDFObjGen key = current.node.getObjGen();
-        if (key.isIndirect() && !seen.insert(key).second)
-            continue;
         if (current.depth > Bounds::pageTreeDepth)
-            throw ReadFailure {QStringLiteral("The page tree of the PDF document is more than 64 levels deep.")};
+            throw ReadFailure {QStringLiteral(
+                "The page tree of the PDF document is more than 64 levels deep, or loops back on itself.")};
+        // An honest tree has fewer inner nodes than pages; one shared many times over has more.
+        if (++nodes > 4 * std::size_t(Bounds::pages))
+            throw ReadFailure {tooManyPages};
         QPDFObjectHandle own = current.node.getKey("/Resources");
         QPDFObjectHandle resources = own.isDictionary() ? own : current.resources;
         QPDFObjectHandle kids = current.node.getKey("/Kids");
@@ -56,15 +59,13 @@ std::vector<PageEntry> documentPages(QPDF& document)
             // Pushed last to first, so the first kid is read first.
             for (int i = kids.getArrayNItems() - 1; i >= 0; --i) {
                 pending.push_back({kids.getArrayItem(i), resources, current.depth + 1});
-                if (pending.size() > std::size_t(Bounds::pages) + std::size_t(Bounds::pageTreeDepth) * 16)
-                    throw ReadFailure {QStringLiteral(
-                        "The PDF document has more than 2,000 pages, far more than a hydrostatic table.")};
+                if (pending.size() > 4 * std::size_t(Bounds::pages))
+                    throw ReadFailure {tooManyPages};
             }
         } else {
             pages.push_back({current.node, resources});
             if (pages.size() > std::size_t(Bounds::pages))
-                throw ReadFailure {
-                    QStringLiteral("The PDF document has more than 2,000 pages, far more than a hydrostatic table.")};
+                throw ReadFailure {tooManyPages};
         }
     }
     return pages;
