@@ -11,7 +11,7 @@ packages=(
     qt6-qpa-plugins qt6-image-formats-plugins libgl1-mesa-dri
     # test: a real X server, the Windows cross compiler for the host's Windows-only file,
     # PDF tools to read our PDFs back, writers of someone else's for the xlsx and PDF fixtures
-    xvfb xauth g++-mingw-w64-x86-64 poppler-utils python3-openpyxl ghostscript
+    xvfb xauth g++-mingw-w64-x86-64 poppler-utils python3-openpyxl ghostscript python3-cairo
     # reliability: libFuzzer targets are built with clang
     clang-14 libclang-rt-14-dev
     # package and check the desktop files: cpack's DEB generator (dpkg-shlibdeps), the validators

@@ -127,7 +127,7 @@ void InstallTest::layout_data()
              "lib/keltora/data/assets/models/bulk-carrier-ship.mtl", "share/applications/keltora.desktop",
              "share/mime/packages/keltora.xml", "share/metainfo/com.corvanta.Keltora.metainfo.xml",
              "share/doc/keltora/copyright", "share/doc/keltora/licenses/LGPL-3.0.txt",
-             "share/doc/keltora/licenses/GPL-3.0.txt", "share/doc/keltora/licenses/BSD-3-Clause-PDFium.txt",
+             "share/doc/keltora/licenses/GPL-3.0.txt", "share/doc/keltora/licenses/Apache-2.0-qpdf.txt",
              "share/doc/keltora/licenses/OFL-1.1-Inter.txt", "share/doc/keltora/licenses/Apache-2.0-Roboto.txt",
              "lib/keltora/data/assets/legal/components.json"})
         QTest::newRow(path) << QString::fromLatin1(path);
