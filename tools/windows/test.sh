@@ -35,7 +35,11 @@ export QT_PLUGIN_PATH=$(winpath "$KELTORA_WIN_QT/plugins")
 # From inside the build tree: a Linux helper a test starts (a fixture generator) takes the
 # Windows paths it is given as relative ones, and what it writes stays there.
 cd "$build/tests"
-for suite in common workspace calculation cli; do
+# Every test program but two, which check the Linux program and package and have no Windows form:
+#   tst_host     starts copies of the Linux host with broken data/app.so files beside it (the
+#                Windows host is checked by the probe below and by host_windows_build on Linux);
+#   tst_desktop  installs the Debian package and reads its desktop files and ldd listings.
+for suite in common workspace calculation cli hydro formats tanks report trimming vessel3d; do
     exe=$build/tests/tst_$suite.exe
     [ -f "$exe" ] || { fail "tst_$suite" "not built"; continue; }
     # One class a run, its results in a file of its own: QtTest writes to a file (a program
