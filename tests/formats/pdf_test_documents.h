@@ -97,14 +97,15 @@ inline QByteArray deflated(const QByteArray& data)
     return out;
 }
 
-// One page with the content and a Courier font /F1, and the extra objects from number 6 on
-// (1 catalogue, 2 pages, 3 page, 4 content, 5 font).
+// One page with the content and a Courier font /F1 (unless the resources name fonts of their
+// own), and the extra objects from number 6 on (1 catalogue, 2 pages, 3 page, 4 content, 5 font).
 inline QByteArray onePagePdf(
     const QByteArray& contentObject, const QByteArray& resources = {}, const QList<QByteArray>& extra = {})
 {
+    const QByteArray fonts = resources.contains("/Font") ? QByteArray() : QByteArray("/Font << /F1 5 0 R >> ");
     QList<QByteArray> objects {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> "
-            + resources + " >> >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << " + fonts + resources
+            + " >> >>",
         contentObject, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"};
     objects.append(extra);
     return pdfOfObjects(objects);

@@ -321,6 +321,28 @@ private Q_SLOTS:
                               "itself.");
     }
 
+    void aDirectFontIsReadOnce()
+    {
+        // A font written into the page's resources, with a large CMap, chosen 200,000 times: read
+        // once, the page reads at once (read per choice, it would take hours).
+        QByteArray cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                          "1 begincodespacerange <00> <FF> endcodespacerange\n";
+        for (int block = 0; block < 200; ++block) {
+            cmap += "100 beginbfchar\n";
+            for (int i = 0; i < 100; ++i)
+                cmap += i == 0 && block == 0 ? "<78> <0079>\n" : "<20> <0020>\n";
+            cmap += "endbfchar\n";
+        }
+        cmap += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+        QByteArray content;
+        for (int i = 0; i < 200'000; ++i)
+            content += "BT /D 9 Tf 40 800 Td (x) Tj ET\n";
+        const QByteArray pdf = onePagePdf(streamObject("/Filter /FlateDecode", deflated(content)),
+            "/Font << /D << /Type /Font /Subtype /Type1 /BaseFont /Courier /ToUnicode 6 0 R >> >>",
+            {streamObject({}, cmap)});
+        QCOMPARE(pdf::documentPageTexts(pdf, 5000), QStringList {QStringLiteral("y\n")});
+    }
+
     void hostileDocumentsStop()
     {
         QFETCH(QByteArray, pdf);

@@ -133,6 +133,8 @@ if [ ! -f "$KELTORA_WIN_DEPS/lib/cmake/qpdf/qpdfConfig.cmake" ]; then
     grep -q '<stdint.h>' qpdf/libqpdf/qpdf/rijndael.h ||
         sed -i '0,/^#include/s//#include <stdint.h>\n#include/' qpdf/libqpdf/qpdf/rijndael.h
     cp -n "$KELTORA_WIN_DEPS/lib/libzlib.dll.a" "$KELTORA_WIN_DEPS/lib/libz.dll.a"
+    # qpdf asks pkg-config for zlib and libjpeg first: the SDK's own .pc files, never the host's.
+    PKG_CONFIG_LIBDIR="$KELTORA_WIN_DEPS/lib/pkgconfig:$KELTORA_WIN_DEPS/share/pkgconfig" \
     cmake -G Ninja -S qpdf -B "$KELTORA_WINSDK/build-qpdf" -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_TOOLCHAIN" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$KELTORA_WIN_DEPS" -DCMAKE_PREFIX_PATH="$KELTORA_WIN_DEPS" \
         -DREQUIRE_CRYPTO_NATIVE=ON -DUSE_IMPLICIT_CRYPTO=OFF -DBUILD_STATIC_LIBS=OFF -DBUILD_DOC=OFF \
@@ -140,6 +142,7 @@ if [ ! -f "$KELTORA_WIN_DEPS/lib/cmake/qpdf/qpdfConfig.cmake" ]; then
         -DZLIB_H_PATH="$KELTORA_WIN_DEPS/include" -DZLIB_LIB_PATH="$KELTORA_WIN_DEPS/lib/libz.dll.a" \
         >"$logs/qpdf.log" 2>&1
     cmake --build "$KELTORA_WINSDK/build-qpdf" --parallel "$jobs" --target libqpdf >>"$logs/qpdf.log" 2>&1
+    # Only the library and its headers: the qpdf program and the examples are not built.
     cmake --install "$KELTORA_WINSDK/build-qpdf" --component dev >>"$logs/qpdf.log" 2>&1
     cmake --install "$KELTORA_WINSDK/build-qpdf" --component lib >>"$logs/qpdf.log" 2>&1
 fi

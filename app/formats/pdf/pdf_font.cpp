@@ -3,6 +3,7 @@
 #include "pdf_encodings.h"
 #include "pdf_standard_widths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -260,8 +261,19 @@ void Font::readComposite(QPDFObjectHandle dictionary)
 
 void Font::readToUnicode(const std::string& cmap)
 {
+    readMappings(cmap);
+    // Sorted by their first code for a binary search; where ranges overlap, the one that starts
+    // nearest before a code gives its text.
+    std::stable_sort(
+        m_ranges.begin(), m_ranges.end(), [](const Range& a, const Range& b) { return a.first < b.first; });
+}
+
+void Font::readMappings(const std::string& cmap)
+{
     CMapTokens tokens(cmap);
-    constexpr std::size_t maximumOperands = 1 << 16;
+    // More mappings than any font has codes: a CMap past this is hostile, the rest is not read.
+    constexpr std::size_t maximumMappings = 1 << 17;
+    std::size_t mappings = 0;
     for (CMapToken token = tokens.next(); token.kind != CMapToken::end; token = tokens.next()) {
         if (token.kind == CMapToken::word && token.text == "beginbfchar") {
             for (;;) {
@@ -271,7 +283,8 @@ void Font::readToUnicode(const std::string& cmap)
                 const CMapToken target = tokens.next();
                 if (target.kind != CMapToken::hex)
                     break;
-                m_unicode[hexValue(source.text)] = plainLetters(hexText(target.text));
+                if (++mappings < maximumMappings)
+                    m_unicode[hexValue(source.text)] = plainLetters(hexText(target.text));
             }
         } else if (token.kind == CMapToken::word && token.text == "beginbfrange") {
             for (;;) {
@@ -288,13 +301,13 @@ void Font::readToUnicode(const std::string& cmap)
                 if (target.kind == CMapToken::hex) {
                     range.start = hexText(target.text);
                 } else if (target.kind == CMapToken::open) {
-                    for (target = tokens.next(); target.kind == CMapToken::hex && range.texts.size() < maximumOperands;
+                    for (target = tokens.next(); target.kind == CMapToken::hex && ++mappings < maximumMappings;
                          target = tokens.next())
                         range.texts.push_back(plainLetters(hexText(target.text)));
                 } else {
                     break;
                 }
-                if (range.last >= range.first)
+                if (range.last >= range.first && ++mappings < maximumMappings)
                     m_ranges.push_back(std::move(range));
             }
         }
@@ -306,9 +319,13 @@ QString Font::mappedText(std::uint32_t code) const
     const auto found = m_unicode.find(code);
     if (found != m_unicode.end())
         return found->second;
-    for (const Range& range : m_ranges) {
-        if (code < range.first || code > range.last)
-            continue;
+    // The last range starting at or before the code.
+    auto after = std::upper_bound(m_ranges.begin(), m_ranges.end(), code,
+        [](std::uint32_t value, const Range& range) { return value < range.first; });
+    if (after != m_ranges.begin()) {
+        const Range& range = *(after - 1);
+        if (code > range.last)
+            return {};
         const std::uint32_t offset = code - range.first;
         if (!range.texts.empty())
             return offset < range.texts.size() ? range.texts[offset] : QString();

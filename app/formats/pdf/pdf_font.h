@@ -52,6 +52,7 @@ private:
     void readSimple(QPDFObjectHandle dictionary);
     void readComposite(QPDFObjectHandle dictionary);
     void readToUnicode(const std::string& cmap);
+    void readMappings(const std::string& cmap);
     QString mappedText(std::uint32_t code) const;
     double codeWidth(std::uint32_t code) const;
 
