@@ -277,6 +277,14 @@ private Q_SLOTS:
             << onePagePdf(streamObject("/Filter /FlateDecode", deflated(QByteArray(65 << 20, ' '))))
             << QStringLiteral("The PDF document holds a stream that unpacks to more than 64 MB, far more than a page "
                               "of text.");
+        // One 60 MB content named by nine pages: each page unpacks it again, 540 MB in all.
+        QList<QByteArray> shared {"<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R 3 0 R 3 0 R 3 0 R 3 0 R 3 0 R 3 0 R 3 0 R 3 0 R] /Count 9 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+            streamObject("/Filter /FlateDecode", deflated(QByteArray(60 << 20, ' ')))};
+        QTest::newRow("streams that inflate past 512 MB in all")
+            << pdfOfObjects(shared)
+            << QStringLiteral("The PDF document unpacks to more than 512 MB, far more than a hydrostatic table.");
         QTest::newRow("a drawing that draws itself")
             << onePagePdf(streamObject({}, "/X Do"), "/XObject << /X 6 0 R >>",
                    {streamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /X 6 0 R "

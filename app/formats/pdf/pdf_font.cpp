@@ -128,7 +128,7 @@ Font::Font(QPDFObjectHandle dictionary, Work& work)
         readSimple(dictionary);
     QPDFObjectHandle toUnicode = dictionary.getKey("/ToUnicode");
     if (toUnicode.isStream())
-        readToUnicode(*work.streamData(toUnicode));
+        readToUnicode(*work.streamData(toUnicode, false));
     // The width of a space, when the font has one.
     if (!m_composite) {
         if (m_widths.count(32))

@@ -131,8 +131,6 @@ public:
         }
     }
 
-    GraphicsState state;
-
 private:
     static double number(const std::vector<Operand>& operands, std::size_t index)
     {
@@ -288,6 +286,7 @@ private:
         m_lineMatrix = outerLine;
     }
 
+    GraphicsState state;
     Work& m_work;
     FontCache& m_fonts;
     std::vector<Glyph>& m_glyphs;
@@ -307,11 +306,11 @@ std::vector<Glyph> pageGlyphs(QPDFObjectHandle page, QPDFObjectHandle resources,
     std::string content;
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (contents.isStream()) {
-        content = *work.streamData(contents);
+        content = *work.streamData(contents, false);
     } else if (contents.isArray()) {
         const int count = contents.getArrayNItems();
         for (int i = 0; i < count; ++i) {
-            const std::shared_ptr<const std::string> piece = work.streamData(contents.getArrayItem(i));
+            const std::shared_ptr<const std::string> piece = work.streamData(contents.getArrayItem(i), false);
             // The same stream may stand many times in the list: the page's whole content is bounded too.
             if (std::int64_t(content.size() + piece->size()) > Bounds::streamBytes)
                 throw ReadFailure {QStringLiteral("Page %1 of the PDF document unpacks to more than 64 MB, far more "

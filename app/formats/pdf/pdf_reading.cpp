@@ -43,7 +43,7 @@ QString onPage(int page, const QString& what)
 
 } // namespace
 
-std::shared_ptr<const std::string> Work::streamData(QPDFObjectHandle stream)
+std::shared_ptr<const std::string> Work::streamData(QPDFObjectHandle stream, bool kept)
 {
     if (!stream.isStream())
         return std::make_shared<const std::string>();
@@ -66,7 +66,7 @@ std::shared_ptr<const std::string> Work::streamData(QPDFObjectHandle stream)
     if (!sound)
         m_damaged = true;
     m_decodedBytes += std::int64_t(data->size());
-    if (key.isIndirect())
+    if (kept && key.isIndirect())
         m_streams.emplace(key, data);
     return data;
 }

@@ -44,10 +44,11 @@ struct Bounds
 class Work
 {
 public:
-    // The data of a stream with its filters undone; a stream read before comes from the cache.
-    // Counts the bytes against the stream's and the document's bounds (throws ReadFailure); a
-    // stream whose filters fail gives what was decoded and marks the document damaged.
-    std::shared_ptr<const std::string> streamData(QPDFObjectHandle stream);
+    // The data of a stream with its filters undone. Counts the bytes against the stream's and the
+    // document's bounds (throws ReadFailure); a stream whose filters fail gives what was decoded
+    // and marks the document damaged. A stream read again is decoded again, unless it was `kept`
+    // (the drawings and CMaps pages share; a page's own content is read once and let go).
+    std::shared_ptr<const std::string> streamData(QPDFObjectHandle stream, bool kept = true);
 
     void startPage(int page);
     void countOperator();
