@@ -329,6 +329,39 @@ private Q_SLOTS:
                               "itself.");
     }
 
+    void aType3FontInItsOwnUnits()
+    {
+        // A Type 3 font written by hand whose glyph space is the text space (matrix 1), its glyphs
+        // half a unit wide: the lines stay apart and the cells too.
+        QByteArray procs;
+        QByteArray differences = "48 ";
+        QList<QByteArray> extra;
+        const QByteArray digits[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+        for (int d = 0; d < 10; ++d) {
+            procs += "/" + digits[d] + " " + QByteArray::number(7 + d) + " 0 R ";
+            differences += "/" + digits[d] + " ";
+            extra.append(streamObject({}, "0.5 0 0 0 0.5 0.7 d1 0.05 0 0.4 0.7 re f"));
+        }
+        QByteArray widths;
+        for (int d = 0; d < 10; ++d)
+            widths += "0.5 ";
+        extra.prepend("<< /Type /Font /Subtype /Type3 /FontMatrix [1 0 0 1 0 0] /FontBBox [0 0 0.5 0.7] /FirstChar 48 "
+                      "/LastChar 57 /Widths ["
+            + widths + "] /Encoding << /Type /Encoding /Differences [" + differences + "] >> /CharProcs << " + procs
+            + ">> /Resources << >> >>");
+        const QByteArray content = "BT /T 10 Tf 72 700 Td (12) Tj 128 0 Td (34) Tj ET\n"
+                                   "BT /T 10 Tf 72 686 Td (56) Tj 128 0 Td (78) Tj ET\n";
+        const QByteArray pdf = onePagePdf(streamObject({}, content), "/Font << /T 6 0 R >>", extra);
+        const TableRows table {
+            {QStringLiteral("12"), QStringLiteral("34")}, {QStringLiteral("56"), QStringLiteral("78")}};
+        const QStringList pages = pdf::documentPageTexts(pdf, 5000);
+        QCOMPARE(cellsOf(pages), table);
+        const QString reference = pdftotextLayout(pdf);
+        if (reference.isEmpty())
+            QSKIP("pdftotext (Debian package poppler-utils) is missing");
+        QCOMPARE(wordsOf(pages.join(QLatin1Char('\n'))), wordsOf(reference));
+    }
+
     void aDirectFontIsReadOnce()
     {
         // A font written into the page's resources, with a large CMap, chosen 200,000 times: read

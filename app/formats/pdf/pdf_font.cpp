@@ -152,7 +152,15 @@ void Font::readSimple(QPDFObjectHandle dictionary)
         QPDFObjectHandle matrix = dictionary.getKey("/FontMatrix");
         if (matrix.isArray() && matrix.getArrayNItems() == 6) {
             m_widthScale = numberOf(matrix.getArrayItem(0), 0.001);
-            m_heightScale = std::abs(numberOf(matrix.getArrayItem(3), 0.001)) * 1000;
+            // Its glyphs are as tall as its bounding box in text space, whatever units the
+            // matrix gives them; kept near an em, as a writer's own font is.
+            QPDFObjectHandle box = dictionary.getKey("/FontBBox");
+            if (box.isArray() && box.getArrayNItems() == 4) {
+                const double height = std::abs(
+                    (numberOf(box.getArrayItem(3)) - numberOf(box.getArrayItem(1))) * numberOf(matrix.getArrayItem(3)));
+                if (height > 0)
+                    m_heightScale = std::clamp(height, 0.25, 4.0);
+            }
         }
     }
     const std::string baseFont

@@ -37,7 +37,7 @@ public:
     // The width of a space in text space per unit of font size; a quarter of the size when the
     // font has no space.
     double spaceWidth() const { return m_spaceWidth; }
-    // The height of the glyphs per unit of font size: 1, but a Type 3 font's matrix may scale it.
+    // The height of the glyphs per unit of font size: 1, but a Type 3 font's is its bounding box's.
     double heightScale() const { return m_heightScale; }
 
 private:
