@@ -99,9 +99,9 @@ DecodeOutcome readAndDecode(HydroFileKind kind, const QString& path, std::shared
 }
 
 // The reader of PDF text in data/pdf_text.so beside the program, loaded the first time a PDF is
-// read and kept loaded until the end: keltora-cli does not link Qt PDF, so its runs that read no
-// PDF never map it (the window maps Qt PDF anyway, for printing, and loads only the module's own
-// code here). Throws OperationError when the module cannot be loaded or lacks its entry.
+// read and kept loaded until the end: keltora-cli does not link qpdf, so its runs that read no
+// PDF never map it or the libraries it brings. Throws OperationError when the module cannot be
+// loaded or lacks its entry.
 KeltoraPdfPageTexts pdfPageTextsEntry()
 {
     const QString cannotLoad

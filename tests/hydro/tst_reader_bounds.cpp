@@ -319,42 +319,6 @@ private Q_SLOTS:
         control.cancel();
         QVERIFY_THROWS_EXCEPTION(HydroReadCancelled, extractPdfPageTexts(pdf, &control));
     }
-
-    void pageLayout_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QList<QRectF>>("runs");
-        QTest::addColumn<QString>("laidOut");
-        // One run per cell, words of a cell a space apart inside their run.
-        QTest::newRow("a run per cell") << "Draft (m) Moment to change trim\r\n1.00 105.0\r\n"
-                                        << QList<QRectF> {{40, 40, 40, 8}, {120, 40, 95, 8}, {40, 54, 20, 6},
-                                               {120, 54, 25, 6}}
-                                        << "Draft (m)\tMoment to change trim\n1.00\t105.0\n";
-        // One run per word: close words stay one cell, distant ones are two.
-        QTest::newRow("a run per word") << "LCF from midships TPC\r\n"
-                                        << QList<QRectF> {{40, 40, 14, 8}, {57, 40, 18, 8}, {78, 40, 35, 8},
-                                               {160, 40, 16, 8}}
-                                        << "LCF from midships\tTPC\n";
-        // One run per letter: the letters' boxes make the words.
-        QTest::newRow("a run per letter")
-            << "ab cd\r\n"
-            << QList<QRectF> {{40, 40, 4, 8}, {45, 40, 4, 8}, {80, 40, 4, 8}, {85, 40, 4, 8}} << "ab\tcd\n";
-        // A whole line drawn as one run keeps its single spaces.
-        QTest::newRow("a run per line") << "2.00 5000.0 20.00\r\n"
-                                        << QList<QRectF> {{40, 40, 300, 6}} << "2.00 5000.0 20.00\n";
-        // Lines and runs that do not match are left as the extractor gave them.
-        QTest::newRow("runs that do not match the lines") << "a b\r\nc d\r\n"
-                                                          << QList<QRectF> {{40, 40, 4, 8}} << "a b\nc d\n";
-        QTest::newRow("no text") << "" << QList<QRectF> {} << "";
-    }
-
-    void pageLayout()
-    {
-        QFETCH(QString, text);
-        QFETCH(QList<QRectF>, runs);
-        QFETCH(QString, laidOut);
-        QCOMPARE(layoutPdfPageText(text, runs), laidOut);
-    }
 };
 
 KELTORA_TEST(ReaderBoundsTest)

@@ -109,14 +109,14 @@ def make_tables():
             ws.append(row + [i * 0.5 + k for k in range(extra)])
         wb.save(path)
 
-    def pdf(rows, path):
+    def pdf(rows, path, per_page=52):
         ps = ["%!PS-Adobe-3.0", "/Courier findfont 9 scalefont setfont"]
         draft, written, page = 1.0, 0, 0
         while written < rows:
             page += 1
             y = 800
             lines = [["Draft (m)", "Displacement (t)", "TPC (t/cm)", "MTC (t.m/cm)", "LCF from midships"]]
-            for _ in range(min(52, rows - written)):
+            for _ in range(min(per_page, rows - written)):
                 lines.append(["%.2f" % draft, "%.1f" % (1000 + draft * 900), "%.2f" % (10 + draft),
                               "%.1f" % (100 + draft * 5), "%.2f" % (1.5 - draft * 0.01)])
                 draft += 0.04
@@ -134,6 +134,8 @@ def make_tables():
     workbook(300, 0, os.path.join(work, "table_300.xlsx"))
     workbook(4999, 15, os.path.join(work, "table_5000x20.xlsx"))
     pdf(300, os.path.join(work, "table_300.pdf"))
+    # The booklet's table: 300 rows over 14 pages, as a stability booklet spreads it.
+    pdf(300, os.path.join(work, "table_300_14_pages.pdf"), per_page=22)
     pdf(50 * 52, os.path.join(work, "table_50_pages.pdf"))
     with open(os.path.join(work, "openpyxl_read.py"), "w") as f:
         f.write("import sys\nimport openpyxl\n"
@@ -152,6 +154,8 @@ def imports():
         t = os.path.join(work, "table_300.pdf")
         side_by_side("pdf-300" + suffix, [cli, "import-hydro", t, "--json"], ["pdftotext", "-layout", t, out], 0,
                      pin=pin)
+    t = os.path.join(work, "table_300_14_pages.pdf")
+    side_by_side("pdf-300-14-pages", [cli, "import-hydro", t, "--json"], ["pdftotext", "-layout", t, out], 0)
     # The large tables hold more rows than the table's 300: the import refuses them (exit 1).
     t = os.path.join(work, "table_5000x20.xlsx")
     side_by_side("xlsx-5000", [cli, "import-hydro", t, "--json"], reader + [t], 1)
