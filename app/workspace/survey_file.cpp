@@ -1,6 +1,7 @@
 #include "survey_file.h"
 
 #include "common/errors.h"
+#include "common/regular_file.h"
 #include "workspace/keltora_home_state.h"
 
 #include <QDir>
@@ -17,9 +18,6 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace keltora {
@@ -429,61 +427,22 @@ SurveyFileContent readSurveyFile(const QString& path)
 {
     // Messages name the file as the system writes paths (backslashes on Windows).
     const QString shown = QDir::toNativeSeparators(path);
-    const auto unreadable = [&shown](const QString& reason) {
-        return SurveyFileUnreadable(QStringLiteral("%1 could not be read (%2).").arg(shown, reason));
-    };
-    QFile file(path);
-#ifdef Q_OS_UNIX
-    // Opened without waiting (a pipe would wait for a writer) and checked by what was opened,
-    // not by the name, so nothing can be swapped in between.
-    const QByteArray name = QFile::encodeName(path);
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
-        throw unreadable(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status
-    {
-    };
-    if (::fstat(descriptor, &status) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(descriptor);
-        throw unreadable(reason);
-    }
-    if (S_ISDIR(status.st_mode)) {
-        ::close(descriptor);
+    QByteArray bytes;
+    const RegularFileCheck read = readRegularFile(path, maxSurveyFileBytes, bytes);
+    switch (read.problem) {
+    case RegularFileProblem::none:
+        break;
+    case RegularFileProblem::folder:
         throw SurveyFileUnreadable(QStringLiteral("%1 is a folder, not a survey file.").arg(shown));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(descriptor);
+    case RegularFileProblem::notRegular:
         throw SurveyFileUnreadable(
             QStringLiteral("%1 is not a regular file (a device, a pipe or a socket cannot hold a survey).").arg(shown));
-    }
-    if (status.st_size > maxSurveyFileBytes) {
-        ::close(descriptor);
+    case RegularFileProblem::tooLarge:
         throw SurveyFileUnreadable(tooLarge(shown));
+    case RegularFileProblem::cannotOpen:
+    case RegularFileProblem::cannotRead:
+        throw SurveyFileUnreadable(QStringLiteral("%1 could not be read (%2).").arg(shown, read.systemReason));
     }
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        throw unreadable(file.errorString());
-    }
-#else
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw SurveyFileUnreadable(QStringLiteral("%1 is a folder, not a survey file.").arg(shown));
-    if (info.exists() && !info.isFile()) {
-        throw SurveyFileUnreadable(
-            QStringLiteral("%1 is not a regular file (a device, a pipe or a socket cannot hold a survey).").arg(shown));
-    }
-    if (info.size() > maxSurveyFileBytes)
-        throw SurveyFileUnreadable(tooLarge(shown));
-    if (!file.open(QIODevice::ReadOnly))
-        throw unreadable(file.errorString());
-#endif
-    // One byte more than the cap tells a file that grew since it was looked at.
-    const QByteArray bytes = file.read(maxSurveyFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw unreadable(file.errorString());
-    if (bytes.size() > maxSurveyFileBytes)
-        throw SurveyFileUnreadable(tooLarge(shown));
     return parseSurveyFile(bytes);
 }
 

@@ -5,13 +5,15 @@
 
 #include "common/errors.h"
 #include "common/module_entry.h"
-#include "hydro/hydro_import.h"
 #include "formats/hydro_pdf_rows.h"
 #include "formats/hydro_vocabulary.h"
 #include "formats/pdf_text/pdf_text_entry.h"
 #include "formats/xlsx_reader.h"
+#include "hydro/hydro_import.h"
+#include "support/unreadable_paths.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
@@ -123,6 +125,47 @@ class ReaderBoundsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A workbook or PDF that is a folder, a device, a pipe or far too large is refused at once,
+    // without a read that would never end or a whole gigabyte held.
+    void onlyRegularFilesAreImported_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("reason");
+        const QString notRegular = QStringLiteral(
+            "The file is not a regular file (a device, a pipe or a socket cannot hold a hydrostatic table).");
+        for (const char* suffix : {"xlsx", "pdf"}) {
+            const QByteArray name(suffix);
+            QTest::newRow(QByteArray(name + " folder").constData())
+                << "folder" << suffix << "The file is a folder, not a hydrostatic table.";
+            QTest::newRow(QByteArray(name + " device").constData()) << "device" << suffix << notRegular;
+            QTest::newRow(QByteArray(name + " pipe").constData()) << "pipe" << suffix << notRegular;
+            QTest::newRow(QByteArray(name + " over 128 MB").constData())
+                << "large" << suffix << "The file is larger than 128 MB, far more than any hydrostatic table.";
+        }
+    }
+
+    void onlyRegularFilesAreImported()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, suffix);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QString skip;
+        const QString path = test::makeSpecialPath(
+            kind, folder.filePath(QStringLiteral("table.") + suffix), (qint64(128) << 20) + 1, skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        QVERIFY(!path.isEmpty());
+        HydroReadControl control;
+        try {
+            readHydroFileBytes(path, control);
+            QFAIL("the file was read");
+        } catch (const OperationError& refused) {
+            QCOMPARE(refused.message(), reason);
+        }
+    }
+
     void xlsxTextBounds_data()
     {
         QTest::addColumn<QByteArray>("package");

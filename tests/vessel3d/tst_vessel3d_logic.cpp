@@ -724,7 +724,10 @@ void Vessel3DLogicTest::hostileObjFiles_data()
         << "The OBJ file has more than 1,000,000 triangles." << true << true;
     QTest::newRow("one face of three million corners")
         << QByteArray(triangle + "f" + repeated(" 1", 3'000'010) + "\n") << qint64(0) << QByteArray() << qint64(0)
-        << "The OBJ file has more than 1,000,000 triangles." << true << true;
+        << "The OBJ file has a face of more than 1,000 corners." << true << true;
+    QTest::newRow("a million triangles in faces of a thousand corners")
+        << QByteArray(triangle + repeated("f" + repeated(" 1", 1'000) + "\n", 1'003)) << qint64(0) << QByteArray()
+        << qint64(0) << "The OBJ file has more than 1,000,000 triangles." << true << true;
     QTest::newRow("a million and one vertices")
         << QByteArray(repeated("v 0 0 0\n", 1'000'001) + triangle) << qint64(0) << QByteArray() << qint64(0)
         << "The OBJ file has more than 1,000,000 vertices." << true << true;
