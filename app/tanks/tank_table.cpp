@@ -1,5 +1,7 @@
 #include "tank_table.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <set>
 
@@ -146,9 +148,17 @@ QString tankListFailure(const std::vector<Tank>& tanks)
 
 QString tankLinesFailure(const std::vector<Tank>& tanks, const std::vector<TankLine>& lines)
 {
+    // By name, the first tank of a name as findTank finds it: a lookup a line, not a search.
+    QHash<QString, const Tank*> byName;
+    byName.reserve(qsizetype(tanks.size()));
+    for (const Tank& tank : tanks) {
+        const QString name = tank.name.trimmed();
+        if (!byName.contains(name))
+            byName.insert(name, &tank);
+    }
     std::set<const Tank*> seen;
     for (const TankLine& line : lines) {
-        const Tank* tank = findTank(tanks, line.tank);
+        const Tank* tank = byName.value(line.tank.trimmed(), nullptr);
         if (!tank) {
             return QStringLiteral("The worksheet has a line for tank ") + line.tank.trimmed()
                 + QStringLiteral(", which is not in the vessel's list of tanks.");

@@ -2,12 +2,13 @@
 
 #include "formats/hydro_heading_rows.h"
 #include "formats/hydro_vocabulary.h"
+#include "formats/xlsx_import_workbook.h"
 #include "tanks/tank_kind_guess.h"
 #include "tanks/tank_table_checks.h"
 #include "tanks/tank_table_headings.h"
-#include "formats/xlsx_import_workbook.h"
 
 #include "common/errors.h"
+#include "common/sentence_list.h"
 
 #include <QRegularExpression>
 
@@ -467,7 +468,7 @@ TankTableImport importTankSheets(const std::vector<XlsxSheet>& workbook)
         QString message = QStringLiteral("The workbook holds no tank calibration table: no sheet has a heading row "
                                          "with a sounding column and a volume column under which the table is read.");
         if (!skipped.isEmpty())
-            message += QLatin1Char(' ') + skipped.join(QLatin1Char(' '));
+            message += QLatin1Char(' ') + joinSentences(skipped);
         throw FormatError(message);
     }
     std::map<QString, const ReadTank*> byName;
