@@ -1,5 +1,6 @@
 #include "support/file_bytes.h"
 #include "support/test_registry.h"
+#include "support/unreadable_paths.h"
 #include "workspace/particulars_store.h"
 #include "workspace/store_record_keys.h"
 
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void lockNoInstanceHereHolds();
     void lockThatCannotBeCreated();
     void folderThatCannotBeCreated();
+    void dataFilesThatAreNotAStore_data();
+    void dataFilesThatAreNotAStore();
 #if defined(Q_OS_UNIX)
     void failedWriteKeepsPreviousEntry();
 #endif
@@ -667,6 +670,56 @@ void ParticularsStoreTest::folderThatCannotBeCreated()
         QVERIFY(!error.lockedByAnother());
         QVERIFY2(error.message().contains("could not be created"), qPrintable(error.message()));
     }
+}
+
+void ParticularsStoreTest::dataFilesThatAreNotAStore_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular
+        = QStringLiteral(" is not a regular file (a device, a pipe or a socket cannot hold the store).");
+    const QString leftAsItIs = QStringLiteral(", far more than the particulars store ever holds; it is left as it is.");
+    QTest::newRow("a link to a device") << "device" << notRegular;
+    QTest::newRow("a pipe") << "pipe" << notRegular;
+    QTest::newRow("a folder") << "folder" << QStringLiteral(" is a folder, not a file.");
+    QTest::newRow("over 16 MB") << "large" << QStringLiteral(" is larger than 16 MB") + leftAsItIs;
+    QTest::newRow("200,001 frames") << "frames" << QStringLiteral(" holds more than 200,000 entries") + leftAsItIs;
+}
+
+// What stands in the place of the data file is refused at once, neither read for ever nor held
+// whole in memory, and nothing of it is changed or copied.
+void ParticularsStoreTest::dataFilesThatAreNotAStore()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dataPath = dir.filePath("surveys.store");
+    if (kind == QLatin1String("frames")) {
+        const QByteArray frame = textFrameBytes("k", "v");
+        QVERIFY(writeFileBytes(dataPath, frame.repeated(200'001)));
+    } else {
+        QString skip;
+        const QString made = test::makeSpecialPath(kind, dir.filePath("thing"), maxStoreBytes + 1, skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        QVERIFY(!made.isEmpty());
+        if (kind == QLatin1String("large") || kind == QLatin1String("folder"))
+            QVERIFY(QFile::rename(made, dataPath));
+        else
+            QVERIFY(QFile::link(made, dataPath));
+    }
+    const QFileInfo before(dataPath);
+    try {
+        ParticularsStore::open(dir.path());
+        QFAIL("the store opened");
+    } catch (const StoreOpenError& error) {
+        QVERIFY(!error.lockedByAnother());
+        QCOMPARE(error.message(), QStringLiteral("The data file ") + QDir::toNativeSeparators(dataPath) + reason);
+    }
+    const QFileInfo after(dataPath);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(!QFileInfo::exists(dir.filePath("surveys.damaged.store")));
 }
 
 #if defined(Q_OS_UNIX)

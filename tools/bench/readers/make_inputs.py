@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the hostile inputs of the reader bounds into a folder: small files (a few MB at most,
 a sparse 1.5 GB one) that once made the readers hang or swell. run.py reads each one."""
+import math
 import os
 import struct
 import sys
@@ -87,7 +88,13 @@ def main(folder):
         with open(p(name), "wb") as f:
             f.truncate(1536 * 1024 * 1024)
     # Models.
-    write(p("face_999k.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n" + "f" + " 1 2 3" * 333000 + "\n")
+    # One convex face of 999,000 corners on a circle.
+    corners = 999000
+    with open(p("face_999k.obj"), "w") as f:
+        for k in range(corners):
+            angle = 2 * math.pi * k / corners
+            f.write("v %.7f %.7f 0\n" % (math.cos(angle), math.sin(angle)))
+        f.write("f " + " ".join(str(k + 1) for k in range(corners)) + "\n")
     os.makedirs(p("mtl16"), exist_ok=True)
     names = []
     for i in range(16):

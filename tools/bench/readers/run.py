@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Measures each hostile input of make_inputs.py with one build of Keltora: wall time, peak
-resident memory and the outcome's first words. Usage: run.py BUILD_DIR INPUTS_DIR [TIMEOUT_S]"""
+resident memory and the outcome's first words. Usage: run.py BUILD_DIR INPUTS_DIR [TIMEOUT_S [ROW_WORDS]]
+(only the rows whose title holds ROW_WORDS). Reading /dev/zero with a build that does not refuse it
+fills the memory of the machine: give such a build a ROW_WORDS that leaves those rows out."""
 import os
 import signal
 import subprocess
@@ -42,7 +44,10 @@ def command(build, reader, path):
 def main():
     build, inputs = sys.argv[1], sys.argv[2]
     timeout = float(sys.argv[3]) if len(sys.argv) > 3 else 120
+    only = sys.argv[4] if len(sys.argv) > 4 else ""
     for title, reader, name in ROWS:
+        if only not in title:
+            continue
         cmd = ["/usr/bin/time", "-f", "@@ %e %M"] + command(build, reader, os.path.join(inputs, name))
         # A session of its own, so that a run past the timeout is ended with all it started.
         child = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="replace",
