@@ -1,5 +1,6 @@
 #include "workspace/particulars_store.h"
 
+#include "common/checked_file_write.h"
 #include "common/regular_file.h"
 
 #include <QDebug>
@@ -8,7 +9,6 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QSysInfo>
 
@@ -366,13 +366,16 @@ QString ParticularsStore::Private::parse(const QByteArray& bytes)
 
 void ParticularsStore::Private::keepDamagedCopy(const QByteArray& bytes)
 {
-    // The newest damaged file replaces an older copy; written whole or not at all.
-    QSaveFile copy(damagedPath);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
+    // The newest damaged file replaces an older copy, written whole or not at all through the
+    // checked writer of a survey save; the store is cut only once the copy is known whole.
+    FileWriteOutcome written = writeFileWhole(damagedPath, bytes);
+    if (written.ok() && QFileInfo(damagedPath).size() != bytes.size())
+        written.failure = QStringLiteral("the copy is not whole");
+    if (!written.ok())
         throw StoreOpenError(
-            QStringLiteral("The data file %1 is damaged and could not be copied to %2 before "
-                           "its repair: %3")
-                .arg(QDir::toNativeSeparators(dataPath), QDir::toNativeSeparators(damagedPath), copy.errorString()),
+            QStringLiteral("The data file %1 is damaged and could not be copied to %2 before its repair (%3), so "
+                           "it was left as it is.")
+                .arg(QDir::toNativeSeparators(dataPath), QDir::toNativeSeparators(damagedPath), written.failure),
             false);
 }
 

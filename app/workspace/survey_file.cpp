@@ -1,5 +1,6 @@
 #include "survey_file.h"
 
+#include "common/checked_file_write.h"
 #include "common/errors.h"
 #include "common/regular_file.h"
 #include "workspace/keltora_home_state.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -424,7 +424,7 @@ namespace {
 
 // Why the file could not be started: a save goes through a temporary file beside the target, so
 // a folder that cannot be written refuses it even where the file itself could be.
-QString openFailure(const QString& path, const QSaveFile& file)
+QString openFailure(const QString& path, const QString& cause)
 {
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (!folder.exists())
@@ -434,7 +434,7 @@ QString openFailure(const QString& path, const QSaveFile& file)
     if (!folder.isWritable())
         return QStringLiteral("the folder %1 cannot be written. Save the survey in another folder.")
             .arg(QDir::toNativeSeparators(folder.filePath()));
-    return file.errorString();
+    return cause;
 }
 
 } // namespace
@@ -442,25 +442,10 @@ QString openFailure(const QString& path, const QSaveFile& file)
 QString writeSurveyFile(const QString& path, const QByteArray& bytes)
 {
     ignoreFileSizeSignal();
-    QSaveFile file(path);
-    // Unbuffered, so that every write reaches the file at once and a failure is seen here: a
-    // failure while a buffer is flushed at the commit would go unnoticed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return openFailure(path, file);
-    // A write may stop short without an error of its own (a full disk, a file size limit); the
-    // write of the rest then fails and gives the reason.
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return reason;
-        }
-        written += n;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    const FileWriteOutcome written = writeFileWhole(path, bytes);
+    if (written.notStarted)
+        return openFailure(path, written.failure);
+    return written.failure;
 }
 
 namespace {

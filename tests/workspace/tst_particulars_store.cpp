@@ -145,6 +145,7 @@ private Q_SLOTS:
     void dataFilesThatAreNotAStore();
 #if defined(Q_OS_UNIX)
     void failedWriteKeepsPreviousEntry();
+    void damagedFileIsCutOnlyAfterAWholeCopy();
 #endif
 };
 
@@ -755,6 +756,48 @@ void ParticularsStoreTest::failedWriteKeepsPreviousEntry()
     auto reopened = ParticularsStore::open(dir.path());
     QCOMPARE(reopened->value("portController"), QStringLiteral("Valparaíso"));
     QCOMPARE(reopened->entryCount(), 3);
+}
+#endif
+
+#if defined(Q_OS_UNIX)
+// The copy of a damaged data file goes through the checked writer: when it cannot be written
+// whole (here a file size limit, as a full disk would), nothing is cut and the opening says why.
+void ParticularsStoreTest::damagedFileIsCutOnlyAfterAWholeCopy()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dataPath = dir.filePath("surveys.store");
+    const QByteArray sound = textFrameBytes("portController", QString(4000, QChar('p')));
+    const QByteArray damaged = sound + sound + QByteArray(87, '\x5a');
+    QVERIFY(writeFileBytes(dataPath, damaged));
+
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString refusal;
+    try {
+        ParticularsStore::open(dir.path());
+    } catch (const StoreOpenError& error) {
+        refusal = error.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(refusal,
+        QStringLiteral("The data file %1 is damaged and could not be copied to %2 before its repair (the file would "
+                       "be larger than this system lets Keltora write (a file size limit)), so it was left as it is.")
+            .arg(QDir::toNativeSeparators(dataPath), QDir::toNativeSeparators(dir.filePath("surveys.damaged.store"))));
+    QCOMPARE(readFileBytes(dataPath), damaged);
+    QCOMPARE(QDir(dir.path()).entryList({"surveys.*"}, QDir::Files), QStringList {"surveys.store"});
+
+    // With room for the copy, the copy is whole and only then is the store cut.
+    auto store = ParticularsStore::open(dir.path());
+    QCOMPARE(readFileBytes(dir.filePath("surveys.damaged.store")), damaged);
+    QCOMPARE(readFileBytes(dataPath), sound + sound);
+    QVERIFY2(store->openingNotice().contains("A copy of the damaged file is kept"), qPrintable(store->openingNotice()));
 }
 #endif
 
