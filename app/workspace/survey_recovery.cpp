@@ -40,8 +40,6 @@ SurveyRecovery::SurveyRecovery(KeltoraHomeState& state, SurveyChangeTracker& tra
         m_timer.start();
 }
 
-SurveyRecovery::~SurveyRecovery() = default;
-
 void SurveyRecovery::takePlace()
 {
     const QDir instances(QDir(m_folder).filePath(QStringLiteral("instances")));

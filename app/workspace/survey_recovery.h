@@ -35,7 +35,6 @@ public:
     static constexpr int kMaxInstances = 16;
 
     SurveyRecovery(KeltoraHomeState& state, SurveyChangeTracker& tracker, QString folder, QObject* parent = nullptr);
-    ~SurveyRecovery() override;
 
     QString filePath() const;
     QTimer& timer() { return m_timer; }

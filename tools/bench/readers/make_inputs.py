@@ -68,6 +68,9 @@ def main(folder):
     write(p("tanks_30k.klt"), '{"tanks":[%s],"tankLines":{"initial":[%s]}}' % (tanks, lines))
     count = (63 * 1024 * 1024 - 20) // 3
     write(p("empty_strings_63mb.klt"), '{"x":[' + ",".join(['""'] * count) + "]}")
+    # The same in lists of 100,000, each within the bound of one list.
+    lists = ",".join('"l%d":[%s]' % (k, ",".join(['""'] * 100000)) for k in range(count // 100000))
+    write(p("empty_strings_63mb_lists.klt"), "{" + lists + "}")
     # Workbooks.
     big = sheet(5000, 256)
     workbook(p("one_part_100_sheets.xlsx"), [("S%d" % i, "worksheets/sheet1.xml") for i in range(100)],
@@ -111,9 +114,12 @@ def main(folder):
             os.symlink(target, data) if target else os.mkfifo(data)
     os.makedirs(p("store_105mb"), exist_ok=True)
     with open(os.path.join(p("store_105mb"), "surveys.store"), "wb") as f:
-        one = b"".join(frame("k%d" % i, "v" * 40) for i in range(1000))
-        for _ in range((105 * 1024 * 1024) // len(one)):
+        written, i = 0, 0
+        while written < 105 * 1024 * 1024:
+            one = frame("key%d" % i, "v" * 40)
             f.write(one)
+            written += len(one)
+            i += 1
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ ROWS = [
     ("300,000 empty objects", "survey", "empty_objects_300k.klt"),
     ("30,000 tanks, one line each", "survey", "tanks_30k.klt"),
     ("63 MB of empty strings", "survey", "empty_strings_63mb.klt"),
+    ("63 MB of empty strings in lists of 100,000", "survey", "empty_strings_63mb_lists.klt"),
     ("100 sheets naming one 5,000 x 256 part", "hydro", "one_part_100_sheets.xlsx"),
     ("15 million nested elements in workbook.xml", "hydro", "nested_workbook.xlsx"),
     ("15 million nested elements in its relationships", "hydro", "nested_rels.xlsx"),
