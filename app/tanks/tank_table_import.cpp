@@ -10,6 +10,7 @@
 #include "common/errors.h"
 #include "common/sentence_list.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -470,6 +471,11 @@ TankTableImport importTankSheets(const std::vector<XlsxSheet>& workbook)
         if (!skipped.isEmpty())
             message += QLatin1Char(' ') + joinSentences(skipped);
         throw FormatError(message);
+    }
+    if (read.size() > std::size_t(maxVesselTanks)) {
+        throw FormatError(QStringLiteral("The workbook holds the tables of more than %1 tanks, far more than any "
+                                         "vessel has.")
+                              .arg(QLocale(QLocale::English).toString(maxVesselTanks)));
     }
     std::map<QString, const ReadTank*> byName;
     for (const ReadTank& tank : read) {

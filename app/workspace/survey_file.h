@@ -35,7 +35,7 @@ constexpr int maxSurveyFileListElements = 100'000; // elements of one list
 constexpr qint64 maxSurveyFileTexts = 1'000'000; // texts (keys not counted) of the whole file
 constexpr qint64 maxSurveyFileValues = 8'000'000; // values of any kind of the whole file
 // A vessel has a few hundred tanks at most, and a survey one line for each.
-constexpr int maxSurveyFileTanks = 2'000;
+constexpr int maxSurveyFileTanks = maxVesselTanks;
 constexpr int maxSurveyFileTankLines = 2'000; // of one survey
 
 // The survey file: one compact UTF-8 JSON object of the fifty inputs, the seven table

@@ -1,13 +1,13 @@
 // The import of tank calibration tables from workbooks made here: one sheet a tank (with and
 // without trims), every tank on one sheet, the units of the headings, the refusals and warnings.
+#include "hydro/xlsx_package.h"
 #include "support/process_run.h"
 #include "support/tank_fixtures.h"
 #include "support/test_registry.h"
-#include "hydro/xlsx_package.h"
 
-#include "tanks/tank_table.h"
 #include "common/errors.h"
 #include "tanks/tank_kind_guess.h"
+#include "tanks/tank_table.h"
 #include "tanks/tank_table_headings.h"
 #include "tanks/tank_table_import.h"
 
@@ -307,6 +307,35 @@ private Q_SLOTS:
                     QFAIL(qPrintable(QStringLiteral("\"%1\" is not in \"%2\"").arg(part, error.message())));
             }
         }
+    }
+
+    // Sheets of tanks side by side: more tanks than any vessel has are refused, not merged.
+    void refusesMoreTanksThanAVesselHas()
+    {
+        std::vector<TestSheet> sheets;
+        int number = 0;
+        for (int sheet = 0; sheet < 8; ++sheet) {
+            XlsxTestRow headings {t("Sounding (m)")};
+            XlsxTestRow empty {0.0};
+            XlsxTestRow full {1.0};
+            for (int column = 0; column < 255; ++column) {
+                headings.push_back(QStringLiteral("WBT %1").arg(++number));
+                empty.push_back(0.0);
+                full.push_back(10.0);
+            }
+            sheets.push_back({QStringLiteral("Tanks %1").arg(sheet + 1), {headings, empty, full}});
+        }
+        try {
+            importTankTables(book(sheets));
+            QFAIL("the workbook was imported");
+        } catch (const FormatError& error) {
+            QCOMPARE(error.message(),
+                QStringLiteral(
+                    "The workbook holds the tables of more than 2,000 tanks, far more than any vessel has."));
+        }
+        // One sheet fewer is a vessel's list: 1,785 tanks.
+        sheets.pop_back();
+        QCOMPARE(importTankTables(book(sheets)).tanks.size(), std::size_t(7 * 255));
     }
 
     void refusesDamagedWorkbooks_data()
