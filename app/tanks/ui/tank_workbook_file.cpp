@@ -3,8 +3,7 @@
 #include "common/regular_file.h"
 
 #include <QFileInfo>
-
-#include <algorithm>
+#include <QHash>
 
 namespace keltora {
 
@@ -46,15 +45,24 @@ std::optional<QByteArray> readWorkbookBytes(const QString& path, QString& failur
 TankMergeCount mergeImportedTanks(std::vector<Tank>& tanks, std::vector<Tank> imported)
 {
     TankMergeCount count;
+    // By trimmed name, the first tank of a name: one lookup a tank instead of a search of the list.
+    QHash<QString, std::size_t> listedAt;
+    for (std::size_t i = 0; i < tanks.size(); ++i) {
+        const QString name = tanks[i].name.trimmed();
+        if (!listedAt.contains(name))
+            listedAt.insert(name, i);
+    }
     for (Tank& tank : imported) {
-        auto listed = std::find_if(tanks.begin(), tanks.end(),
-            [&tank](const Tank& existing) { return existing.name.trimmed() == tank.name.trimmed(); });
-        if (listed != tanks.end()) {
+        const QString name = tank.name.trimmed();
+        const auto found = listedAt.constFind(name);
+        if (found != listedAt.constEnd()) {
+            Tank* listed = &tanks[*found];
             listed->trims = std::move(tank.trims);
             listed->soundings = std::move(tank.soundings);
             listed->volumes = std::move(tank.volumes);
             ++count.replaced;
         } else {
+            listedAt.insert(name, tanks.size());
             tanks.push_back(std::move(tank));
             ++count.added;
         }
