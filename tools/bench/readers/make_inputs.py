@@ -79,6 +79,14 @@ def main(folder):
     workbook(p("nested_workbook.xlsx"), [], {}, workbook_xml=nested)
     nested_rels = '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' + "<a>" * 15000000
     workbook(p("nested_rels.xlsx"), [("S", "worksheets/sheet1.xml")], {"xl/worksheets/sheet1.xml": sheet(2, 2)}, rels_xml=nested_rels)
+    # At the bound of cells over all sheets: four sheets of 5,000 x 200 numbers.
+    full = sheet(5000, 200)
+    workbook(p("cells_4m.xlsx"), [("S%d" % i, "worksheets/s%d.xml" % i) for i in range(4)],
+             {"xl/worksheets/s%d.xml" % i: full for i in range(4)})
+    # At the bounds of a survey file: 1,000,000 texts of 60 characters, 8,000,000 numbers.
+    text = '"' + "t" * 58 + '"'
+    write(p("texts_1m.klt"), "{" + ",".join('"l%d":[%s]' % (k, ",".join([text] * 100000)) for k in range(10)) + "}")
+    write(p("numbers_8m.klt"), "{" + ",".join('"l%d":[%s]' % (k, ",".join(["1.5"] * 100000)) for k in range(80)) + "}")
     small = sheet(1, 1)
     workbook(p("sheets_100k.xlsx"), [("S%d" % i, "worksheets/s%d.xml" % i) for i in range(100000)],
              {"xl/worksheets/s%d.xml" % i: small for i in range(100000)})
