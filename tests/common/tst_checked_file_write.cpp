@@ -51,12 +51,17 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("survey.klt"));
         QVERIFY(writeFileBytes(path, "old"));
+#ifdef Q_OS_UNIX
         const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
         QVERIFY(QFile::setPermissions(path, permissions));
+#endif
         const FileWriteOutcome written = writeFileWhole(path, "new survey");
         QVERIFY2(written.ok(), qPrintable(written.failure));
         QCOMPARE(readFileBytes(path), QByteArray("new survey"));
+#ifdef Q_OS_UNIX
+        // Windows keeps no such permissions on files.
         QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), permissions);
+#endif
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"survey.klt"});
     }
 
