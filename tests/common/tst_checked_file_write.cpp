@@ -71,6 +71,9 @@ private Q_SLOTS:
         const QString target = folder.filePath(QStringLiteral("real.klt"));
         const QString link = folder.filePath(QStringLiteral("link.klt"));
         QVERIFY(writeFileBytes(target, "old"));
+#ifndef Q_OS_UNIX
+        QSKIP("Windows makes shortcuts, not links, of QFile::link");
+#endif
         if (!QFile::link(target, link))
             QSKIP("this system makes no links here");
         QVERIFY(writeFileWhole(link, "new").ok());
