@@ -30,6 +30,9 @@ namespace {
     throw OperationError(reason);
 }
 
+constexpr qsizetype maxRelationships = 10'000;
+constexpr qsizetype maxCellFormats = 65'536;
+
 struct ZipCloser
 {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -290,6 +293,12 @@ QHash<QString, Relationship> readRelationships(
             const auto attributes = xml.attributes();
             if (attributes.value(QLatin1StringView("TargetMode")) == QLatin1StringView("External"))
                 continue;
+            // A workbook relates its sheets and a handful of other parts.
+            if (relationships.size() >= maxRelationships) {
+                fail(QStringLiteral("The workbook part %1 holds more than %2 relationships, far more than any "
+                                    "workbook.")
+                         .arg(name, QLocale(QLocale::English).toString(maxRelationships)));
+            }
             relationships.insert(attributes.value(QLatin1StringView("Id")).toString(),
                 {attributes.value(QLatin1StringView("Type")).toString(),
                     resolveTarget(baseFolder, attributes.value(QLatin1StringView("Target")).toString())});
@@ -395,6 +404,12 @@ std::vector<bool> readDateStyles(zip_t* archive, const QString& name, const Xlsx
     bool inCellFormats = false;
     while (reader.next() != QXmlStreamReader::EndDocument) {
         if (xml.isStartElement()) {
+            // A spreadsheet holds at most 64,000 cell formats.
+            if (customDates.size() >= maxCellFormats || qsizetype(dateStyles.size()) >= maxCellFormats) {
+                fail(QStringLiteral("The workbook part %1 holds more than %2 cell formats, more than a spreadsheet "
+                                    "holds.")
+                         .arg(name, QLocale(QLocale::English).toString(maxCellFormats)));
+            }
             if (xml.name() == QLatin1StringView("numFmt")) {
                 const int id = xml.attributes().value(QLatin1StringView("numFmtId")).toInt();
                 customDates.insert(

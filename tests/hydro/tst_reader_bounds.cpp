@@ -235,6 +235,25 @@ private Q_SLOTS:
             << "The workbook is damaged: its sheets \"S1\" and \"S2\" name one part, xl/worksheets/sheet1.xml.";
         QTest::newRow("a workbook part nested 65 deep") << packageOf(QByteArray("<a>").repeated(64),
             "</Relationships>") << "The workbook part xl/workbook.xml nests its XML deeper than 64 levels.";
+        QByteArray manyRelationships;
+        for (int i = 1; i <= 10'001; ++i)
+            manyRelationships += worksheetRelationship(i, "worksheets/sheet1.xml");
+        QTest::newRow("10,001 relationships")
+            << packageOf(
+                   sheetEntries(1), manyRelationships + "</Relationships>", {{"xl/worksheets/sheet1.xml", oneSheet}})
+            << "The workbook part xl/_rels/workbook.xml.rels holds more than 10,000 relationships, far more than "
+               "any workbook.";
+        QTest::newRow("65,537 cell formats")
+            << packageOf(sheetEntries(1),
+                   worksheetRelationship(1, "worksheets/sheet1.xml")
+                       + "<Relationship Id=\"rIdStyles\" "
+                         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                         "Target=\"styles.xml\"/></Relationships>",
+                   {{"xl/worksheets/sheet1.xml", oneSheet},
+                       {"xl/styles.xml",
+                           "<?xml version=\"1.0\"?><styleSheet><cellXfs>"
+                               + QByteArray("<xf numFmtId=\"0\"/>").repeated(65'537) + "</cellXfs></styleSheet>"}})
+            << "The workbook part xl/styles.xml holds more than 65,536 cell formats, more than a spreadsheet holds.";
         QTest::newRow("relationships nested a million deep")
             << packageOf(
                    sheetEntries(1), QByteArray("<a>").repeated(1'000'000), {{"xl/worksheets/sheet1.xml", oneSheet}})
