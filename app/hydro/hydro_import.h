@@ -16,6 +16,7 @@ namespace keltora {
 
 class FileDialogs;
 class KeltoraHomeState;
+struct HydroImportOutcome;
 
 enum class HydroFileKind { pdf, xlsx };
 
@@ -48,9 +49,12 @@ double workspaceLbp(const KeltoraHomeState& state);
 // The details text of the warnings: each after "• ", separated by an empty line.
 QString hydroWarningsText(const QStringList& warnings);
 
-// Runs the recognition with the workspace's LBP; accepted rows replace the whole table in one
-// state update. Shows the outcome's message and returns the result.
+// Imports the sheets with the workspace's LBP and applies the outcome; returns its even-keel table.
 HydroAutoResult importHydroSheets(KeltoraHomeState& state, const HydroSheets& sheets);
+
+// Puts an import into the job: accepted rows replace the whole table as one change, a trimmed set
+// replaces the set (a single table ends one), in one state update. Shows the outcome's message.
+void applyHydroImport(KeltoraHomeState& state, const HydroImportOutcome& outcome);
 
 // Shows an import failure (10 seconds).
 void hydroImportError(KeltoraHomeState& state, const QString& message);

@@ -1,0 +1,46 @@
+#include "hydrostatics_import.h"
+
+#include <algorithm>
+
+namespace keltora {
+
+HydroImportOutcome importHydrostatics(const HydroSheets& sheets, double lbp)
+{
+    HydroImportOutcome outcome;
+    outcome.table = autoImportHydro(sheets, lbp);
+    HydroAutoResult& table = outcome.table;
+    if (table.rows.empty() || table.trimmedSheets.empty()) {
+        outcome.warnings = table.warnings;
+        return outcome;
+    }
+    outcome.trimmed = importTrimmedSheets(sheets, table, lbp, SheetTrimSign::positiveByTheStern);
+    const HydroTrimmedImport& set = outcome.trimmed;
+    if (set.failure.isEmpty()) {
+        // The recognition alone says that the sheets of other trims were not imported; they were.
+        QStringList setAside;
+        const auto chosen = [](const HydroCheck& check) { return check.kind == HydroCheckKind::sheetChosen; };
+        for (const HydroCheck& check : table.checks) {
+            if (chosen(check))
+                setAside << check.message;
+        }
+        table.checks.erase(std::remove_if(table.checks.begin(), table.checks.end(), chosen), table.checks.end());
+        for (const QString& warning : table.warnings) {
+            if (!setAside.contains(warning))
+                outcome.warnings << warning;
+        }
+    } else {
+        outcome.warnings << QStringLiteral("The trimmed tables were not imported: ") + set.failure
+                + QStringLiteral("; the even-keel sheet alone was.");
+        outcome.warnings << table.warnings;
+    }
+    outcome.warnings << set.warnings;
+    return outcome;
+}
+
+HydroImportOutcome importHydrostaticFile(
+    HydroFileKind kind, const QByteArray& bytes, double lbp, HydroReadControl* control)
+{
+    return importHydrostatics(hydroSheetsFromBytes(kind, bytes, control), lbp);
+}
+
+} // namespace keltora
