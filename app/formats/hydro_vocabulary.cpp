@@ -18,46 +18,30 @@ const QString middleDot = QStringLiteral("\u00B7");
 
 const HydroFieldInfo& hydroFieldInfo(HydroField field)
 {
-    static const HydroFieldInfo infos[hydroFieldCount] = {
-        {{QStringLiteral("m"), QStringLiteral("ft"), QStringLiteral("cm")}, QStringLiteral("Draft")},
-        {{QStringLiteral("t"), QStringLiteral("long ton"), QStringLiteral("short ton"), QStringLiteral("kg")},
-            QStringLiteral("Displacement")},
-        {{QStringLiteral("t/cm"), QStringLiteral("t/m"), QStringLiteral("long ton/in")}, QStringLiteral("TPC")},
-        {{QStringLiteral("t\u00B7m/cm"), QStringLiteral("t\u00B7m/m"), QStringLiteral("t\u00B7m/in"),
-             QStringLiteral("long ton\u00B7ft/in")},
-            QStringLiteral("MTC")},
-        {{QStringLiteral("m"), QStringLiteral("ft"), QStringLiteral("cm")}, QStringLiteral("LCA / LCF from AP")},
-        {{QStringLiteral("m"), QStringLiteral("ft"), QStringLiteral("cm")}, QStringLiteral("LCF")},
-        {{QStringLiteral("m"), QStringLiteral("ft"), QStringLiteral("cm")}, QStringLiteral("LCB")},
-    };
-    return infos[static_cast<int>(field)];
+    static const std::array<HydroFieldInfo, hydroFieldCount> infos = [] {
+        std::array<HydroFieldInfo, hydroFieldCount> made;
+        for (HydroField each : allHydroFields) {
+            const HydroColumnInfo& column = hydroColumnOf(each);
+            HydroFieldInfo& info = made[static_cast<std::size_t>(each)];
+            for (const char* unit : column.importUnits) {
+                if (unit)
+                    info.units << QString::fromUtf8(unit);
+            }
+            info.label = QString::fromUtf8(column.importLabel);
+        }
+        return made;
+    }();
+    return infos[static_cast<std::size_t>(field)];
 }
 
 const char* hydroFieldName(HydroField field)
 {
-    static const char* const names[hydroFieldCount] = {"draft", "displacement", "tpc", "mtc", "lca", "lcf", "lcb"};
-    return names[static_cast<int>(field)];
+    return hydroColumnOf(field).name;
 }
 
 HydroColumn hydroTableColumn(HydroField field)
 {
-    switch (field) {
-    case HydroField::draft:
-        return HydroColumn::drafts;
-    case HydroField::displacement:
-        return HydroColumn::displacements;
-    case HydroField::tpc:
-        return HydroColumn::tpcs;
-    case HydroField::mtc:
-        return HydroColumn::mtcs;
-    case HydroField::lca:
-        return HydroColumn::lcas;
-    case HydroField::lcf:
-        return HydroColumn::lcfs;
-    case HydroField::lcb:
-        return HydroColumn::lcbs;
-    }
-    return HydroColumn::drafts;
+    return hydroColumnOf(field).column;
 }
 
 const HydroDatumInfo& hydroDatumInfo(HydroDatum datum)
