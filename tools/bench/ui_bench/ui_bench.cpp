@@ -13,7 +13,10 @@
 // It prints one line per measurement for tools/bench/run.sh:
 //   keystroke-ms median <ms> p90 <ms> max <ms> cpu-median <ms> keys <n>
 //   first-switch-ms <tab name> <ms> cpu <ms>
-//   import-ms median <ms> cpu-median <ms> applied-median <ms> runs <n>
+//   import-ms median <ms> cpu-median <ms> applied-median <ms> after-dialog-median <ms>
+//     after-dialog-cpu-median <ms> runs <n>
+//   (applied: until the grid holds the new table; after-dialog: from the closing of the dialog,
+//   when the import has started, to the repaint; CPU of all threads, the waiting loop's included)
 // usage: ui_bench APP_SO SURVEY.klt [KEYS [WORKBOOK_A.xlsx WORKBOOK_B.xlsx [RUNS]]]
 #include "app_entry.h"
 
@@ -121,6 +124,8 @@ bool measureImports(QTabWidget* tabs, PaintWatch& watch, const QString& first, c
     std::vector<double> wall;
     std::vector<double> cpu;
     std::vector<double> applied; // until the grid's model holds the new table
+    std::vector<double> own; // from the dialog's closing to the repaint
+    std::vector<double> ownCpu;
     for (int run = 0; run < runs; ++run) {
         const QString path = run % 2 == 0 ? first : second;
         const QString before = grid->model()->index(0, 1).data().toString();
@@ -137,6 +142,10 @@ bool measureImports(QTabWidget* tabs, PaintWatch& watch, const QString& first, c
             static_cast<QDialog*>(dialog)->accept();
         });
         button->click();
+        // The dialog has closed and the import runs: what is left is the import's own.
+        QElapsedTimer afterDialog;
+        afterDialog.start();
+        const double cpuAfterDialog = cpuMs();
         if (!timer.isValid()) {
             std::fprintf(stderr, "ui_bench: the import dialog did not open\n");
             return false;
@@ -152,11 +161,15 @@ bool measureImports(QTabWidget* tabs, PaintWatch& watch, const QString& first, c
             return false;
         wall.push_back(timer.nsecsElapsed() / 1e6);
         cpu.push_back(cpuMs() - cpuStart);
+        own.push_back(afterDialog.nsecsElapsed() / 1e6);
+        ownCpu.push_back(cpuMs() - cpuAfterDialog);
         pause.restart();
         spinUntil([&pause] { return pause.elapsed() > 200; });
     }
-    std::printf("import-ms median %.2f cpu-median %.2f applied-median %.2f runs %d\n", percentile(wall, 0.5),
-        percentile(cpu, 0.5), percentile(applied, 0.5), runs);
+    std::printf("import-ms median %.2f cpu-median %.2f applied-median %.2f after-dialog-median %.2f "
+                "after-dialog-cpu-median %.2f runs %d\n",
+        percentile(wall, 0.5), percentile(cpu, 0.5), percentile(applied, 0.5), percentile(own, 0.5),
+        percentile(ownCpu, 0.5), runs);
     std::fflush(stdout);
     return true;
 }
