@@ -15,7 +15,12 @@ HydroImportOutcome importHydrostatics(const HydroSheets& sheets, double lbp)
     }
     outcome.trimmed = importTrimmedSheets(sheets, table, lbp, SheetTrimSign::positiveByTheStern);
     const HydroTrimmedImport& set = outcome.trimmed;
+    // A sheet kept out of the set is the quantity most in doubt.
+    QStringList leftOut;
+    for (const HydroLeftOutSheet& left : set.leftOut)
+        leftOut << left.reason;
     if (set.failure.isEmpty()) {
+        outcome.warnings << leftOut;
         // The recognition alone says that the sheets of other trims were not imported; they were.
         QStringList setAside;
         const auto chosen = [](const HydroCheck& check) { return check.kind == HydroCheckKind::sheetChosen; };
@@ -31,7 +36,7 @@ HydroImportOutcome importHydrostatics(const HydroSheets& sheets, double lbp)
     } else {
         outcome.warnings << QStringLiteral("The trimmed tables were not imported: ") + set.failure
                 + QStringLiteral("; the even-keel sheet alone was.");
-        outcome.warnings << table.warnings;
+        outcome.warnings << leftOut << table.warnings;
     }
     outcome.warnings << set.warnings;
     return outcome;
