@@ -82,7 +82,8 @@ std::optional<HydroField> hydroDetect(const QString& heading)
         return HydroField::displacement;
     if (has("tpc") || has("tonnespercm"))
         return HydroField::tpc;
-    if (has("mtc") || has("mct") || has("momenttochange"))
+    if (has("mtc") || has("mct") || has("momenttochange") || h.startsWith(QLatin1StringView("mt1in"))
+        || h == QLatin1StringView("mti"))
         return HydroField::mtc;
     if (has("lcf") || has("longitudinalcenterofflotation") || has("longitudinalcentreofflotation"))
         return HydroField::lcf;
@@ -121,10 +122,34 @@ bool hydroMapHasRequired(const HydroColumnMap& map)
         && hydroMapHas(map, HydroField::tpc) && hydroMapHas(map, HydroField::mtc);
 }
 
+bool hydroPerMetreMoment(const QString& heading)
+{
+    // "MCT 1 m", "MCT1m", "M.C.T. per m", "MTC per metre": the moment to change trim one metre.
+    const QString h = hydroClean(heading);
+    for (const char* name : {"mct", "mtc"}) {
+        qsizetype at = h.indexOf(QLatin1StringView(name));
+        if (at < 0)
+            continue;
+        at += 3;
+        if (h.mid(at, 1) == QLatin1StringView("1"))
+            at += 1;
+        else if (h.mid(at, 3) == QLatin1StringView("per"))
+            at += 3;
+        else
+            continue;
+        if (h.mid(at, 1) == QLatin1StringView("m") && h.mid(at + 1, 1) != QLatin1StringView("c")
+            && h.mid(at + 1, 1) != QLatin1StringView("i"))
+            return true;
+    }
+    return false;
+}
+
 QString hydroUnitHeading(const QString& heading)
 {
     QString prepared = heading.toLower();
     prepared.remove(QChar(u' '));
+    // "LT-ft/in", "t-m/cm": a hyphen joins the parts of a unit as a middle dot does.
+    prepared.remove(QChar(u'-'));
     prepared.remove(QChar(0x00B7));
     prepared.remove(QChar(0x22C5));
     prepared.remove(QChar(0x00D7));
@@ -169,6 +194,8 @@ QString hydroSuggestedUnit(HydroField field, const QString& heading)
             return QStringLiteral("t/m");
         break;
     case HydroField::mtc:
+        if (hydroPerMetreMoment(heading))
+            return QStringLiteral("t") + middleDot + QStringLiteral("m/m");
         if (has("longtonft/in") || has("ltft/in"))
             return QStringLiteral("long ton") + middleDot + QStringLiteral("ft/in");
         if (has("tm/cm"))

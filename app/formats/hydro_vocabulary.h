@@ -79,7 +79,10 @@ HydroColumnMap hydroSuggest(const QStringList& row);
 bool hydroMapHas(const HydroColumnMap& map, HydroField field);
 bool hydroMapHasRequired(const HydroColumnMap& map);
 
-// The heading prepared for the unit-token test: lower case without spaces, "·", "⋅" and "×".
+// Whether an MTC heading names the moment to change trim one metre ("MCT 1 m", "M.C.T. per m").
+bool hydroPerMetreMoment(const QString& heading);
+
+// The heading prepared for the unit-token test: lower case without spaces, "-", "·", "⋅" and "×".
 QString hydroUnitHeading(const QString& heading);
 // The token in brackets, in square brackets, or at the end after a slash.
 bool hydroHasUnitToken(const QString& preparedHeading, QLatin1StringView token);

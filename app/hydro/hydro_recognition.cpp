@@ -445,7 +445,7 @@ bool hasUnit(HydroField field, const QString& heading)
     case HydroField::tpc:
         return anyPart({"t/cm", "t/m", "ton/in", "lt/in"});
     case HydroField::mtc:
-        return anyPart({"tm/cm", "tm/m", "tm/in", "ft/in"});
+        return anyPart({"tm/cm", "tm/m", "tm/in", "ft/in"}) || hydroPerMetreMoment(heading);
     }
     return false;
 }

@@ -148,6 +148,64 @@ private Q_SLOTS:
         QVERIFY(hasHardHydroCheck(result.checks));
     }
 
+    // MTC in the unit its heading states (t·m per metre for "MCT 1 m", long ton·ft per inch for
+    // "LT-ft/in"), and with the LBP a column of another order than the hull allows is refused with
+    // the unit it looks like. The table is a hull of LBP 110 m, breadth 18 m, block 0.7.
+    void mtcUnitsDecidedByThePhysics_data()
+    {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<double>("scale"); // the MTC written is the hull's (t·m/cm) times this
+        QTest::addColumn<QString>("refusal"); // empty: read as the hull's MTC
+        const double perLongTonFootInch = 1.0 / (1.0160469088 * 0.3048 / 2.54);
+        QTest::newRow("per cm") << "MTC (t\u00B7m/cm)" << 1.0 << "";
+        QTest::newRow("MCT 1 m") << "MCT 1 m" << 100.0 << "";
+        QTest::newRow("MCT1m") << "MCT1m" << 100.0 << "";
+        QTest::newRow("M.C.T. per m") << "M.C.T. per m (t\u00B7m)" << 100.0 << "";
+        QTest::newRow("LT-ft/in") << "MTC (LT-ft/in)" << perLongTonFootInch << "";
+        QTest::newRow("per metre, unit not stated")
+            << "MTC" << 100.0
+            << "The table fails a plausibility check and was not imported: MTC looks like t\u00B7m per metre: "
+               "divide by 100? State the unit in the heading (\"MTC (t\u00B7m/m)\" or \"MCT 1 m\") and import again. "
+               "(MTC \u00D7 1200 \u00D7 draught / (displacement \u00D7 LBP) is 80.00 at the median row";
+        QTest::newRow("imperial, unit not stated")
+            << "MTC" << perLongTonFootInch
+            << "The table fails a plausibility check and was not imported: MTC looks like long ton\u00B7ft per inch: "
+               "multiply by 0.122?";
+        QTest::newRow("a hundredth, per metre stated")
+            << "MTC (t\u00B7m/m)" << 1.0
+            << "The table fails a plausibility check and was not imported: MTC looks like t\u00B7m per centimetre "
+               "read as per metre: multiply by 100?";
+    }
+    void mtcUnitsDecidedByThePhysics()
+    {
+        QFETCH(QString, heading);
+        QFETCH(double, scale);
+        QFETCH(QString, refusal);
+        const double lbp = 110.0;
+        const double tonnesPerMetre = 1.025 * 0.7 * lbp * 18.0;
+        // GM_L = 0.8 × LBP² / (12 × draught): MTC = displacement × GM_L / (100 × LBP), the same at every draught.
+        const double mtc = tonnesPerMetre * 0.8 * lbp / 1200.0;
+        QStringList lines {"Hydrostatic density: 1.025", "Draft (m)|Displacement (t)|TPC (t/cm)|" + heading};
+        for (int draft = 2; draft <= 8; ++draft)
+            lines << QStringLiteral("%1|%2|%3|%4")
+                         .arg(draft)
+                         .arg(tonnesPerMetre * draft, 0, 'f', 3)
+                         .arg(tonnesPerMetre / 100.0, 0, 'f', 5)
+                         .arg(mtc * scale, 0, 'f', 5);
+        const HydroAutoResult result = autoImportHydro(sheetOf(lines), lbp);
+        if (refusal.isEmpty()) {
+            QCOMPARE(result.rows.size(), std::size_t(7));
+            QVERIFY2(std::abs(result.rows[3].at(HydroField::mtc) - mtc) < 1e-3,
+                qPrintable(QString::number(result.rows[3].at(HydroField::mtc))));
+            QVERIFY2(!result.warnings.join(u' ').contains(QStringLiteral("MTC: unit not explicit")),
+                qPrintable(result.warnings.join(u'\n')));
+        } else {
+            QVERIFY(result.rows.empty());
+            QVERIFY2(result.warnings.value(0).startsWith(refusal), qPrintable(result.warnings.value(0)));
+            QCOMPARE(result.checks.front().kind, HydroCheckKind::mtcUnit);
+        }
+    }
+
     // A bare heading is read from the datum that makes every row plausible, or refused.
     void bareDatumByPlausibility_data()
     {
