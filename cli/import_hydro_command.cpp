@@ -18,7 +18,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char usageText[] = "usage: keltora-cli import-hydro FILE.pdf|FILE.xlsx [--lbp N] [--json]\n";
+const char usageText[]
+    = "usage: keltora-cli import-hydro FILE.pdf|FILE.xlsx [--lbp N] [--loa N] [--breadth N] [--json]\n";
 
 Json rowsJson(const std::vector<HydroRow>& rows)
 {
@@ -61,20 +62,24 @@ void printTable(const HydroImportOutcome& outcome, std::FILE* out)
 int runImportHydro(const QStringList& arguments, std::FILE* out, std::FILE* err)
 {
     QString path;
-    double lbp = 0.0;
+    HydroParticulars particulars;
     bool json = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == QLatin1StringView("--json")) {
             json = true;
-        } else if (argument == QLatin1StringView("--lbp")) {
+        } else if (argument == QLatin1StringView("--lbp") || argument == QLatin1StringView("--loa")
+            || argument == QLatin1StringView("--breadth")) {
             const std::optional<double> value
                 = i + 1 < arguments.size() ? parseFiniteDecimal(arguments.at(i + 1)) : std::nullopt;
             if (!value) {
-                std::fprintf(err, "keltora-cli import-hydro: --lbp needs a number\n%s", usageText);
+                std::fprintf(err, "keltora-cli import-hydro: %s needs a number\n%s", qPrintable(argument), usageText);
                 return 2;
             }
-            lbp = *value;
+            (argument == QLatin1StringView("--lbp")          ? particulars.lbp
+                    : argument == QLatin1StringView("--loa") ? particulars.loa
+                                                             : particulars.breadth)
+                = *value;
             ++i;
         } else if (path.isEmpty() && !argument.startsWith(QLatin1StringView("--"))) {
             path = argument;
@@ -98,7 +103,7 @@ int runImportHydro(const QStringList& arguments, std::FILE* out, std::FILE* err)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw OperationError(QStringLiteral("The file could not be read: ") + file.errorString());
-        outcome = importHydrostaticFile(*kind, file.readAll(), lbp);
+        outcome = importHydrostaticFile(*kind, file.readAll(), particulars);
     } catch (const std::exception& error) {
         std::fprintf(
             err, "%s%s\n", qPrintable(hydroImportFailurePrefix(*kind)), errorDescription(error).toUtf8().constData());

@@ -77,14 +77,14 @@ QByteArray readFileBytes(const QString& path, const HydroReadControl& control)
 
 // The whole import off the user-interface thread: reading, decoding and recognising.
 ReadOutcome readAndImport(
-    HydroFileKind kind, const QString& path, double lbp, std::shared_ptr<HydroReadControl> control)
+    HydroFileKind kind, const QString& path, HydroParticulars particulars, std::shared_ptr<HydroReadControl> control)
 {
     ReadOutcome outcome;
     try {
         if (control->cancelled())
             throw HydroReadCancelled {};
         const QByteArray bytes = readFileBytes(path, *control);
-        outcome.import = importHydrostaticFile(kind, bytes, lbp, control.get());
+        outcome.import = importHydrostaticFile(kind, bytes, particulars, control.get());
         // Cancelled after the last check: the user asked for nothing to change.
         if (control->cancelled())
             throw HydroReadCancelled {};
@@ -199,6 +199,13 @@ double workspaceLbp(const KeltoraHomeState& state)
     return lbp.value_or(0.0);
 }
 
+HydroParticulars workspaceParticulars(const KeltoraHomeState& state)
+{
+    const auto number
+        = [&state](Particular particular) { return parseDecimal(state.text(particular).trimmed()).value_or(0.0); };
+    return {workspaceLbp(state), number(Particular::loa), number(Particular::breadth)};
+}
+
 QString hydroWarningsText(const QStringList& warnings)
 {
     QStringList items;
@@ -209,7 +216,7 @@ QString hydroWarningsText(const QStringList& warnings)
 
 HydroAutoResult importHydroSheets(KeltoraHomeState& state, const HydroSheets& sheets)
 {
-    const HydroImportOutcome outcome = importHydrostatics(sheets, workspaceLbp(state));
+    const HydroImportOutcome outcome = importHydrostatics(sheets, workspaceParticulars(state));
     applyHydroImport(state, outcome);
     return outcome.table;
 }
@@ -352,9 +359,9 @@ void HydroImporter::importFile(HydroFileKind kind, const QString& path)
         }
         Q_EMIT importFinished();
     });
-    // The LBP typed when the import starts is the one its positions are read with.
-    const double lbp = m_state ? workspaceLbp(*m_state) : 0.0;
-    watcher->setFuture(QtConcurrent::run(readAndImport, kind, path, lbp, control));
+    // The particulars typed when the import starts are those it reads and checks the table with.
+    const HydroParticulars particulars = m_state ? workspaceParticulars(*m_state) : HydroParticulars();
+    watcher->setFuture(QtConcurrent::run(readAndImport, kind, path, particulars, control));
 }
 
 } // namespace keltora

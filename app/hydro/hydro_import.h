@@ -45,6 +45,8 @@ HydroSheets hydroSheetsFromBytes(HydroFileKind kind, const QByteArray& bytes, Hy
 
 // The workspace's LBP: its trimmed text as a plain decimal number, 0 when it is none.
 double workspaceLbp(const KeltoraHomeState& state);
+// The LBP, LOA and breadth typed in the form, each 0 when it is no number.
+HydroParticulars workspaceParticulars(const KeltoraHomeState& state);
 
 // The details text of the warnings: each after "• ", separated by an empty line.
 QString hydroWarningsText(const QStringList& warnings);

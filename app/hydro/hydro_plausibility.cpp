@@ -45,6 +45,8 @@ const char* hydroCheckKindName(HydroCheckKind kind)
         return "mtcJump";
     case HydroCheckKind::mtcUnit:
         return "mtcUnit";
+    case HydroCheckKind::hullBounds:
+        return "hullBounds";
     case HydroCheckKind::outsideHull:
         return "outsideHull";
     case HydroCheckKind::datumChosen:
@@ -216,6 +218,48 @@ std::optional<HydroCheck> checkMtcOrder(const std::vector<HydroCheckRow>& rows, 
                          "hull gives %2 to %3.)")
               .arg(formatFixed(ratio, 2), formatFixed(mtcOrderLow, 1), formatFixed(mtcOrderHigh, 1));
     return HydroCheck {0, HydroField::mtc, HydroCheckKind::mtcUnit, message, true};
+}
+
+std::vector<HydroCheck> checkHullBounds(const std::vector<HydroCheckRow>& rows, const HydroParticulars& particulars)
+{
+    std::vector<HydroCheck> checks;
+    const bool loa = lbpKnown(particulars.loa);
+    const double length = loa ? particulars.loa : particulars.lbp;
+    if (!lbpKnown(length) || !lbpKnown(particulars.breadth))
+        return checks;
+    const QString box
+        = QStringLiteral("%1 %2 m \u00D7 breadth %3 m")
+              .arg(loa ? QStringLiteral("LOA") : QStringLiteral("LBP"), num(length), num(particulars.breadth));
+    const QString fix
+        = QStringLiteral(" Check the column\u2019s unit and the vessel\u2019s particulars, and import again.");
+    for (const HydroCheckRow& r : rows) {
+        const double* draft = valueOf(r.values, HydroField::draft);
+        const double* disp = valueOf(r.values, HydroField::displacement);
+        const double* tpc = valueOf(r.values, HydroField::tpc);
+        if (draft && disp && *draft > 0.0) {
+            const double most = maximumBlock * length * particulars.breadth * *draft;
+            if (*disp > most)
+                checks.push_back({r.row, HydroField::displacement, HydroCheckKind::hullBounds,
+                    QStringLiteral("Row %1: displacement %2 t at draught %3 m is more than a box of %4 holds (%5 t; a "
+                                   "block coefficient of %6): no hull displaces that.")
+                            .arg(r.row)
+                            .arg(num(*disp), num(*draft), box, num(most),
+                                num(*disp / (1.025 * length * particulars.breadth * *draft)))
+                        + fix,
+                    true});
+        }
+        if (tpc) {
+            const double most = maximumBlock * length * particulars.breadth / 100.0;
+            if (*tpc > most)
+                checks.push_back({r.row, HydroField::tpc, HydroCheckKind::hullBounds,
+                    QStringLiteral("Row %1: TPC %2 t/cm is more than a waterplane of %3 gives (%4 t/cm).")
+                            .arg(r.row)
+                            .arg(num(*tpc), box, num(most))
+                        + fix,
+                    true});
+        }
+    }
+    return checks;
 }
 
 bool hasHardHydroCheck(const std::vector<HydroCheck>& checks)

@@ -48,6 +48,15 @@ std::optional<HydroCheck> checkMtcOrder(const std::vector<HydroCheckRow>& rows, 
 // finite: unknown). Values are in the kept units and conventions.
 std::vector<HydroCheck> checkHydroRows(const std::vector<HydroCheckRow>& rows, double lbp);
 
+// A box of the vessel's length (LOA, else LBP) and breadth, filled to the draught with salt water,
+// with a margin for rounding: no hull displaces more (a block coefficient above 1 is impossible),
+// and no waterplane is larger than the box's.
+inline constexpr double maximumBlock = 1.03;
+
+// With the length and breadth: hard findings for a displacement above 1.03 × L × B × draught and
+// a TPC above 1.03 × L × B / 100, row by row; nothing without them.
+std::vector<HydroCheck> checkHullBounds(const std::vector<HydroCheckRow>& rows, const HydroParticulars& particulars);
+
 // Whether any finding refuses the table.
 bool hasHardHydroCheck(const std::vector<HydroCheck>& checks);
 

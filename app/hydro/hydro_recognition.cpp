@@ -450,8 +450,9 @@ bool hasUnit(HydroField field, const QString& heading)
     return false;
 }
 
-HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
+HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticulars& particulars)
 {
+    const double lbp = particulars.lbp;
     HydroAutoResult result;
     RankedWarnings warnings;
     const bool haveLbp = lbpGiven(lbp);
@@ -743,7 +744,9 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
     checkRows.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         checkRows.push_back({static_cast<int>(i) + 1, kept[i].toRow()});
-    std::vector<HydroCheck> rowChecks = checkHydroRows(checkRows, lbp);
+    std::vector<HydroCheck> rowChecks = checkHullBounds(checkRows, particulars);
+    for (HydroCheck& check : checkHydroRows(checkRows, lbp))
+        rowChecks.push_back(std::move(check));
     const QStringList summary = summariseHydroChecks(rowChecks);
     const bool refused = hasHardHydroCheck(rowChecks);
     for (const QString& line : summary)

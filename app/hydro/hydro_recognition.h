@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hydro/hydro_check.h"
 #include "formats/hydro_vocabulary.h"
+#include "hydro/hydro_check.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,11 +36,25 @@ struct HydroAutoResult
     std::vector<std::pair<QString, double>> trimmedSheets;
 };
 
+// The vessel's particulars an import checks the table against (m); a value that is not positive
+// and finite is not given. Made from the LBP alone where only it is known.
+struct HydroParticulars
+{
+    HydroParticulars(double lbp = 0.0, double loa = 0.0, double breadth = 0.0)
+        : lbp(lbp)
+        , loa(loa)
+        , breadth(breadth)
+    {
+    }
+    double lbp;
+    double loa;
+    double breadth;
+};
+
 // Whether a column's heading states a unit for the field.
 bool hasUnit(HydroField field, const QString& heading);
 
 // Finds the hydrostatic table in the sheets and returns its rows converted, with warnings.
-// lbp in metres; a value that is not positive and finite means the LBP is not given.
-HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp);
+HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticulars& particulars);
 
 } // namespace keltora

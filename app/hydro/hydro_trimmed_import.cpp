@@ -200,7 +200,7 @@ std::optional<double> hydroTrimTrendDeparture(
 }
 
 HydroTrimmedImport importTrimmedSheets(
-    const HydroSheets& sheets, const HydroAutoResult& evenKeel, double lbp, SheetTrimSign sign)
+    const HydroSheets& sheets, const HydroAutoResult& evenKeel, const HydroParticulars& particulars, SheetTrimSign sign)
 {
     HydroTrimmedImport set;
     const std::set<HydroField> columns = fieldsOf(evenKeel.rows);
@@ -209,7 +209,7 @@ HydroTrimmedImport importTrimmedSheets(
             sheets.begin(), sheets.end(), [&name = name](const HydroSheet& s) { return s.name == name; });
         if (sheet == sheets.end())
             continue;
-        const HydroAutoResult read = autoImportHydro(HydroSheets {*sheet}, lbp);
+        const HydroAutoResult read = autoImportHydro(HydroSheets {*sheet}, particulars);
         if (read.rows.empty()) {
             set.sheets.clear();
             // The refusal's own "No data was changed." would not hold here: the even-keel sheet still is.

@@ -55,8 +55,8 @@ inline constexpr double hydroTrimTrendLimit = 0.02;
 // Reads every sheet of the trimmed set that the recognition found beside its even-keel sheet
 // (`evenKeel.trimmedSheets`), each through the same recognition and checks as one table. A
 // sheet that gives no rows, or other columns than the even-keel sheet, fails the set.
-HydroTrimmedImport importTrimmedSheets(
-    const HydroSheets& sheets, const HydroAutoResult& evenKeel, double lbp, SheetTrimSign sign);
+HydroTrimmedImport importTrimmedSheets(const HydroSheets& sheets, const HydroAutoResult& evenKeel,
+    const HydroParticulars& particulars, SheetTrimSign sign);
 
 // The rows of an import as the table's texts (shortest decimals, as the single table is filled).
 HydroTexts hydroRowTexts(const std::vector<HydroRow>& rows);

@@ -4,16 +4,16 @@
 
 namespace keltora {
 
-HydroImportOutcome importHydrostatics(const HydroSheets& sheets, double lbp)
+HydroImportOutcome importHydrostatics(const HydroSheets& sheets, const HydroParticulars& particulars)
 {
     HydroImportOutcome outcome;
-    outcome.table = autoImportHydro(sheets, lbp);
+    outcome.table = autoImportHydro(sheets, particulars);
     HydroAutoResult& table = outcome.table;
     if (table.rows.empty() || table.trimmedSheets.empty()) {
         outcome.warnings = table.warnings;
         return outcome;
     }
-    outcome.trimmed = importTrimmedSheets(sheets, table, lbp, SheetTrimSign::positiveByTheStern);
+    outcome.trimmed = importTrimmedSheets(sheets, table, particulars, SheetTrimSign::positiveByTheStern);
     const HydroTrimmedImport& set = outcome.trimmed;
     // A sheet kept out of the set is the quantity most in doubt.
     QStringList leftOut;
@@ -43,9 +43,9 @@ HydroImportOutcome importHydrostatics(const HydroSheets& sheets, double lbp)
 }
 
 HydroImportOutcome importHydrostaticFile(
-    HydroFileKind kind, const QByteArray& bytes, double lbp, HydroReadControl* control)
+    HydroFileKind kind, const QByteArray& bytes, const HydroParticulars& particulars, HydroReadControl* control)
 {
-    return importHydrostatics(hydroSheetsFromBytes(kind, bytes, control), lbp);
+    return importHydrostatics(hydroSheetsFromBytes(kind, bytes, control), particulars);
 }
 
 } // namespace keltora

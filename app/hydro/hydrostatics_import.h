@@ -29,12 +29,12 @@ struct HydroImportOutcome
 };
 
 // Recognises the table in the sheets and reads the trimmed set beside it (sheet names count their
-// trims positive by the stern). lbp in metres; a value that is not positive means none is given.
-HydroImportOutcome importHydrostatics(const HydroSheets& sheets, double lbp);
+// trims positive by the stern), checked against the particulars given.
+HydroImportOutcome importHydrostatics(const HydroSheets& sheets, const HydroParticulars& particulars);
 
 // Decodes the file's bytes as its kind is read, then imports as above. Throws as
 // hydroSheetsFromBytes does (HydroReadCancelled once the control is cancelled).
-HydroImportOutcome importHydrostaticFile(
-    HydroFileKind kind, const QByteArray& bytes, double lbp, HydroReadControl* control = nullptr);
+HydroImportOutcome importHydrostaticFile(HydroFileKind kind, const QByteArray& bytes,
+    const HydroParticulars& particulars, HydroReadControl* control = nullptr);
 
 } // namespace keltora

@@ -27,6 +27,30 @@ std::vector<HydroCheckRow> rowsOf(const QStringList& lines)
     return rows;
 }
 
+// The table of a hull of LBP 110 m, breadth 18 m and block coefficient 0.7, draught 2 to 8 m, with
+// its MTC column under the heading and multiplied by mtcScale, displacement and TPC by scale and
+// TPC once more by tpcScale.
+double hullTonnesPerMetre()
+{
+    return 1.025 * 0.7 * 110.0 * 18.0;
+}
+// GM_L = 0.8 × LBP² / (12 × draught): MTC = displacement × GM_L / (100 × LBP), the same at every draught.
+double hullMtc()
+{
+    return hullTonnesPerMetre() * 0.8 * 110.0 / 1200.0;
+}
+QStringList hullLines(const QString& mtcHeading, double mtcScale, double scale = 1.0, double tpcScale = 1.0)
+{
+    QStringList lines {"Hydrostatic density: 1.025", "Draft (m)|Displacement (t)|TPC (t/cm)|" + mtcHeading};
+    for (int draft = 2; draft <= 8; ++draft)
+        lines << QStringLiteral("%1|%2|%3|%4")
+                     .arg(draft)
+                     .arg(hullTonnesPerMetre() * draft * scale, 0, 'f', 3)
+                     .arg(hullTonnesPerMetre() / 100.0 * scale * tpcScale, 0, 'f', 5)
+                     .arg(hullMtc() * mtcScale, 0, 'f', 5);
+    return lines;
+}
+
 HydroSheets sheetOf(const QStringList& lines, const QString& name = QStringLiteral("Sheet1"))
 {
     std::vector<QStringList> rows;
@@ -182,17 +206,8 @@ private Q_SLOTS:
         QFETCH(double, scale);
         QFETCH(QString, refusal);
         const double lbp = 110.0;
-        const double tonnesPerMetre = 1.025 * 0.7 * lbp * 18.0;
-        // GM_L = 0.8 × LBP² / (12 × draught): MTC = displacement × GM_L / (100 × LBP), the same at every draught.
-        const double mtc = tonnesPerMetre * 0.8 * lbp / 1200.0;
-        QStringList lines {"Hydrostatic density: 1.025", "Draft (m)|Displacement (t)|TPC (t/cm)|" + heading};
-        for (int draft = 2; draft <= 8; ++draft)
-            lines << QStringLiteral("%1|%2|%3|%4")
-                         .arg(draft)
-                         .arg(tonnesPerMetre * draft, 0, 'f', 3)
-                         .arg(tonnesPerMetre / 100.0, 0, 'f', 5)
-                         .arg(mtc * scale, 0, 'f', 5);
-        const HydroAutoResult result = autoImportHydro(sheetOf(lines), lbp);
+        const double mtc = hullMtc();
+        const HydroAutoResult result = autoImportHydro(sheetOf(hullLines(heading, scale)), lbp);
         if (refusal.isEmpty()) {
             QCOMPARE(result.rows.size(), std::size_t(7));
             QVERIFY2(std::abs(result.rows[3].at(HydroField::mtc) - mtc) < 1e-3,
@@ -203,6 +218,48 @@ private Q_SLOTS:
             QVERIFY(result.rows.empty());
             QVERIFY2(result.warnings.value(0).startsWith(refusal), qPrintable(result.warnings.value(0)));
             QCOMPARE(result.checks.front().kind, HydroCheckKind::mtcUnit);
+        }
+    }
+
+    // With the vessel's length and breadth, a displacement or TPC that no hull of that size can
+    // have refuses the table, row by row; without the breadth nothing is checked.
+    void hullBounds_data()
+    {
+        QTest::addColumn<double>("loa");
+        QTest::addColumn<double>("breadth");
+        QTest::addColumn<double>("scale"); // of displacement and TPC
+        QTest::addColumn<double>("tpcScale"); // of TPC alone
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the hull, LBP and breadth") << 0.0 << 18.0 << 1.0 << 1.0 << "";
+        QTest::newRow("the hull, LOA and breadth") << 117.0 << 18.0 << 1.0 << 1.0 << "";
+        QTest::newRow("block coefficient 1.05")
+            << 0.0 << 18.0 << 1.5 << 1.0
+            << "The table fails a plausibility check and was not imported: Row 1: displacement 4261.9 t at draught "
+               "2.00 m is more than a box of LBP 110.00 m \u00D7 breadth 18.00 m holds (4078.8 t; a block coefficient "
+               "of 1.05): no hull displaces that. Check the column\u2019s unit and the vessel\u2019s particulars, and "
+               "import again.";
+        QTest::newRow("TPC in t/m")
+            << 117.0 << 18.0 << 1.0 << 100.0
+            << "The table fails a plausibility check and was not imported: Row 1: TPC 1420.7 t/cm is more than a "
+               "waterplane of LOA 117.00 m \u00D7 breadth 18.00 m gives (21.69 t/cm).";
+        QTest::newRow("no breadth, not checked") << 117.0 << 0.0 << 1.5 << 1.0 << "";
+    }
+    void hullBounds()
+    {
+        QFETCH(double, loa);
+        QFETCH(double, breadth);
+        QFETCH(double, scale);
+        QFETCH(double, tpcScale);
+        QFETCH(QString, refusal);
+        const HydroAutoResult result = autoImportHydro(
+            sheetOf(hullLines(QStringLiteral("MTC (t\u00B7m/cm)"), 1.0, scale, tpcScale)), {110.0, loa, breadth});
+        if (refusal.isEmpty()) {
+            QCOMPARE(result.rows.size(), std::size_t(7));
+            QVERIFY(std::none_of(result.checks.begin(), result.checks.end(),
+                [](const HydroCheck& check) { return check.kind == HydroCheckKind::hullBounds; }));
+        } else {
+            QVERIFY(result.rows.empty());
+            QVERIFY2(result.warnings.value(0).startsWith(refusal), qPrintable(result.warnings.value(0)));
         }
     }
 

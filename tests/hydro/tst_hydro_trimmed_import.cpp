@@ -169,8 +169,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         Workspace workspace;
         KeltoraHomeState& state = workspace.state;
-        const std::pair<Particular, const char*> particulars[] {
-            {Particular::lbp, "110.04"}, {Particular::breadth, "18"}, {Particular::lightship, "3000"}};
+        const std::pair<Particular, const char*> particulars[] {{Particular::lbp, "110.04"}, {Particular::loa, "117"},
+            {Particular::breadth, "18"}, {Particular::lightship, "3000"}};
         for (const auto& [particular, text] : particulars)
             state.field(particular)->setText(QString::fromLatin1(text));
         importHydroSheets(state, hydroSheetsFromXlsx(file.readAll()));
