@@ -86,25 +86,81 @@ bool decideDecimalComma(const std::vector<QStringList>& rows, int firstRow, cons
     return commaVotes > pointVotes;
 }
 
-// The density the table was made for, from the title rows up to the heading row; none when unstated.
-std::optional<double> statedDensity(const std::vector<QStringList>& rows, int headingRow)
+// The density the table was made for and where it was read: the title rows and the heading rows
+// (headingRow up to dataStart) first, then the notes and footnotes below; none when no row states one.
+struct StatedDensity
 {
-    static const QRegularExpression pattern(
+    double value = 0.0;
+    bool belowHeading = false;
+    QString text; // the row that states it
+};
+
+// A density written as a number: t/m³ (1.025) or kg/m³ (1025); none when it is no water's.
+std::optional<double> waterDensity(QString number)
+{
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    if (value > 100.0)
+        value /= 1000.0;
+    if (value < 0.98 || value > 1.05)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<StatedDensity> statedDensity(const std::vector<QStringList>& rows, int headingRow, int dataStart)
+{
+    // "Hydrostatic density: 1.025", "Reference water density = 1,025": any positive value.
+    static const QRegularExpression named(
         QStringLiteral("(?:hydrostatic|reference)\\s*(?:water\\s*)?density\\s*[:=]?\\s*([0-9]+[.,][0-9]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    for (int r = 0; r <= headingRow; ++r) {
-        QString joined = rows[static_cast<std::size_t>(r)].join(QLatin1Char(' '));
-        joined.remove(hydroNumericMarker);
-        const QRegularExpressionMatch match = pattern.match(joined);
-        if (!match.hasMatch())
-            continue;
-        QString number = match.captured(1);
-        number.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double value = number.toDouble(&ok);
-        if (ok && std::isfinite(value) && value > 0.0)
-            return value;
-        return std::nullopt;
+    // "S.G. 1.000", "density 1.000 t/m³", "specific gravity of sea water 1.025", "in salt water of
+    // 1.025", "fresh water (1.000)": a water's density only.
+    static const QRegularExpression stated(
+        QStringLiteral("(?:\\bs\\.?\\s?g\\.?|specific\\s+gravity|density|(?:sea|salt|fresh)\\s*water)\\s*(?:of\\s+)?"
+                       "(?:the\\s+)?(?:(?:sea|salt|fresh)\\s*water|s\\.?w\\.?|f\\.?w\\.?)?\\s*(?:of|at|=|:|is)?\\s*"
+                       "\\(?\\s*([0-9]+[.,][0-9]+|[0-9]{4}\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // "In fresh water", "Fresh water" or "FW" alone in the title: 1.000.
+    static const QRegularExpression freshWords(QStringLiteral("\\b(?:in|for)\\s+fresh\\s*water\\b(?!\\s*allowance)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression freshTitle(QStringLiteral("(?:\\bfresh\\s*water\\b(?!\\s*allowance)|\\bFW\\b)"));
+    const int count = static_cast<int>(rows.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        const int begin = pass == 0 ? 0 : dataStart;
+        const int end = pass == 0 ? std::min(dataStart, count) : count;
+        for (int r = begin; r < end; ++r) {
+            QString joined;
+            for (const QString& cell : rows[static_cast<std::size_t>(r)]) {
+                if (cell.isEmpty() || cell.size() > hydroHeadingMaximumLength * 5)
+                    continue;
+                joined += QLatin1Char(' ') + cell;
+            }
+            if (joined.isEmpty())
+                continue;
+            joined.remove(hydroNumericMarker);
+            const StatedDensity where {0.0, pass == 1, joined.simplified()};
+            if (const QRegularExpressionMatch m = named.match(joined); m.hasMatch()) {
+                QString number = m.captured(1);
+                number.replace(QLatin1Char(','), QLatin1Char('.'));
+                bool ok = false;
+                const double value = number.toDouble(&ok);
+                if (ok && std::isfinite(value) && value > 0.0)
+                    return StatedDensity {value, where.belowHeading, where.text};
+                return std::nullopt;
+            }
+            // The heading rows name columns, whose "SW" and "FW" the columns' own reading decides.
+            if (r >= headingRow && r < dataStart)
+                continue;
+            if (const QRegularExpressionMatch m = stated.match(joined); m.hasMatch()) {
+                if (const std::optional<double> value = waterDensity(m.captured(1)))
+                    return StatedDensity {*value, where.belowHeading, where.text};
+            }
+            if (freshWords.match(joined).hasMatch() || (pass == 0 && freshTitle.match(joined).hasMatch()))
+                return StatedDensity {1.0, where.belowHeading, where.text};
+        }
     }
     return std::nullopt;
 }
@@ -550,8 +606,13 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticular
 
     // 5. Reference density (before the rows, which are read at it).
     double density = referenceDensity;
-    if (const std::optional<double> stated = statedDensity(sheet.rows, chosen.dataStart - 1)) {
-        density = *stated;
+    if (const std::optional<StatedDensity> stated = statedDensity(sheet.rows, chosen.row, chosen.dataStart)) {
+        density = stated->value;
+        if (stated->belowHeading)
+            warnings.add(Rank::notice,
+                QStringLiteral("Reference density %1 t/m\u00B3 read from the note \"%2\" below the table%3.")
+                    .arg(QString::number(density, 'f', 3), stated->text.left(120),
+                        density == referenceDensity ? QString() : QStringLiteral(": converted to 1.025 t/m\u00B3")));
     } else if (freshWaterColumn) {
         density = 1.0;
         warnings.add(Rank::routine,

@@ -1,7 +1,7 @@
 #include "support/test_registry.h"
 
-#include "hydro/hydro_recognition.h"
 #include "formats/hydro_vocabulary.h"
+#include "hydro/hydro_recognition.h"
 
 #include <QTest>
 
@@ -284,6 +284,46 @@ private Q_SLOTS:
         QTest::newRow("zero density") << "Hydrostatic density 0.000" << 1.0 << true;
         QTest::newRow("no density") << "Hydrostatic table" << 1.0 << true;
         QTest::newRow("numeric marker removed") << "Reference density|\u00011.000" << 1.025 << false;
+        QTest::newRow("S.G.") << "Hydrostatic particulars, S.G. 1.000" << 1.025 << false;
+        QTest::newRow("density with unit") << "Calculated at density 1.000 t/m\u00B3" << 1.025 << false;
+        QTest::newRow("kg per cubic metre") << "Water density: 1000 kg/m3" << 1.025 << false;
+        QTest::newRow("in salt water of") << "Hydrostatics in salt water of 1.025" << 1.0 << false;
+        QTest::newRow("in fresh water") << "Hydrostatics in fresh water" << 1.025 << false;
+        QTest::newRow("FW in the title") << "HYDROSTATIC TABLE FW" << 1.025 << false;
+        QTest::newRow("fresh water allowance is no density") << "Fresh water allowance 150 mm" << 1.0 << true;
+        QTest::newRow("a number that is no water's") << "Density 7.85 (steel)" << 1.0 << true;
+    }
+
+    // A density stated in a note below the table is read, and the notice says where.
+    void densityBelowTheTable_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("notice"); // empty: no density stated
+        QTest::newRow("fresh water footnote")
+            << "* Displacements in fresh water, S.G. 1.000" << 1.025
+            << "Reference density 1.000 t/m\u00B3 read from the note \"* Displacements in fresh water, S.G. 1.000\" "
+               "below the table: converted to 1.025 t/m\u00B3.";
+        QTest::newRow("salt water footnote") << "Note: density 1.025 t/m3" << 1.0
+                                             << "Reference density 1.025 t/m\u00B3 read from the note \"Note: density "
+                                                "1.025 t/m3\" below the table.";
+        QTest::newRow("a note without a density") << "Note: LCF from AP" << 1.0 << "";
+    }
+    void densityBelowTheTable()
+    {
+        QFETCH(QString, note);
+        QFETCH(double, factor);
+        QFETCH(QString, notice);
+        const HydroAutoResult result
+            = autoImportHydro(oneSheet({plainHeading, "2.0|1000|10|100|1", "3.0|2000|10|200|1", note}), 0.0);
+        QCOMPARE(result.rows.size(), std::size_t(2));
+        QCOMPARE(result.rows[1].at(HydroField::displacement), 2000.0 * factor);
+        if (notice.isEmpty()) {
+            QVERIFY(result.warnings.contains(densityWarning));
+        } else {
+            QVERIFY2(result.warnings.contains(notice), qPrintable(result.warnings.join(u'\n')));
+            QVERIFY(!result.warnings.contains(densityWarning));
+        }
     }
 
     void referenceDensity()
