@@ -662,9 +662,47 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticular
         return finish();
     }
     if (kept.size() > static_cast<std::size_t>(maximumRows)) {
-        warnings.add(
-            Rank::refusal, QStringLiteral("More than 300 rows found. No data was changed. Use a shorter table."));
-        return finish();
+        // The table holds 300 rows: keep 300 spread evenly over the draughts and say how far the
+        // lines between them can stray from the rows left out.
+        const std::size_t total = kept.size();
+        std::vector<RowValues> thinned;
+        thinned.reserve(static_cast<std::size_t>(maximumRows));
+        std::vector<std::size_t> indices;
+        for (int i = 0; i < maximumRows; ++i)
+            indices.push_back(static_cast<std::size_t>(
+                std::llround(static_cast<double>(i) * static_cast<double>(total - 1) / (maximumRows - 1))));
+        double largest = 0.0;
+        double largestAt = 0.0;
+        for (std::size_t k = 0; k + 1 < indices.size(); ++k) {
+            const RowValues& a = kept[indices[k]];
+            const RowValues& b = kept[indices[k + 1]];
+            const double da = a.at(HydroField::draft);
+            const double db = b.at(HydroField::draft);
+            for (std::size_t j = indices[k] + 1; j < indices[k + 1]; ++j) {
+                const RowValues& left = kept[j];
+                const double line = a.at(HydroField::displacement)
+                    + (b.at(HydroField::displacement) - a.at(HydroField::displacement))
+                        * (left.at(HydroField::draft) - da) / (db - da);
+                const double off = std::abs(left.at(HydroField::displacement) - line);
+                if (off > largest) {
+                    largest = off;
+                    largestAt = left.at(HydroField::draft);
+                }
+            }
+        }
+        for (std::size_t index : indices)
+            thinned.push_back(kept[index]);
+        const QString message
+            = QStringLiteral(
+                  "The table has %1 rows, more than the 300 Keltora keeps: 300 rows spread evenly from %2 to "
+                  "%3 m were kept, and linear interpolation between them differs from the full table by "
+                  "at most %4 t of displacement")
+                  .arg(total)
+                  .arg(metres(thinned.front().at(HydroField::draft)), metres(thinned.back().at(HydroField::draft)),
+                      QString::number(largest, 'f', 2))
+            + (largest > 0.0 ? QStringLiteral(" (at %1 m).").arg(metres(largestAt)) : QStringLiteral("."));
+        warnings.add(Rank::plausibility, message);
+        kept = std::move(thinned);
     }
 
     // Position columns: a heading that names no datum is read from the one that puts every row

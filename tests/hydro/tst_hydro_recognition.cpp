@@ -383,7 +383,44 @@ private Q_SLOTS:
         QTest::newRow("1 row") << 1 << "Fewer than two valid rows were found. No data was changed.";
         QTest::newRow("2 rows") << 2 << QString();
         QTest::newRow("300 rows") << 300 << QString();
-        QTest::newRow("301 rows") << 301 << "More than 300 rows found. No data was changed. Use a shorter table.";
+    }
+
+    // A table longer than the 300 rows the table holds keeps 300 rows spread evenly over its range,
+    // and says how far interpolation between them strays from the rows left out.
+    void longTablesAreThinned_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("bend"); // t added to every third row's displacement
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("301 straight rows")
+            << 301 << 0.0
+            << "The table has 301 rows, more than the 300 Keltora keeps: 300 rows spread evenly from 2.00 to 5.00 m "
+               "were kept, and linear interpolation between them differs from the full table by at most 0.00 t of "
+               "displacement";
+        QTest::newRow("1204 rows with a bend")
+            << 1204 << 3.0
+            << "The table has 1204 rows, more than the 300 Keltora keeps: 300 rows spread evenly from 2.00 to "
+               "14.03 m were kept, and linear interpolation between them differs from the full table by at most 3.00 t of displacement";
+    }
+    void longTablesAreThinned()
+    {
+        QFETCH(int, count);
+        QFETCH(double, bend);
+        QFETCH(QString, warning);
+        // Draughts 1 cm apart from 2 m, 10 t a centimetre.
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines << QStringLiteral("%1|%2|10|%3|1.0")
+                         .arg(2.0 + i * 0.01, 0, 'f', 2)
+                         .arg(1000.0 + i * 10.0 + (i % 3 == 0 ? bend : 0.0), 0, 'f', 1)
+                         .arg(100.0 + i * 0.05, 0, 'f', 2);
+        const HydroAutoResult result = autoImportHydro(oneSheet(QStringList {densityTitle, plainHeading} + lines), 0);
+        QCOMPARE(result.rows.size(), std::size_t(300));
+        QCOMPARE(result.rows.front().at(HydroField::draft), 2.0);
+        QVERIFY(std::abs(result.rows.back().at(HydroField::draft) - (2.0 + (count - 1) * 0.01)) < 1e-9);
+        QVERIFY2(result.warnings.value(0).startsWith(warning), qPrintable(result.warnings.join(u'\n')));
+        if (bend > 0.0)
+            QVERIFY(!result.warnings.value(0).contains(QStringLiteral("at most 0.00 t")));
     }
 
     void sizeLimits()
