@@ -400,7 +400,8 @@ private Q_SLOTS:
         QTest::newRow("1204 rows with a bend")
             << 1204 << 3.0
             << "The table has 1204 rows, more than the 300 Keltora keeps: 300 rows spread evenly from 2.00 to "
-               "14.03 m were kept, and linear interpolation between them differs from the full table by at most 3.00 t of displacement";
+               "14.03 m were kept, and linear interpolation between them differs from the full table by at most 3.00 t "
+               "of displacement";
     }
     void longTablesAreThinned()
     {

@@ -4,6 +4,7 @@
 
 #include "common/user_message.h"
 #include "hydro/hydro_import.h"
+#include "hydro/hydro_sheet_trim.h"
 #include "hydro/hydro_trimmed_import.h"
 #include "hydro/hydrostatics_import.h"
 #include "workspace/keltora_home_state.h"
@@ -267,6 +268,55 @@ private Q_SLOTS:
         for (const HydroLeftOutSheet& left : outcome.trimmed.leftOut)
             QVERIFY(outcome.warnings.contains(left.reason));
         QCOMPARE(outcome.table.sheetName, QStringLiteral("0.00"));
+    }
+
+    // A book that says in its sheets that trim counts positive by the head is read in its own
+    // convention and turned round, and the first warning says so; sheet names that state their
+    // side ("A", "F") are read as they say, whatever the note.
+    void trimSignStatedInTheSheets_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QList<double>>("trims"); // of the set, rising, by the stern
+        QTest::addColumn<double>("firstTableShift"); // the displacement its sheet's name gives, per metre
+        QTest::addColumn<QString>("firstWarning");
+        const QStringList bare {"-1.00", "0.00", "1.00"};
+        QTest::newRow("no note") << bare << "Hydrostatics" << QList<double> {-1.0, 0.0, 1.0} << -1.0 << "";
+        QTest::newRow("positive by the head")
+            << bare << "Trim positive by the head" << QList<double> {-1.0, 0.0, 1.0} << 1.0
+            << "The sheets count trim positive by the head (\"Trim positive by the head\" in the sheet \"-1.00\"): "
+               "their trims were turned round to positive by the stern, as the survey counts them.";
+        QTest::newRow("+ by the head") << bare << "Trims: + by the head" << QList<double> {-1.0, 0.0, 1.0} << 1.0
+                                       << "The sheets count trim positive by the head";
+        QTest::newRow("names with their side")
+            << QStringList {"Trim 1.0 m F", "0.00", "Trim 1.0 m A"} << "Trim positive by the head"
+            << QList<double> {-1.0, 0.0, 1.0} << -1.0 << "";
+    }
+    void trimSignStatedInTheSheets()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, note);
+        QFETCH(QList<double>, trims);
+        QFETCH(double, firstTableShift);
+        QFETCH(QString, firstWarning);
+        HydroSheets sheets;
+        for (const QString& name : names) {
+            // Each sheet's displacement follows the trim its name gives, read by the stern.
+            sheets.push_back(sheet(name, rows(hydroSheetTrim(name).value())));
+            sheets.back().rows.insert(sheets.back().rows.begin(), QStringList {note});
+        }
+        const HydroImportOutcome outcome = importHydrostatics(sheets, 0.0);
+        QList<double> read;
+        for (const HydroTrimmedSheet& s : outcome.trimmed.sheets)
+            read << s.trim;
+        QCOMPARE(read, trims);
+        // The table at the lowest trim is the sheet whose rows say -1 m by the stern, or +1 m turned round.
+        QCOMPARE(
+            outcome.trimmed.sheets.front().rows.front().at(HydroField::displacement), 1000.0 + 50.0 * firstTableShift);
+        if (firstWarning.isEmpty())
+            QVERIFY(!outcome.warnings.join(u' ').contains(QStringLiteral("positive by the head")));
+        else
+            QVERIFY2(outcome.warnings.value(0).startsWith(firstWarning), qPrintable(outcome.warnings.value(0)));
     }
 
     // Sheet names counted positive by the head are turned round when the user says so.
