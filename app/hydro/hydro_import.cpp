@@ -246,6 +246,9 @@ void applyHydroImport(KeltoraHomeState& state, const HydroImportOutcome& outcome
         message.kind = MessageKind::confirmation;
     } else {
         message.text += QStringLiteral("\nWarning: ") + outcome.warnings.first();
+        // An unstated density changes every figure by up to 2.5 %: the line says so, not only Details.
+        if (result.densityAssumed && !outcome.warnings.first().startsWith(QStringLiteral("Reference density")))
+            message.text += QStringLiteral("\nNo density is stated in the table: read at 1.025 t/m\u00B3.");
         message.kind = MessageKind::importWarnings;
         message.details = hydroWarningsText(outcome.warnings);
     }

@@ -619,6 +619,7 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticular
             QStringLiteral(
                 "Displacement is given for fresh water: read at 1.000 t/m\u00B3 and converted to 1.025 t/m\u00B3."));
     } else {
+        result.densityAssumed = true;
         warnings.add(Rank::routine,
             QStringLiteral("Reference density assumed 1.025 t/m\u00B3 unless explicitly specified in the table."));
     }

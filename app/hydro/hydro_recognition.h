@@ -34,6 +34,8 @@ struct HydroAutoResult
     // The matching sheets named by trims, with their trims in metres, when the table was chosen
     // among them (a stability book's trimmed hydrostatics); empty otherwise.
     std::vector<std::pair<QString, double>> trimmedSheets;
+    // No heading, title, note or column stated the density the table was made for.
+    bool densityAssumed = false;
 };
 
 // The vessel's particulars an import checks the table against (m); a value that is not positive

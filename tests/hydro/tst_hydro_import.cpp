@@ -222,7 +222,8 @@ private Q_SLOTS:
             << int(MessageKind::importWarnings);
         QTest::newRow("two matching sheets")
             << "two_sheets.xlsx" << 10
-            << "Imported 10 hydrostatic rows.\nWarning: Multiple worksheets match. Used \"Loaded\"."
+            << "Imported 10 hydrostatic rows.\nWarning: Multiple worksheets match. Used \"Loaded\".\nNo density is "
+               "stated in the table: read at 1.025 t/m\u00B3."
             << int(MessageKind::importWarnings);
     }
 

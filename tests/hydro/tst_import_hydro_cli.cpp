@@ -177,7 +177,12 @@ private Q_SLOTS:
             QVERIFY2(cliWarnings.first().startsWith(firstWarning), qPrintable(cliWarnings.first()));
         const keltora::UserMessage shown = windowImport(path, lbp);
         QCOMPARE(shown.details, keltora::hydroWarningsText(cliWarnings));
-        QCOMPARE(shown.text.section(u'\n', 1), QStringLiteral("Warning: ") + cliWarnings.first());
+        QCOMPARE(shown.text.section(u'\n', 1, 1), QStringLiteral("Warning: ") + cliWarnings.first());
+        // An unstated density is said on the line too, not only in Details.
+        const bool assumed = cliWarnings.contains(
+            QStringLiteral("Reference density assumed 1.025 t/m\u00B3 unless explicitly specified in the table."));
+        QCOMPARE(shown.text.contains(QStringLiteral("No density is stated in the table")),
+            assumed && !cliWarnings.first().startsWith(QStringLiteral("Reference density")));
     }
 
     void lbpReachesTheRecognition()
