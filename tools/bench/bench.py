@@ -103,8 +103,10 @@ def make_tables():
         heading = ["Draft (m)", "Displacement (t)", "TPC (t/cm)", "MTC (t\u00b7m/cm)", "LCF from midships, + aft (m)"]
         ws.append(heading + ["Extra %d" % i for i in range(extra)])
         for i in range(rows):
-            row = [round(0.04 * i + first_draft, 3), round(1000 + 250 * i + 0.5 * i * i, 2), round(10 + 0.02 * i, 3),
-                   round(100 + 0.8 * i, 2), round(1.5 - 0.004 * i, 3)]
+            # A hull of the worked example's size (LBP 180 m, breadth 30 m, block coefficient 0.8), so the
+            # window, which checks the table against the survey's particulars, accepts it as keltora-cli does.
+            draft = round(0.04 * i + first_draft, 3)
+            row = [draft, round(4428.0 * draft, 2), 44.28, 531.36, round(1.5 - 0.004 * i, 3)]
             ws.append(row + [i * 0.5 + k for k in range(extra)])
         wb.save(path)
 
@@ -153,7 +155,7 @@ def imports():
         t = os.path.join(work, "table_300.pdf")
         side_by_side("pdf-300" + suffix, [cli, "import-hydro", t, "--json"], ["pdftotext", "-layout", t, out], 0,
                      pin=pin)
-    # The large tables hold more rows than the table's 300: the import refuses them (exit 1).
+    # The large tables run to draughts beyond 40 m (0.04 m a row): the import refuses them (exit 1).
     t = os.path.join(work, "table_5000x20.xlsx")
     side_by_side("xlsx-5000", [cli, "import-hydro", t, "--json"], reader + [t], 1)
     t = os.path.join(work, "table_50_pages.pdf")
