@@ -194,6 +194,9 @@ private:
 
     std::array<double, hydroFieldCount> m_values {};
     unsigned m_present = 0;
+
+public:
+    int sourceRow = 0; // the sheet row it was read from, from 1
 };
 
 struct ColumnPlan
@@ -386,7 +389,21 @@ struct ReadRows
     int skipped = 0;
     int dropped = 0;
     double highestDraught = 0.0;
+    // Each row left out, by its sheet row number (from 1) and why.
+    QStringList skippedWhy;
+    QStringList droppedWhy;
 };
+
+// "sheet rows 5 (no TPC), 9 (text)": the first eight, then how many more.
+QString namedRows(const QStringList& rows)
+{
+    constexpr qsizetype shown = 8;
+    QString text = QStringLiteral(": sheet row") + (rows.size() > 1 ? QStringLiteral("s ") : QStringLiteral(" "))
+        + QStringList(rows.mid(0, shown)).join(QStringLiteral(", "));
+    if (rows.size() > shown)
+        text += QStringLiteral(" and %1 more").arg(rows.size() - shown);
+    return text + QLatin1Char('.');
+}
 
 ReadRows readRows(const HydroSheet& sheet, int dataStart, const std::vector<ColumnPlan>& columns, bool decimalComma,
     double densityFactor)
@@ -416,10 +433,26 @@ ReadRows readRows(const HydroSheet& sheet, int dataStart, const std::vector<Colu
         const bool complete = values.has(HydroField::draft) && values.has(HydroField::displacement)
             && values.has(HydroField::tpc) && values.has(HydroField::mtc);
         if (complete && values.at(HydroField::draft) >= 0.0 && values.at(HydroField::displacement) > 0.0
-            && values.at(HydroField::tpc) > 0.0 && values.at(HydroField::mtc) > 0.0)
+            && values.at(HydroField::tpc) > 0.0 && values.at(HydroField::mtc) > 0.0) {
+            values.sourceRow = static_cast<int>(r) + 1;
             accepted.push_back(values);
-        else
-            ++result.skipped;
+            continue;
+        }
+        ++result.skipped;
+        QStringList why;
+        int absent = 0;
+        for (HydroField field : {HydroField::draft, HydroField::displacement, HydroField::tpc, HydroField::mtc}) {
+            const QString label = hydroFieldInfo(field).label;
+            if (!values.has(field)) {
+                why << QStringLiteral("no ") + label;
+                ++absent;
+            } else if (field == HydroField::draft ? values.at(field) < 0.0 : !(values.at(field) > 0.0)) {
+                why << label
+                        + (field == HydroField::draft ? QStringLiteral(" negative") : QStringLiteral(" not positive"));
+            }
+        }
+        result.skippedWhy << QStringLiteral("%1 (%2)").arg(r + 1).arg(
+            absent == 4 ? QStringLiteral("no numbers") : why.join(QStringLiteral(", ")));
     }
     std::stable_sort(accepted.begin(), accepted.end(),
         [](const RowValues& a, const RowValues& b) { return a.at(HydroField::draft) < b.at(HydroField::draft); });
@@ -428,8 +461,18 @@ ReadRows readRows(const HydroSheet& sheet, int dataStart, const std::vector<Colu
             || (row.at(HydroField::draft) > result.kept.back().at(HydroField::draft)
                 && row.at(HydroField::displacement) > result.kept.back().at(HydroField::displacement)))
             result.kept.push_back(row);
-        else
+        else {
             ++result.dropped;
+            const RowValues& before = result.kept.back();
+            const bool deeper = row.at(HydroField::draft) > before.at(HydroField::draft);
+            const HydroField field = deeper ? HydroField::displacement : HydroField::draft;
+            result.droppedWhy << QStringLiteral("%1 (%2 %3 %4 not above %5 %4)")
+                                     .arg(row.sourceRow)
+                                     .arg(deeper ? QStringLiteral("displacement") : QStringLiteral("draught"),
+                                         QString::number(row.at(field), 'f', 2),
+                                         deeper ? QStringLiteral("t") : QStringLiteral("m"),
+                                         QString::number(before.at(field), 'f', 2));
+        }
     }
     if (!result.kept.empty())
         result.highestDraught = result.kept.back().at(HydroField::draft);
@@ -652,10 +695,12 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticular
     std::vector<RowValues>& kept = read.kept;
     if (read.skipped > 0)
         warnings.add(Rank::rowsSkipped,
-            QString::number(read.skipped) + QStringLiteral(" non-data or invalid rows were skipped."));
+            QString::number(read.skipped) + QStringLiteral(" non-data or invalid rows were skipped")
+                + namedRows(read.skippedWhy));
     if (read.dropped > 0)
         warnings.add(Rank::rowsSkipped,
-            QString::number(read.dropped) + QStringLiteral(" duplicate or non-increasing rows were skipped."));
+            QString::number(read.dropped) + QStringLiteral(" duplicate or non-increasing rows were skipped")
+                + namedRows(read.droppedWhy));
 
     // Size limits.
     if (kept.size() < 2) {

@@ -270,7 +270,8 @@ private Q_SLOTS:
             QStringLiteral("\u2022 LCF: reference not explicit; assumed Midships, positive aft.\n\n"
                            // LCF cells with three decimals could be thousands.
                            "\u2022 Text number separators may be ambiguous. Assumed decimal point.\n\n"
-                           "\u2022 2 non-data or invalid rows were skipped.\n\n"
+                           "\u2022 2 non-data or invalid rows were skipped: sheet rows 8 (no Draft, no TPC, no MTC), "
+                           "15 (no Draft, no TPC, no MTC).\n\n"
                            "\u2022 MTC: unit not explicit; assumed t\u00B7m/cm.\n\n"
                            "\u2022 LCF: unit not explicit; assumed m.\n\n"
                            "\u2022 Reference density assumed 1.025 t/m\u00B3 unless explicitly specified in the "

@@ -252,7 +252,7 @@ private Q_SLOTS:
         QTest::newRow("tie is point") << QStringList {"2.0|1234.5|10|100", "3.0|2234.5|10|110", "4|3000|12,5|120",
             "5|4000|13,5|130"} << 1234.5
                                       << "Text number separators may be ambiguous. Assumed decimal point.|2 non-data "
-                                         "or invalid rows were skipped.";
+                                         "or invalid rows were skipped: sheet rows 5 (no TPC), 6 (no TPC).";
         QTest::newRow("numeric cells do not vote")
             << QStringList {"\u00012|\u00011000.5|10,00|\u0001100", "\u00013|\u00012000.5|10,00|\u0001110"} << 1000.5
             << QString();
@@ -349,7 +349,8 @@ private Q_SLOTS:
                 QStringLiteral("PDF text"));
         const HydroAutoResult result = autoImportHydro(sheets, 0.0);
         QCOMPARE(result.rows.size(), std::size_t(2));
-        QVERIFY2(result.warnings.contains(QStringLiteral("1 non-data or invalid rows were skipped.")),
+        QVERIFY2(result.warnings.contains(
+                     QStringLiteral("1 non-data or invalid rows were skipped: sheet row 6 (no numbers).")),
             qPrintable(result.warnings.join(QLatin1Char('\n'))));
     }
 
@@ -359,7 +360,9 @@ private Q_SLOTS:
             = oneSheet({densityTitle, plainHeading, "2.0|1500|5|100|1", "-0.5|900|9|90|1", "2.5|0|10|100|1",
                 "2.6|1100|-1|100|1", "2.7|1100|10", "abc|1100|10|100|1", "3.0|2000|5|110|1", "0|500|5|50|1"});
         const HydroAutoResult result = autoImportHydro(sheets, 0.0);
-        COMPARE_WARNINGS(result.warnings, QStringList {"5 non-data or invalid rows were skipped."});
+        COMPARE_WARNINGS(result.warnings,
+            QStringList {"5 non-data or invalid rows were skipped: sheet rows 4 (Draft negative), 5 (Displacement not "
+                         "positive), 6 (TPC not positive), 7 (no MTC), 8 (no Draft)."});
         QCOMPARE(result.rows.size(), std::size_t(3));
         QCOMPARE(result.rows[0].at(HydroField::draft), 0.0);
         QCOMPARE(result.rows[2].at(HydroField::draft), 3.0);
@@ -370,7 +373,9 @@ private Q_SLOTS:
         const HydroSheets sheets
             = oneSheet({densityTitle, plainHeading, "2.0|900|10|100|1", "2.0|950|10|100|1", "1.5|425|9|90|1"});
         const HydroAutoResult result = autoImportHydro(sheets, 0.0);
-        COMPARE_WARNINGS(result.warnings, QStringList {"1 duplicate or non-increasing rows were skipped."});
+        COMPARE_WARNINGS(result.warnings,
+            QStringList {
+                "1 duplicate or non-increasing rows were skipped: sheet row 4 (draught 2.00 m not above 2.00 m)."});
         QCOMPARE(result.rows.size(), std::size_t(2));
         QCOMPARE(result.rows[0].at(HydroField::draft), 1.5);
         QCOMPARE(result.rows[1].at(HydroField::displacement), 900.0); // the first of the two, source order kept
@@ -489,7 +494,10 @@ private Q_SLOTS:
                 "1000.0 t (expected within 3.00 t). The same in row 3.",
                 "Multiple worksheets match. Used \"A\".",
                 "Text number separators may be ambiguous. Assumed decimal comma.",
-                "1 non-data or invalid rows were skipped.", "1 duplicate or non-increasing rows were skipped.",
+                "1 non-data or invalid rows were skipped: sheet row 5 (no numbers).",
+                "1 duplicate or non-increasing rows were skipped: sheet row 2 (displacement 1000.00 t not above "
+                "1000.00 "
+                "t).",
                 "3 rows have no LCF. Enter LBP or supply LCF before calculating.",
                 "LCA is treated as the flotation centre. Verify this matches the source.",
                 "Draft: unit not explicit; assumed m.", "LCA / LCF from AP: unit not explicit; assumed m.",
