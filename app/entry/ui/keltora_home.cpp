@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -125,6 +126,15 @@ KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
     foot->setContentsMargins(16, 8, 16, 12);
     foot->addWidget(m_messageBar);
     layout->addLayout(foot);
+
+    // On every tab: Ctrl+O opens, Ctrl+S saves to the survey's own file once it has one (else asks
+    // where), Ctrl+Shift+S asks where.
+    auto* openShortcut = new QShortcut(QKeySequence::Open, this);
+    connect(openShortcut, &QShortcut::activated, m_document, &SurveyDocument::openSurvey);
+    auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
+    connect(saveShortcut, &QShortcut::activated, m_document, &SurveyDocument::saveSurveyToItsFile);
+    auto* saveAsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    connect(saveAsShortcut, &QShortcut::activated, m_document, &SurveyDocument::saveSurvey);
 
     connect(m_document, &SurveyDocument::messageRequested, m_messageBar, &MessageBar::showMessage);
     connect(m_messageBar, &MessageBar::detailsRequested, this, &KeltoraHome::showDetails);

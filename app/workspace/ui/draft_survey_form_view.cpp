@@ -17,10 +17,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -106,12 +104,6 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
     column->addWidget(buildDeductibles());
 
     setWidget(host);
-
-    // Ctrl+O and Ctrl+S while the tab is shown.
-    auto* openShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(openShortcut, &QShortcut::activated, this, [this]() { m_document->openSurvey(); });
-    auto* saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(saveShortcut, &QShortcut::activated, this, [this]() { m_document->saveSurvey(); });
 
     // Any other edit can change the worksheets: the readings give the trim, the water density
     // the ballast's density, the tables the volumes, and the final survey waits for the initial one.

@@ -482,12 +482,12 @@ void DraftSurveyFormTest::openAndSaveByButtonAndShortcut()
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(w.dialogs.saveCalls, 2);
 
-    // The shortcuts belong to this tab: on another tab they do nothing.
+    // The shortcuts work on every tab.
     w.app->home()->tabs()->setCurrentIndex(5);
     QTest::keyClick(w.app->home()->tabs()->currentWidget(), Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(w.app->home()->tabs()->currentWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(w.dialogs.openCalls, 2);
-    QCOMPARE(w.dialogs.saveCalls, 2);
+    QCOMPARE(w.dialogs.openCalls, 3);
+    QCOMPARE(w.dialogs.saveCalls, 3);
 
     // "Open" with a chosen file fills the form.
     w.app->home()->tabs()->setCurrentIndex(0);
