@@ -27,7 +27,8 @@ constexpr qint64 maxSurveyFileBytes = 64 * 1024 * 1024;
 // deeper files are refused while they are parsed, long before copying them could exhaust the stack.
 constexpr int maxSurveyFileDepth = 64;
 
-// The survey file: one compact UTF-8 JSON object of the fifty inputs, the seven table
+// The survey file: one compact UTF-8 JSON object of the inputs (the IMO number, call sign and
+// operation only when given), the seven table
 // columns (300 strings each) and the planner's settings, then, only for a vessel with tanks,
 // "tanks" (a list of {"name", "kind", "readingType", "ullageReference" for a tank read by ullage,
 // "trims" when the table has trim columns, "rows": [[sounding, volume, ...], ...]}) and

@@ -7,6 +7,12 @@
 #include "common/ui/widget_kit.h"
 #include "hydro/ui/hydro_import_warnings_dialog.h"
 #include "hydro/ui/hydrostatic_data_view.h"
+#ifdef KELTORA_VESSEL_LIBRARY
+#include "library/imo_number.h"
+#include "library/library_desk.h"
+#include "library/ui/survey_constant_note.h"
+#include "library/ui/vessels_page.h"
+#endif
 #include "report/ui/draft_report_view.h"
 #include "tanks/ui/tank_tables_dialog.h"
 #include "trimming/ui/final_trimming_view.h"
@@ -112,6 +118,11 @@ KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
     auto* form = new DraftSurveyFormView(m_document, makeShipPlanPreview);
     // The worksheet's "Edit tanks" opens the vessel's tank tables, which the hydrostatic screens own.
     form->setTankEditor([this](QWidget* parent) { showTankTablesDialog(*m_document, parent); });
+    m_form = form;
+#ifdef KELTORA_VESSEL_LIBRARY
+    // The IMO number is checked by its check digit while it is typed.
+    form->setImoCheck([](const QString& text) { return checkImoNumber(text).failure; });
+#endif
     addScreen(QStringLiteral("Draft Survey"), form);
     addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_document));
     addLazyScreen(QStringLiteral("Report"), [this]() { return new DraftReportView(m_document); });
@@ -139,6 +150,24 @@ void KeltoraHome::addScreen(const QString& label, QWidget* screen)
 void KeltoraHome::addLazyScreen(const QString& label, std::function<QWidget*()> build)
 {
     addScreen(label, new LazyScreen(std::move(build)));
+}
+
+void KeltoraHome::setVesselLibrary(LibraryDesk* desk)
+{
+#ifdef KELTORA_VESSEL_LIBRARY
+    if (!desk)
+        return;
+    m_form->setLibrarySave([desk]() { desk->saveToLibrary(); });
+    for (Survey survey : {Survey::initial, Survey::final})
+        m_form->addToSurveyCard(survey, new SurveyConstantNote(*desk, survey));
+    // Before the Information tab, which stays last.
+    auto* page = new LazyScreen([desk]() { return new VesselsPage(*desk); });
+    const QString label = QStringLiteral("Vessels");
+    page->setAccessibleName(label);
+    m_tabs->insertTab(m_tabs->count() - 1, page, label);
+#else
+    (void)desk;
+#endif
 }
 
 QWidget* KeltoraHome::screen(int index) const
