@@ -8,17 +8,29 @@ LibraryConnection::LibraryConnection(LibraryAddress address, LibraryOpenOptions 
     : QObject(parent)
     , m_address(std::move(address))
     , m_options(std::move(options))
+    , m_worker(new QObject)
 {
-    // One thread that never ends while the window lives: every use of the connection is on it.
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(-1);
+    // One thread for as long as the connection lives: every use of the library is on it.
+    m_thread.setObjectName(QStringLiteral("vessel library"));
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
 }
 
 LibraryConnection::~LibraryConnection()
 {
-    // The connection is closed on the thread that made it.
-    m_worker.start([holder = m_library]() { holder->library.reset(); });
-    m_worker.waitForDone();
+    // The connection is closed on the thread that made it, after the work handed in before.
+    QMetaObject::invokeMethod(
+        m_worker, [holder = m_library]() { holder->library.reset(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void LibraryConnection::waitForWork()
+{
+    // The worker takes its work in order: once this empty piece has run, all before it have.
+    QMetaObject::invokeMethod(
+        m_worker, []() {}, Qt::BlockingQueuedConnection);
 }
 
 QString LibraryConnection::describe(const std::exception& error)
@@ -52,17 +64,24 @@ void LibraryConnection::open()
             Q_EMIT unavailable(m_unavailable);
         }
     });
-    watcher->setFuture(QtConcurrent::run(&m_worker, [holder, address, options]() {
-        LibraryOutcome<Opened> outcome;
-        try {
-            holder->library = VesselLibrary::open(address, options);
-            outcome.value = Opened {holder->library->isReadOnly()};
-        } catch (const std::exception& error) {
-            holder->reason = errorDescription(error);
-            outcome.failure = holder->reason;
-        }
-        return outcome;
-    }));
+    auto promise = std::make_shared<QPromise<LibraryOutcome<Opened>>>();
+    watcher->setFuture(promise->future());
+    promise->start();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [holder, address, options, promise]() {
+            LibraryOutcome<Opened> outcome;
+            try {
+                holder->library = VesselLibrary::open(address, options);
+                outcome.value = Opened {holder->library->isReadOnly()};
+            } catch (const std::exception& error) {
+                holder->reason = errorDescription(error);
+                outcome.failure = holder->reason;
+            }
+            promise->addResult(std::move(outcome));
+            promise->finish();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace keltora

@@ -4,9 +4,8 @@
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <QPointer>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -55,25 +54,32 @@ public:
             watcher->deleteLater();
         });
         auto holder = m_library;
-        watcher->setFuture(QtConcurrent::run(&m_worker, [holder, work]() {
-            LibraryOutcome<T> outcome;
-            if (!holder->library) {
-                outcome.failure = holder->reason;
-                return outcome;
-            }
-            try {
-                outcome.value = work(*holder->library);
-            } catch (const LibraryQueryFailed& failure) {
-                outcome.failure = holder->library->troubleMessage(failure);
-            } catch (const std::exception& error) {
-                outcome.failure = describe(error);
-            }
-            return outcome;
-        }));
+        auto promise = std::make_shared<QPromise<LibraryOutcome<T>>>();
+        watcher->setFuture(promise->future());
+        promise->start();
+        QMetaObject::invokeMethod(
+            m_worker,
+            [holder, work, promise]() {
+                LibraryOutcome<T> outcome;
+                if (!holder->library) {
+                    outcome.failure = holder->reason;
+                } else {
+                    try {
+                        outcome.value = work(*holder->library);
+                    } catch (const LibraryQueryFailed& failure) {
+                        outcome.failure = holder->library->troubleMessage(failure);
+                    } catch (const std::exception& error) {
+                        outcome.failure = describe(error);
+                    }
+                }
+                promise->addResult(std::move(outcome));
+                promise->finish();
+            },
+            Qt::QueuedConnection);
     }
 
     // Waits until every piece of work handed in so far is done (tests, and the end of the window).
-    void waitForWork() { m_worker.waitForDone(); }
+    void waitForWork();
 
 Q_SIGNALS:
     void opened();
@@ -96,7 +102,8 @@ private:
 
     LibraryAddress m_address;
     LibraryOpenOptions m_options;
-    QThreadPool m_worker;
+    QThread m_thread;
+    QObject* m_worker; // lives in m_thread; runs the work in the order it was handed in
     std::shared_ptr<Holder> m_library = std::make_shared<Holder>();
     State m_state = State::closed;
     bool m_readOnly = false;
