@@ -9,6 +9,8 @@
 #include "library/ui/vessel_list_model.h"
 #include "library/ui/vessels_page.h"
 #include "library_fixtures.h"
+#include "report/draft_report_pdf.h"
+#include "report/ui/draft_report_view.h"
 #include "support/test_registry.h"
 #include "workspace/survey_file.h"
 #include "workspace/ui/draft_survey_form_view.h"
@@ -452,9 +454,30 @@ void LibraryScreensTest::constantOnTheLightSurveysCard()
     QCOMPARE(note->warningLabel()->isVisibleTo(window.form()), warned);
     QCOMPARE(note->warningLabel()->text(), check.warning);
 
+    // The Report tab and the PDF report state it too, the warning with it.
+    const QString line = QStringLiteral("Constant %1 t (the %2 survey of a %3, net displacement less the lightship)")
+                             .arg(QString::number(constant, 'f', 1), surveyWord(light),
+                                 light == Survey::initial ? QStringLiteral("loading") : QStringLiteral("discharge"));
+    QTabWidget* tabs = window.w->app->home()->tabs();
+    tabs->setCurrentIndex(2);
+    auto* report = qobject_cast<DraftReportView*>(window.w->app->home()->screen(2));
+    QVERIFY(report);
+    QTRY_COMPARE(report->constantLabel()->text(), line);
+    QCOMPARE(report->constantWarningLabel()->text(), warned ? check.warning : QString());
+    QCOMPARE(report->constantWarningLabel()->isVisibleTo(report), warned);
+    QCOMPARE(DraftReportPdf::gather(model, QDateTime::currentDateTime()).constantLines, QStringList {line});
+    tabs->setCurrentIndex(0);
+
     // An edit of the light survey's readings takes the constant away until it is calculated again.
     model.field(light, SurveyRole::fpPort)->setText(QStringLiteral("6.31"));
     QVERIFY(!note->isVisibleTo(window.form()));
+    QVERIFY(DraftReportPdf::gather(model, QDateTime::currentDateTime()).constantLines.isEmpty());
+    // Without an operation there is no constant anywhere: the report prints what it always did.
+    model.field(Particular::operation)->setText(QString());
+    window.calculateBoth();
+    window.settle();
+    QVERIFY(!note->isVisibleTo(window.form()) && !otherNote->isVisibleTo(window.form()));
+    QVERIFY(DraftReportPdf::gather(model, QDateTime::currentDateTime()).constantLines.isEmpty());
 }
 
 void LibraryScreensTest::imoNumberCheckedOnTheForm_data()

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -125,7 +126,12 @@ KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
 #endif
     addScreen(QStringLiteral("Draft Survey"), form);
     addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_document));
-    addLazyScreen(QStringLiteral("Report"), [this]() { return new DraftReportView(m_document); });
+    addLazyScreen(QStringLiteral("Report"), [this]() {
+        auto* report = new DraftReportView(m_document);
+        if (m_prepareReport)
+            m_prepareReport(report);
+        return report;
+    });
     addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_document));
     addLazyScreen(QStringLiteral("Final Trimming"), [this]() { return new FinalTrimmingView(m_document); });
     addLazyScreen(QStringLiteral("Information"), []() { return new InformationPage; });
@@ -158,8 +164,29 @@ void KeltoraHome::setVesselLibrary(LibraryDesk* desk)
     if (!desk)
         return;
     m_form->setLibrarySave([desk]() { desk->saveToLibrary(); });
-    for (Survey survey : {Survey::initial, Survey::final})
-        m_form->addToSurveyCard(survey, new SurveyConstantNote(*desk, survey));
+    std::vector<QPointer<SurveyConstantNote>> notes;
+    for (Survey survey : {Survey::initial, Survey::final}) {
+        auto* note = new SurveyConstantNote(*desk, survey);
+        m_form->addToSurveyCard(survey, note);
+        notes.emplace_back(note);
+    }
+    // The report states the constant itself; the warning is the light survey's card's, checked
+    // against the vessel's history in the library.
+    m_prepareReport = [notes](QWidget* screen) {
+        auto* report = static_cast<DraftReportView*>(screen);
+        report->setConstantWarning([notes]() {
+            // Only the light survey's note checks the history; the other's warning stays empty.
+            for (const auto& note : notes) {
+                if (note && note->shown().check.outside)
+                    return note->shown().check.warning;
+            }
+            return QString();
+        });
+        for (const auto& note : notes) {
+            if (note)
+                QObject::connect(note, &SurveyConstantNote::historyChecked, report, &DraftReportView::constantChecked);
+        }
+    };
     // Before the Information tab, which stays last.
     auto* page = new LazyScreen([desk]() { return new VesselsPage(*desk); });
     const QString label = QStringLiteral("Vessels");

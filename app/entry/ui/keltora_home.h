@@ -52,6 +52,8 @@ private:
     MessageBar* m_messageBar;
     QToolButton* m_informationButton = nullptr;
     DraftSurveyFormView* m_form = nullptr;
+    // Given to the Report screen when it is built (the constant's warning from the library).
+    std::function<void(QWidget* report)> m_prepareReport;
 };
 
 } // namespace keltora
