@@ -83,7 +83,9 @@ void SurveyConstantNote::refresh()
             if (!vessel)
                 return ConstantCheck {};
             return checkConstant(
-                constant, library.constantsBefore(vessel->id, QDate::currentDate()), lightship.value_or(NAN));
+                // Earlier days only: this survey, once saved to the library, is no history of its own.
+                constant, library.constantsBefore(vessel->id, QDate::currentDate().addDays(-1)),
+                lightship.value_or(NAN));
         },
         [this, request, shown](LibraryOutcome<ConstantCheck> outcome) mutable {
             if (request != m_request)
