@@ -1,25 +1,35 @@
+#include "common/asset_paths.h"
 #include "common/ui/floating_label_field.h"
 #include "common/ui/message_bar.h"
 #include "library/imo_number.h"
 #include "library/library_connection.h"
 #include "library/library_desk.h"
+#include "library/library_settings.h"
 #include "library/survey_for_library.h"
 #include "library/ui/constant_plot.h"
+#include "library/ui/library_settings_dialog.h"
 #include "library/ui/survey_constant_note.h"
 #include "library/ui/vessel_list_model.h"
 #include "library/ui/vessels_page.h"
 #include "library_fixtures.h"
 #include "report/draft_report_pdf.h"
+#include "report/draft_report_survey.h"
 #include "report/ui/draft_report_view.h"
 #include "support/test_registry.h"
 #include "workspace/survey_file.h"
 #include "workspace/ui/draft_survey_form_view.h"
 #include "workspace/unsaved_work_fixtures.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -160,6 +170,8 @@ private Q_SLOTS:
     void operationChosenOnTheForm();
     void exportedVesselOpensAsASurveyAndImports();
     void startWithALibraryThatCannotBeOpened();
+    void constantPrintedInThePdfReport();
+    void serverSettingsKeepNoPassword();
 };
 
 void LibraryScreensTest::searchByNameOrImo_data()
@@ -586,6 +598,93 @@ void LibraryScreensTest::startWithALibraryThatCannotBeOpened()
     QCOMPARE(page->statusLabel()->text(), QStringLiteral("The vessel library is not available: ") + reason);
     QTest::mouseClick(window.form()->saveToLibraryButton(), Qt::LeftButton);
     QCOMPARE(window.footMessage(), reason);
+}
+
+void LibraryScreensTest::constantPrintedInThePdfReport()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    setAssetRoot(QStringLiteral(KELTORA_BUILD_DIR "/data"));
+    SurveyModel model;
+    applySurveyFile(model, readSurveyFile(workedExample));
+    model.calculate(Survey::initial);
+    model.calculate(Survey::final);
+    const auto pdfText = [&model](const QStringList& extra) {
+        DraftReportPdfData data = DraftReportPdf::gather(model, QDateTime(QDate(2027, 1, 3), QTime(12, 0)));
+        data.constantLines += extra;
+        const ReportFonts fonts = DraftReportPdf::loadFonts();
+        QTemporaryDir folder;
+        QFile pdf(folder.filePath(QStringLiteral("report.pdf")));
+        pdf.open(QIODevice::WriteOnly);
+        pdf.write(DraftReportPdf::build(data, fonts.regular, fonts.bold));
+        pdf.close();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf.fileName(), QStringLiteral("-")});
+        text.waitForFinished(30000);
+        return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    };
+    QVERIFY(!pdfText({}).contains(QStringLiteral("Constant")));
+    model.field(Particular::operation)->setText(QStringLiteral("loading"));
+    const QString line = reportConstantLine(model.snapshot());
+    QVERIFY(line.startsWith(QStringLiteral("Constant ")));
+    const QString printed = pdfText({QStringLiteral("The constant lies outside the usual range.")});
+    QVERIFY2(
+        printed.contains(line + QStringLiteral(" The constant lies outside the usual range.")), qPrintable(printed));
+}
+
+void LibraryScreensTest::serverSettingsKeepNoPassword()
+{
+    QSettings().remove(QStringLiteral("vesselLibrary"));
+    QCOMPARE(savedLibraryAddress().kind, LibraryAddress::Kind::sqliteFile);
+    QCOMPARE(savedLibraryAddress().path, defaultLibraryPath());
+
+    LibrarySettingsDialog dialog;
+    QVERIFY(dialog.ownFileChoice()->isChecked());
+    QVERIFY(!dialog.hostField()->isEnabled());
+    dialog.serverChoice()->click();
+    QVERIFY(dialog.hostField()->isEnabled());
+    // A server without its database is not taken.
+    QTest::keyClicks(dialog.hostField(), QStringLiteral("db.example"));
+    QTest::keyClicks(dialog.userField(), QStringLiteral("anna"));
+    dialog.accept();
+    QCOMPARE(dialog.messageLabel()->text(), QStringLiteral("A server needs its host, its database and a user."));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QTest::keyClicks(dialog.databaseField(), QStringLiteral("fleet"));
+    dialog.portField()->setValue(6543);
+    dialog.requireTlsBox()->click();
+    // The password goes to the keychain alone (a store of the test's own here, so no real keychain
+    // is touched); a keychain that refuses it leaves the settings as they were, with the reason.
+    QStringList kept;
+    QString refusal = QStringLiteral("no keychain in this session");
+    dialog.setPasswordStore([&kept, &refusal](const LibraryAddress& address, const QString& password) {
+        kept << address.keychainKey() + u' ' + password;
+        return refusal;
+    });
+    QTest::keyClicks(dialog.passwordField(), QStringLiteral("s3cret-Passw0rd"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.messageLabel()->text(),
+        QStringLiteral("The password could not be kept in the keychain: no keychain in this session"));
+    QCOMPARE(savedLibraryAddress().kind, LibraryAddress::Kind::sqliteFile);
+    QVERIFY(dialog.passwordField()->text().isEmpty());
+
+    refusal.clear();
+    QTest::keyClicks(dialog.passwordField(), QStringLiteral("s3cret-Passw0rd"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(kept, QStringList(2, QStringLiteral("anna@db.example:6543/fleet s3cret-Passw0rd")));
+    const LibraryAddress saved = savedLibraryAddress();
+    QCOMPARE(saved.kind, LibraryAddress::Kind::postgresql);
+    QCOMPARE(saved.shown(), QStringLiteral("postgresql://anna@db.example:6543/fleet"));
+    QVERIFY(saved.requireTls);
+    QSettings settings;
+    settings.sync();
+    QFile file(settings.fileName());
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(settings.fileName()));
+    const QByteArray stored = file.readAll();
+    QVERIFY(stored.contains("db.example"));
+    QVERIFY(!stored.contains("s3cret"));
+    QSettings().remove(QStringLiteral("vesselLibrary"));
 }
 
 KELTORA_TEST(LibraryScreensTest)

@@ -113,7 +113,7 @@ void LibrarySettingsDialog::accept()
         return;
     }
     if (chosen.kind == LibraryAddress::Kind::postgresql && !m_password->text().isEmpty()) {
-        const QString failure = storeKeychainLibraryPassword(chosen, m_password->text());
+        const QString failure = m_passwordStore(chosen, m_password->text());
         m_password->clear();
         if (!failure.isEmpty()) {
             // Nothing is kept elsewhere instead: the server's client may still read ~/.pgpass.

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "library/library_address.h"
+#include "library/library_password.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -36,6 +39,11 @@ public:
 
     void accept() override;
 
+    // Where a typed password goes: the system's keychain (tests hand in their own store). Returns
+    // the reason it could not be kept, or an empty text.
+    using PasswordStore = std::function<QString(const LibraryAddress& address, const QString& password)>;
+    void setPasswordStore(PasswordStore store) { m_passwordStore = std::move(store); }
+
 private:
     void showChoice();
 
@@ -48,6 +56,7 @@ private:
     QLineEdit* m_password;
     QCheckBox* m_requireTls;
     QLabel* m_message;
+    PasswordStore m_passwordStore = storeKeychainLibraryPassword;
 };
 
 } // namespace keltora
