@@ -182,6 +182,20 @@ void LibraryDesk::saveToLibrary()
         });
 }
 
+void LibraryDesk::openFromLibrary(const QByteArray& bytes, const QString& message, const Origin& origin)
+{
+    // The survey is the vessel's once it replaced the one on screen, never a file opened instead
+    // after the user cancelled the replace.
+    disconnect(m_pendingOrigin);
+    m_pendingOrigin = connect(&m_document, &SurveyDocument::surveyOpened, this, [this, origin](const QString& path) {
+        disconnect(m_pendingOrigin);
+        if (path.isEmpty())
+            m_origin = origin;
+    });
+    // The guard may save first and replace later; an open of a file meanwhile clears the wait.
+    m_document.openSurveyBytes(bytes, message);
+}
+
 void LibraryDesk::startSurveyFrom(qint64 vesselId)
 {
     if (!libraryReady())
@@ -203,10 +217,7 @@ void LibraryDesk::startSurveyFrom(qint64 vesselId)
                 return;
             }
             const Loaded loaded = *outcome.value;
-            connect(
-                &m_document, &SurveyDocument::surveyOpened, this,
-                [this, origin = loaded.origin]() { m_origin = origin; }, Qt::SingleShotConnection);
-            m_document.openSurveyBytes(loaded.bytes, loaded.message);
+            openFromLibrary(loaded.bytes, loaded.message, loaded.origin);
         });
 }
 
@@ -236,10 +247,7 @@ void LibraryDesk::openRecordedSurvey(qint64 vesselId, qint64 surveyId)
                 return;
             }
             const Loaded loaded = *outcome.value;
-            connect(
-                &m_document, &SurveyDocument::surveyOpened, this,
-                [this, origin = loaded.origin]() { m_origin = origin; }, Qt::SingleShotConnection);
-            m_document.openSurveyBytes(loaded.bytes, loaded.message);
+            openFromLibrary(loaded.bytes, loaded.message, loaded.origin);
         });
 }
 

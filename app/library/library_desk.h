@@ -53,11 +53,13 @@ Q_SIGNALS:
 
 private:
     void say(const QString& text, bool failure);
+    void openFromLibrary(const QByteArray& bytes, const QString& message, const Origin& origin);
     bool libraryReady();
 
     SurveyDocument& m_document;
     LibraryConnection& m_connection;
     std::optional<Origin> m_origin;
+    QMetaObject::Connection m_pendingOrigin;
 };
 
 // What the light survey on screen says of the vessel's constant: the constant, and its check

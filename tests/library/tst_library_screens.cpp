@@ -247,6 +247,7 @@ void LibraryScreensTest::newSurveyFromAVesselAsksFirst()
     window.settle();
     QCOMPARE(window.w->prompts->saveQuestions, 1);
     QCOMPARE(window.model().text(Particular::port), QStringLiteral("Antwerp"));
+    QVERIFY(!window.desk()->origin());
 
     window.w->prompts->saveAnswers = {SaveChangesAnswer::discard};
     QTest::mouseClick(page->newSurveyButton(), Qt::LeftButton);
@@ -267,6 +268,9 @@ void LibraryScreensTest::newSurveyFromAVesselAsksFirst()
         QStringLiteral("New survey of %1 (IMO %2): its particulars, tables and tanks filled in.")
             .arg(exampleName, exampleImo));
     QVERIFY(window.desk()->origin());
+    // A survey file opened after it belongs to no vessel of the library until it is saved there.
+    QVERIFY(window.w->open(workedExample));
+    QVERIFY(!window.desk()->origin());
 }
 
 void LibraryScreensTest::openOfAnEarlierSurveyAsksFirst()
@@ -532,7 +536,7 @@ void LibraryScreensTest::operationChosenOnTheForm()
     QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(window.model().text(Particular::operation), QStringLiteral("loading"));
     window.model().field(Particular::operation)->setText(QStringLiteral("discharging"));
-    QCOMPARE(box->currentText(), QStringLiteral("Discharging"));
+    QCOMPARE(box->currentText(), QStringLiteral("Operation: discharging"));
     QVERIFY(window.w->open(workedExample));
     QCOMPARE(box->currentText(), QStringLiteral("Operation not given"));
 }

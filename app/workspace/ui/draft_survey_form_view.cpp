@@ -160,8 +160,8 @@ QWidget* DraftSurveyFormView::buildParticulars()
     m_operation->setAccessibleName(QStringLiteral("Operation"));
     m_operation->setToolTip(QStringLiteral("Whether the cargo was loaded or discharged between the two surveys"));
     m_operation->addItem(QStringLiteral("Operation not given"), QString());
-    m_operation->addItem(QStringLiteral("Loading"), QStringLiteral("loading"));
-    m_operation->addItem(QStringLiteral("Discharging"), QStringLiteral("discharging"));
+    m_operation->addItem(QStringLiteral("Operation: loading"), QStringLiteral("loading"));
+    m_operation->addItem(QStringLiteral("Operation: discharging"), QStringLiteral("discharging"));
     m_operation->setMinimumHeight(48);
     box->layout()->addWidget(m_operation);
     connect(m_operation, &QComboBox::activated, this,
