@@ -90,14 +90,23 @@ Json surveyJson(const SurveyModel& state, Survey survey, const Outcome& outcome)
         return json;
     }
     const SurveyResults& results = state.results(survey);
+    Json notAvailable = Json::array();
     for (const ResultFigure& figure : resultFigures()) {
         if (!givesFigure(results, figure))
             continue;
+        if (!figureAvailable(results, figure)) {
+            // A figure the tables could not give: null, and named in "notAvailable".
+            json[figure.key] = nullptr;
+            notAvailable.push_back(figure.key);
+            continue;
+        }
         json[figure.key] = jsonNumber(results.*figure.member);
         if (figure.member == &SurveyResults::heel)
             json["heelSide"] = results.heelSide.toStdString();
     }
     json["method"] = methodName(results.method).toStdString();
+    if (!notAvailable.empty())
+        json["notAvailable"] = std::move(notAvailable);
     addTanks(state, survey, json);
     return json;
 }
@@ -112,6 +121,8 @@ QString tableCell(const SurveyModel& state, Survey survey, const Outcome& outcom
 {
     if (outcome.error || !givesFigure(state.results(survey), field))
         return QStringLiteral("—");
+    if (!figureAvailable(state.results(survey), field))
+        return notAvailableText();
     return formatFixed(state.results(survey).*field.member, 4);
 }
 

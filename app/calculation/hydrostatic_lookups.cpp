@@ -1,5 +1,6 @@
 #include "hydrostatic_lookups.h"
 
+#include "calculation/particular_values.h"
 #include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "common/number_format.h"
@@ -82,12 +83,8 @@ void checkFiniteCells(const HydroValues& table)
     }
 }
 
-void deriveMissingLcfValues(HydroValues& table, const QString& lbpText, std::vector<LcfCell>& derived)
+void deriveMissingLcfValues(HydroValues& table, double lbp, std::vector<LcfCell>& derived)
 {
-    // The LBP is checked first, even when no LCF cell needs deriving.
-    const std::optional<double> lbp = parseFiniteDecimal(lbpText);
-    if (!lbp || !(*lbp > 0.0))
-        throw FormatError(QStringLiteral("Enter a valid LBP before deriving LCF.") + decimalPointHint(lbpText));
     // No figure, and no derived LCF, is ever built on a cell such as "Infinity" or "1e400".
     checkFiniteCells(table);
 
@@ -106,7 +103,7 @@ void deriveMissingLcfValues(HydroValues& table, const QString& lbpText, std::vec
         if (cellValue(table, HydroColumn::lcfs, row))
             continue;
         if (const std::optional<double> lca = cellValue(table, HydroColumn::lcas, row))
-            deriveLcf(table, row, *lbp / 2.0 - *lca, derived);
+            deriveLcf(table, row, lbp / 2.0 - *lca, derived);
     }
     if (everyLcfHasValue(table, numericRows))
         return;
@@ -136,14 +133,14 @@ void deriveMissingLcfValues(HydroValues& table, const QString& lbpText, std::vec
                 + QStringLiteral(": displacement does not change."));
         }
         const double lcb = (*displacementNext * *lcbNext - *displacementPrevious * *lcbPrevious) / deltaDisplacement;
-        deriveLcf(table, row, *lbp / 2.0 - lcb, derived);
+        deriveLcf(table, row, lbp / 2.0 - lcb, derived);
     }
 }
 
 HydrostaticValues interpolateHydrostatic(
-    HydroValues& table, const QString& lbpText, double quarterMeanDraft, std::vector<LcfCell>& derived)
+    HydroValues& table, double lbp, double quarterMeanDraft, std::vector<LcfCell>& derived, MtcDifference mtc)
 {
-    deriveMissingLcfValues(table, lbpText, derived);
+    deriveMissingLcfValues(table, lbp, derived);
 
     const double draft = quarterMeanDraft;
     int pair = -1;
@@ -171,11 +168,21 @@ HydrostaticValues interpolateHydrostatic(
         table, HydroColumn::displacements, pair, fraction, "Hydrostatic displacement values are missing or invalid.");
     values.tpc
         = interpolateColumn(table, HydroColumn::tpcs, pair, fraction, "Hydrostatic TPC values are missing or invalid.");
-    // Only the presence of the MTC at the draught is required; the calculation uses the difference.
-    interpolateColumn(table, HydroColumn::mtcs, pair, fraction, "Hydrostatic MTC values are missing or invalid.");
-    const double mtcAbove = getMtcAtDraft(table, draft + 0.5);
-    const double mtcBelow = getMtcAtDraft(table, draft - 0.5);
-    values.mtcDifference = mtcAbove - mtcBelow;
+    if (mtc == MtcDifference::required) {
+        // Only the presence of the MTC at the draught is required; the calculation uses the difference.
+        interpolateColumn(table, HydroColumn::mtcs, pair, fraction, "Hydrostatic MTC values are missing or invalid.");
+        const double mtcAbove = getMtcAtDraft(table, draft + 0.5);
+        const double mtcBelow = getMtcAtDraft(table, draft - 0.5);
+        values.mtcDifference = mtcAbove - mtcBelow;
+    } else {
+        try {
+            const double mtcAbove = getMtcAtDraft(table, draft + 0.5);
+            const double mtcBelow = getMtcAtDraft(table, draft - 0.5);
+            values.mtcDifference = mtcAbove - mtcBelow;
+        } catch (const FormatError&) {
+            values.mtcDifferenceAvailable = false;
+        }
+    }
     values.lcf
         = interpolateColumn(table, HydroColumn::lcfs, pair, fraction, "Hydrostatic LCF values are missing or invalid.");
     return values;
@@ -220,6 +227,7 @@ double getMtcAtDraft(const HydroValues& table, double draft)
 
 std::vector<LcfCell> fillMissingLcfValues(HydroTable& table, const QString& lbpText)
 {
+    const double lbp = lbpValue(lbpText);
     HydroValues values = hydroValues(table);
     std::vector<LcfCell> derived;
     const auto write = [&table, &derived]() {
@@ -227,7 +235,7 @@ std::vector<LcfCell> fillMissingLcfValues(HydroTable& table, const QString& lbpT
             table.setCell(HydroColumn::lcfs, cell.row, cell.text);
     };
     try {
-        deriveMissingLcfValues(values, lbpText, derived);
+        deriveMissingLcfValues(values, lbp, derived);
     } catch (...) {
         write();
         throw;

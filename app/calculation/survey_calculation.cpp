@@ -1,8 +1,10 @@
 #include "survey_calculation.h"
 
+#include "calculation/particular_values.h"
 #include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "common/number_format.h"
+#include "tanks/tank_index.h"
 #include "tanks/tank_worksheet.h"
 
 #include <array>
@@ -65,19 +67,6 @@ double deductionValue(const Run& run, SurveyRole role)
     return value;
 }
 
-// A particular that must be a positive number: a text that is not a number counts as 0 and
-// gets `notPositive`; a number that is not finite is refused by name.
-double positiveParticular(const Run& run, Particular particular, const QString& name, const QString& notPositive)
-{
-    const QString& text = run.snapshot.particular(particular);
-    const std::optional<double> value = parseDecimal(text);
-    if (value && !std::isfinite(*value))
-        throw FormatError(QStringLiteral("Enter a valid numeric value for ") + name + u'.');
-    if (!(value.value_or(0.0) > 0.0))
-        throw FormatError(notPositive + decimalPointHint(text));
-    return *value;
-}
-
 // A particular the calculation does not need (blank is fine), but never a number that is not finite.
 void optionalParticular(const Run& run, Particular particular, const QString& name)
 {
@@ -88,11 +77,12 @@ void optionalParticular(const Run& run, Particular particular, const QString& na
 
 // Which of the deductible weights (in the order of deductionRoles) the survey's tank lines give:
 // those of the kinds of the tanks its lines name.
-std::array<bool, deductionRoles.size()> deductionsFromTanks(const SurveySnapshot& snapshot, Survey survey)
+std::array<bool, deductionRoles.size()> deductionsFromTanks(
+    const TankIndex& tanks, const SurveySnapshot& snapshot, Survey survey)
 {
     std::array<bool, deductionRoles.size()> fromTanks {};
     for (const TankLine& line : snapshot.tankLinesOf(survey)) {
-        if (const Tank* tank = findTank(snapshot.tanks, line.tank)) {
+        if (const Tank* tank = tanks.find(line.tank)) {
             for (std::size_t i = 0; i < deductionRoles.size(); ++i)
                 fromTanks[i] = fromTanks[i] || deductionRoles[i] == deductionRole(tank->kind);
         }
@@ -102,11 +92,10 @@ std::array<bool, deductionRoles.size()> deductionsFromTanks(const SurveySnapshot
 
 // Works out the survey's tank lines and puts the weight of each kind in place of its typed
 // deductible weight.
-void takeTankWeights(
-    const Run& run, double trim, double waterDensity, std::array<double, deductionRoles.size()>& deductions)
+void takeTankWeights(const Run& run, const TankIndex& tanks, double trim, double waterDensity,
+    std::array<double, deductionRoles.size()>& deductions)
 {
-    TankWorksheet sheet
-        = calculateTankWorksheet(run.snapshot.tanks, run.snapshot.tankLinesOf(run.survey), trim, waterDensity);
+    TankWorksheet sheet = calculateTankWorksheet(tanks, run.snapshot.tankLinesOf(run.survey), trim, waterDensity);
     for (std::size_t i = 0; i < deductionRoles.size(); ++i) {
         if (const std::optional<double> weight = tankDeduction(sheet, deductionRoles[i]))
             deductions[i] = *weight;
@@ -129,8 +118,8 @@ void calculateMeans(const Run& run, const MarkCorrections& marks, double fp, dou
     const double midshipMean = (mp + ms) / 2.0;
     const double aftMean = (ap + as) / 2.0;
 
-    const double breadth = positiveParticular(
-        run, Particular::breadth, QStringLiteral("breadth"), QStringLiteral("Breadth must be greater than zero."));
+    const double breadth = positiveParticularValue(run.snapshot.particular(Particular::breadth),
+        QStringLiteral("breadth"), QStringLiteral("Breadth must be greater than zero."));
 
     // Positive when the port side is deeper.
     const double heel = std::atan(((fp - fs) + (mp - ms) + (ap - as)) / 3.0 / breadth) * (180.0 / std::numbers::pi);
@@ -146,6 +135,19 @@ void calculateMeans(const Run& run, const MarkCorrections& marks, double fp, dou
     working.figures.trim = working.figures.aftDraft - working.figures.forwardDraft;
 }
 
+// The correction of a displacement read in the table (made for water of 1.025 t/m³) to the
+// water the vessel floats in: positive in lighter water, to be taken off.
+double densityCorrection(double displacement, double density)
+{
+    return displacement * (tableDensity - density) / tableDensity;
+}
+
+// The list correction from the TPC at the two midship side draughts; never negative.
+double listCorrection(double tpcPort, double tpcStarboard, double portSide, double starboardSide)
+{
+    return std::fabs(6.0 * (tpcStarboard - tpcPort) * (starboardSide - portSide));
+}
+
 void calculateCorrections(const Run& run, double density, double lbp, Working& working)
 {
     const double trim = working.figures.trim;
@@ -154,31 +156,46 @@ void calculateCorrections(const Run& run, double density, double lbp, Working& w
         = working.table.mtcDifference == 0.0 ? 0.0 : 50.0 * trim * trim * working.table.mtcDifference / lbp;
     working.figures.correctedDisplacement = working.table.displacement + working.figures.firstTrimCorrection
         + working.figures.secondTrimCorrection + working.figures.listCorrection;
-    working.figures.densityCorrection = working.figures.correctedDisplacement * (tableDensity - density) / tableDensity;
+    working.figures.densityCorrection = densityCorrection(working.figures.correctedDisplacement, density);
     run.diagnostic(QStringLiteral("Density = "), density);
     run.diagnostic(QStringLiteral("Density Correction = "), working.figures.densityCorrection);
     working.figures.displacement = working.figures.correctedDisplacement - working.figures.densityCorrection;
 }
 
+// The even-keel method: the table at the quarter-mean draught, the list correction, then the
+// trim and density corrections. The LCF cells it derives are kept in the outcome.
+void readEvenKeelTable(
+    const Run& run, double lbp, double density, double portSide, double starboardSide, Working& working)
+{
+    HydroValues table = run.snapshot.table;
+    working.table = interpolateHydrostatic(table, lbp, working.figures.quarterMeanDraft, run.outcome.derivedLcf);
+    const double tpcPort = getTpcAtDraft(table, portSide);
+    const double tpcStarboard = getTpcAtDraft(table, starboardSide);
+    working.figures.listCorrection = listCorrection(tpcPort, tpcStarboard, portSide, starboardSide);
+    calculateCorrections(run, density, lbp, working);
+}
+
 // With tables for several trims: the values read at the vessel's own trim hold the trim's effect,
 // so neither trim correction applies; the list and density corrections do as before. The
-// even-keel figure found first is kept beside it for comparison.
-void readTrimmedTables(const Run& run, double density, double portSide, double starboardSide, Working& working)
+// even-keel figure, when it could be worked, is kept beside it for comparison.
+void readTrimmedTables(const Run& run, double lbp, double density, double portSide, double starboardSide,
+    std::optional<double> evenKeel, Working& working)
 {
     SurveyResults& figures = working.figures;
-    const double evenKeel = figures.displacement;
-    const TrimmedLookup lookup = lookUpTrimmedTables(*run.snapshot.trimmedTables,
-        run.snapshot.particular(Particular::lbp), figures.quarterMeanDraft, figures.trim, portSide, starboardSide);
+    const TrimmedLookup lookup = lookUpTrimmedTables(
+        *run.snapshot.trimmedTables, lbp, figures.quarterMeanDraft, figures.trim, portSide, starboardSide);
     working.table = lookup.values;
-    figures.listCorrection = std::fabs(6.0 * (lookup.tpcStarboard - lookup.tpcPort) * (starboardSide - portSide));
+    figures.listCorrection = listCorrection(lookup.tpcPort, lookup.tpcStarboard, portSide, starboardSide);
     figures.firstTrimCorrection = 0.0;
     figures.secondTrimCorrection = 0.0;
     figures.correctedDisplacement = working.table.displacement + figures.listCorrection;
-    figures.densityCorrection = figures.correctedDisplacement * (tableDensity - density) / tableDensity;
+    figures.densityCorrection = densityCorrection(figures.correctedDisplacement, density);
     figures.displacement = figures.correctedDisplacement - figures.densityCorrection;
     figures.method = SurveyResults::Method::trimmedTables;
-    figures.evenKeelDisplacement = evenKeel;
-    figures.methodDifference = figures.displacement - evenKeel;
+    figures.mtcDifferenceAvailable = lookup.values.mtcDifferenceAvailable;
+    figures.evenKeelAvailable = evenKeel.has_value();
+    figures.evenKeelDisplacement = evenKeel.value_or(0.0);
+    figures.methodDifference = evenKeel ? figures.displacement - *evenKeel : 0.0;
     run.diagnostic(QStringLiteral("Trimmed Tables Density Correction = "), figures.densityCorrection);
     run.diagnostic(QStringLiteral("Trimmed Tables Disp = "), figures.displacement);
 }
@@ -193,24 +210,38 @@ double requiredValue(const QString& text, const QString& name)
     return *value;
 }
 
-QString waterDensityRangeFailure(const QString& text)
+namespace {
+
+// The failure for a density outside the accepted range, typed as `text`; empty inside it (and
+// for a density that is not positive, which has its own message).
+QString densityRangeFailure(double density, const QString& text)
 {
-    const std::optional<double> density = parseFiniteDecimal(text);
-    if (!density || !(*density > 0.0) || (*density >= minimumWaterDensity && *density <= maximumWaterDensity))
+    if (!(density > 0.0) || (density >= minimumWaterDensity && density <= maximumWaterDensity))
         return {};
     const QString typed = text.trimmed();
     QString message = QStringLiteral("Water density ") + typed
         + QStringLiteral(" is not in t/m³: enter a value between ") + formatFixed(minimumWaterDensity, 3)
         + QStringLiteral(" and ") + formatFixed(maximumWaterDensity, 3) + u'.';
-    const double perThousand = *density / 1000.0;
+    const double perThousand = density / 1000.0;
     if (perThousand >= minimumWaterDensity && perThousand <= maximumWaterDensity)
         message += u' ' + typed + QStringLiteral(" kg/m³ is ") + formatFixed(perThousand, 3) + QStringLiteral(" t/m³.");
     return message;
 }
 
+} // namespace
+
+QString waterDensityRangeFailure(const QString& text)
+{
+    const std::optional<double> density = parseFiniteDecimal(text);
+    return density ? densityRangeFailure(*density, text) : QString();
+}
+
 namespace {
 
-void calculateInto(const Run& run)
+constexpr std::array<SurveyRole, 6> readingRoles {SurveyRole::fpPort, SurveyRole::fpStbd, SurveyRole::midPort,
+    SurveyRole::midStbd, SurveyRole::aftPort, SurveyRole::aftStbd};
+
+void calculateInto(const Run& run, const TankIndex& tanks)
 {
     const SurveySnapshot& snapshot = run.snapshot;
     const Survey survey = run.survey;
@@ -227,27 +258,24 @@ void calculateInto(const Run& run)
 
     auto required = [&](SurveyRole role) { return requiredValue(run.input(role), inputName(survey, role)); };
 
-    // Step 1: the six readings, the keel thickness, the density and the lightship.
-    const double fpPort = required(SurveyRole::fpPort);
-    const double fpStbd = required(SurveyRole::fpStbd);
-    const double midPort = required(SurveyRole::midPort);
-    const double midStbd = required(SurveyRole::midStbd);
-    const double aftPort = required(SurveyRole::aftPort);
-    const double aftStbd = required(SurveyRole::aftStbd);
+    // Step 1: the six readings, the keel thickness, the density and the lightship, each read once.
+    std::array<double, readingRoles.size()> readings {};
+    for (std::size_t i = 0; i < readingRoles.size(); ++i)
+        readings[i] = required(readingRoles[i]);
     const double keel = required(SurveyRole::keelThickness);
-    required(SurveyRole::density);
+    const double density = required(SurveyRole::density);
     const double lightship = requiredValue(snapshot.particular(Particular::lightship), QStringLiteral("lightship"));
 
     // A draught is read downwards from the waterline: a negative reading is a typing error.
-    for (SurveyRole role : {SurveyRole::fpPort, SurveyRole::fpStbd, SurveyRole::midPort, SurveyRole::midStbd,
-             SurveyRole::aftPort, SurveyRole::aftStbd}) {
-        if (*parseFiniteDecimal(run.input(role)) < 0.0)
-            throw FormatError(capitalised(inputName(survey, role)) + QStringLiteral(" must not be negative."));
+    for (std::size_t i = 0; i < readingRoles.size(); ++i) {
+        if (readings[i] < 0.0)
+            throw FormatError(
+                capitalised(inputName(survey, readingRoles[i])) + QStringLiteral(" must not be negative."));
     }
 
     // The deductible weights, blank meaning none; a weight the tank lines give is worked out
     // once the trim is known, and its typed field is not read.
-    const std::array<bool, deductionRoles.size()> fromTanks = deductionsFromTanks(snapshot, survey);
+    const std::array<bool, deductionRoles.size()> fromTanks = deductionsFromTanks(tanks, snapshot, survey);
     std::array<double, deductionRoles.size()> deductions {};
     for (std::size_t i = 0; i < deductionRoles.size(); ++i) {
         if (!fromTanks[i])
@@ -255,26 +283,24 @@ void calculateInto(const Run& run)
     }
 
     // Step 2: the density.
-    const double density = required(SurveyRole::density);
     if (!(density > 0.0)) {
         throw FormatError(initial ? QStringLiteral("Initial water density must be greater than zero.")
                                   : QStringLiteral("Final water density must be greater than zero."));
     }
-    if (const QString outside = waterDensityRangeFailure(run.input(SurveyRole::density)); !outside.isEmpty())
+    if (const QString outside = densityRangeFailure(density, run.input(SurveyRole::density)); !outside.isEmpty())
         throw FormatError(outside);
     run.outcome.diagnostics << (initial ? QStringLiteral("INITIAL CALCULATED") : QStringLiteral("FINAL CALCULATED"));
 
     // Step 3: readings less the keel thickness.
-    const double fp = fpPort - keel;
-    const double fs = fpStbd - keel;
-    const double mp = midPort - keel;
-    const double ms = midStbd - keel;
-    const double ap = aftPort - keel;
-    const double as = aftStbd - keel;
+    const double fp = readings[0] - keel;
+    const double fs = readings[1] - keel;
+    const double mp = readings[2] - keel;
+    const double ms = readings[3] - keel;
+    const double ap = readings[4] - keel;
+    const double as = readings[5] - keel;
 
     // Step 4: the LBP; the LOA and summer draft may be blank but never a number that is not finite.
-    const double lbp = positiveParticular(
-        run, Particular::lbp, QStringLiteral("LBP"), QStringLiteral("LBP must be greater than zero."));
+    const double lbp = lbpValue(snapshot.particular(Particular::lbp));
     optionalParticular(run, Particular::loa, QStringLiteral("LOA"));
     optionalParticular(run, Particular::summerDraft, QStringLiteral("summer draft"));
 
@@ -300,12 +326,12 @@ void calculateInto(const Run& run)
                 QStringLiteral("Enter a valid numeric value for ") + inputName(survey, offsetRoles[i]) + u'.');
         }
     }
-    const std::optional<double>& forwardOffset = offsets[0];
-    const std::optional<double>& midshipOffset = offsets[1];
-    const std::optional<double>& aftOffset = offsets[2];
+    const double forwardOffset = *offsets[0];
+    const double midshipOffset = *offsets[1];
+    const double aftOffset = *offsets[2];
 
     // Step 6: the distance between the forward and aft marks.
-    const double lbm = lbp - *forwardOffset - *aftOffset;
+    const double lbm = lbp - forwardOffset - aftOffset;
     if (!(lbm > 0.0)) {
         throw FormatError(
             QStringLiteral("The signed forward/aft offsets produce an invalid distance between draft marks (LBM)."));
@@ -314,9 +340,9 @@ void calculateInto(const Run& run)
     // Step 7: corrections of the marks to the perpendiculars and midships, kept even if a later step fails.
     const double apparentTrim = (ap + as) / 2.0 - (fp + fs) / 2.0;
     MarkCorrections marks;
-    marks.forward = -apparentTrim * *forwardOffset / lbm;
-    marks.midship = -apparentTrim * *midshipOffset / lbm;
-    marks.aft = apparentTrim * *aftOffset / lbm;
+    marks.forward = -apparentTrim * forwardOffset / lbm;
+    marks.midship = -apparentTrim * midshipOffset / lbm;
+    marks.aft = apparentTrim * aftOffset / lbm;
     SurveyResults& results = run.results();
     results.forwardMarkCorrection = marks.forward;
     results.midshipMarkCorrection = marks.midship;
@@ -340,27 +366,33 @@ void calculateInto(const Run& run)
 
     // Step 8b: the tank lines at the survey's true trim, and the weights they give.
     if (!snapshot.tankLinesOf(survey).empty())
-        takeTankWeights(run, working.figures.trim, density, deductions);
+        takeTankWeights(run, tanks, working.figures.trim, density, deductions);
 
-    // Step 9: the table at the quarter-mean draught.
-    HydroValues table = snapshot.table;
-    working.table = interpolateHydrostatic(
-        table, snapshot.particular(Particular::lbp), working.figures.quarterMeanDraft, run.outcome.derivedLcf);
-
-    // Step 10: the list correction from the TPC at the two midship side draughts; never negative.
+    // Steps 9 to 11: the table at the quarter-mean draught, the list correction (from the TPC at
+    // the two midship side draughts), the trim and density corrections.
     const double portSide = mp + marks.midship;
     const double starboardSide = ms + marks.midship;
-    const double tpcPort = getTpcAtDraft(table, portSide);
-    const double tpcStarboard = getTpcAtDraft(table, starboardSide);
-    const double list = 6.0 * (tpcStarboard - tpcPort) * (starboardSide - portSide);
-    working.figures.listCorrection = std::fabs(list);
-
-    // Step 11: trim and density corrections.
-    calculateCorrections(run, density, lbp, working);
-    if (initial)
-        run.diagnostic(QStringLiteral("Trim After Correction = "), working.figures.trim);
-    if (snapshot.hasTrimmedTables())
-        readTrimmedTables(run, density, portSide, starboardSide, working);
+    if (!snapshot.hasTrimmedTables()) {
+        readEvenKeelTable(run, lbp, density, portSide, starboardSide, working);
+        if (initial)
+            run.diagnostic(QStringLiteral("Trim After Correction = "), working.figures.trim);
+    } else {
+        // The even-keel figure is a comparison only: worked from the set's trim-0 table, and not
+        // available where that table cannot give it (near its ends, the MTC half a metre away).
+        std::optional<double> evenKeel;
+        if (hasEvenKeelTable(*snapshot.trimmedTables)) {
+            Working evenKeelWorking = working;
+            try {
+                readEvenKeelTable(run, lbp, density, portSide, starboardSide, evenKeelWorking);
+                evenKeel = evenKeelWorking.figures.displacement;
+            } catch (const FormatError& error) {
+                run.outcome.diagnostics << QStringLiteral("Even-keel comparison not available: ") + error.message();
+            }
+        }
+        if (initial)
+            run.diagnostic(QStringLiteral("Trim After Correction = "), working.figures.trim);
+        readTrimmedTables(run, lbp, density, portSide, starboardSide, evenKeel, working);
+    }
 
     // Step 12: store the results, all at once and only when every figure is a finite number
     // (inputs near the largest double can still overflow on the way).
@@ -401,7 +433,9 @@ SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey)
     SurveyCalculation outcome;
     outcome.results = snapshot.storedSurvey(survey).results;
     try {
-        calculateInto({snapshot, survey, outcome});
+        const TankIndex tanks(snapshot.tanks);
+        calculateInto({snapshot, survey, outcome}, tanks);
+        outcome.signature = surveySignature(snapshot, survey, outcome.derivedLcf);
     } catch (const std::exception& error) {
         outcome.failure = errorDescription(error);
         outcome.cargoWeight.reset();

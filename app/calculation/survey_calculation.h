@@ -43,6 +43,9 @@ struct SurveyCalculation
     QString failure;
     // The survey's tank lines worked out; empty for a survey without them.
     TankWorksheet tanks;
+    // On success, the survey's signature once the derived LCF cells are in the job's table: what
+    // the job stores with the results, without taking the job's inputs again. Empty on failure.
+    QString signature;
 
     bool succeeded() const { return failure.isEmpty(); }
 };

@@ -1,5 +1,6 @@
 #include "survey_reading_warnings.h"
 
+#include "calculation/particular_values.h"
 #include "calculation/survey_calculation.h"
 #include "common/decimal_parse.h"
 #include "common/number_format.h"
@@ -79,8 +80,8 @@ QStringList surveyReadingWarnings(const SurveyReadingTexts& texts)
     if (anyNegative)
         warnings << QStringLiteral("A draft reading is negative. Enter the drafts as read on the marks.");
 
-    const std::optional<double> lbp = number(texts.lbp);
-    const bool lbpGiven = lbp && *lbp > 0.0;
+    const std::optional<double> lbp = lbpIfGiven(texts.lbp);
+    const bool lbpGiven = lbp.has_value();
     if (allRead && !anyNegative) {
         const double keel = number(texts.keelThickness).value_or(0.0);
         const double fp = *read[0] - keel, fs = *read[1] - keel;

@@ -76,6 +76,20 @@ bool givesFigure(const SurveyResults& results, const ResultFigure& figure)
     return !figure.trimmedTablesOnly || results.method == SurveyResults::Method::trimmedTables;
 }
 
+bool figureAvailable(const SurveyResults& results, const ResultFigure& figure)
+{
+    if (figure.trimmedTablesOnly)
+        return results.evenKeelAvailable;
+    if (figure.member == &SurveyResults::mtcDifference)
+        return results.mtcDifferenceAvailable;
+    return true;
+}
+
+QString notAvailableText()
+{
+    return QStringLiteral("not available");
+}
+
 bool allFinite(const SurveyResults& results)
 {
     return std::all_of(figures.begin(), figures.end(),

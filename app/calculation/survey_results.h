@@ -42,6 +42,12 @@ struct SurveyResults
     Method method = Method::evenKeel;
     double evenKeelDisplacement = 0.0;
     double methodDifference = 0.0;
+    // With trimmed tables, figures the method does not need, which are not available when the
+    // tables cannot give them (both then 0): the even-keel comparison, without a trim-0 table or
+    // when that table cannot be worked at the survey's draughts (its ends, the MTC half a metre
+    // away), and the MTC difference near the ends of the tables.
+    bool evenKeelAvailable = true;
+    bool mtcDifferenceAvailable = true;
 };
 
 // "even keel" / "trimmed tables".
@@ -73,6 +79,14 @@ const ResultFigure& resultFigure(double SurveyResults::*member);
 
 // Whether a survey's results give the figure (the comparison figures only with trimmed tables).
 bool givesFigure(const SurveyResults& results, const ResultFigure& figure);
+
+// Whether a survey's results could work the figure out: not so for the even-keel comparison or
+// the MTC difference when the trimmed tables could not give them. Such a figure shows as
+// notAvailableText().
+bool figureAvailable(const SurveyResults& results, const ResultFigure& figure);
+
+// "not available": what the screens, the PDF and the command line show for such a figure.
+QString notAvailableText();
 
 // Whether every figure is a finite number.
 bool allFinite(const SurveyResults& results);

@@ -1,20 +1,52 @@
 #include "survey_snapshot.h"
 
-#include "common/decimal_parse.h"
-#include "common/number_format.h"
+#include "tanks/tank_index.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace keltora {
 
 namespace {
 
-QString joinedNumbers(const std::vector<double>& values)
+// A tank's kind, reading type, reference height and table, each number as its 64 bits in four
+// UTF-16 units and each list after its length: every table value enters the signature exactly
+// and at the cost of a copy (the signature is compared, never shown or kept).
+QString tankTableSignature(const Tank& tank)
 {
-    QStringList texts;
-    for (double value : values)
-        texts << shortestDecimal(value);
-    return texts.join(u',');
+    const QString words = tankKindKey(tank.kind) + u'/' + tankReadingTypeKey(tank.readingType) + u'/';
+    std::size_t numbers = 1 + tank.trims.size();
+    const std::size_t rows = std::min(tank.soundings.size(), tank.volumes.size());
+    for (std::size_t row = 0; row < rows; ++row)
+        numbers += 1 + tank.volumes[row].size();
+    const std::size_t lists = 1 + rows;
+    QString out(words.size() + qsizetype(4 * numbers + 4 * lists), Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(out.data());
+    at = std::copy_n(reinterpret_cast<const char16_t*>(words.constData()), words.size(), at);
+    const auto put = [&at](std::uint64_t bits) {
+        for (int shift = 0; shift < 64; shift += 16)
+            *at++ = static_cast<char16_t>(bits >> shift);
+    };
+    const auto number = [&put](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        put(bits);
+    };
+    const auto list = [&](const std::vector<double>& values) {
+        put(values.size());
+        for (double value : values)
+            number(value);
+    };
+    number(tank.ullageReference);
+    list(tank.trims);
+    for (std::size_t row = 0; row < rows; ++row) {
+        number(tank.soundings[row]);
+        list(tank.volumes[row]);
+    }
+    return out;
 }
 
 // "|tanks|" and, for each line of the survey, its tank's name, reading and density, then the
@@ -24,24 +56,17 @@ QString tankSignature(const SurveySnapshot& snapshot, Survey survey)
     const std::vector<TankLine>& lines = snapshot.tankLinesOf(survey);
     if (lines.empty())
         return {};
+    const TankIndex tanks(snapshot.tanks);
     QStringList parts {QStringLiteral("tanks")};
     for (const TankLine& line : lines) {
         parts << line.tank.trimmed() << line.reading.trimmed() << line.density.trimmed();
-        const Tank* tank = findTank(snapshot.tanks, line.tank);
-        if (!tank) {
-            parts << QString();
-            continue;
-        }
-        QStringList rows;
-        for (std::size_t row = 0; row < tank->soundings.size() && row < tank->volumes.size(); ++row)
-            rows << shortestDecimal(tank->soundings[row]) + u':' + joinedNumbers(tank->volumes[row]);
-        parts << tankKindKey(tank->kind) + u'/' + tankReadingTypeKey(tank->readingType) + u'/'
-                + shortestDecimal(tank->ullageReference) + u'/' + joinedNumbers(tank->trims) + u'/' + rows.join(u';');
+        const Tank* tank = tanks.find(line.tank);
+        parts << (tank ? tankTableSignature(*tank) : QString());
     }
     return u'|' + parts.join(u'|');
 }
 
-QString initialSignature(const SurveySnapshot& snapshot)
+QString initialSignature(const SurveySnapshot& snapshot, const std::vector<LcfCell>& derivedLcf)
 {
     QStringList inputs;
     for (const QString& text : snapshot.inputs[static_cast<std::size_t>(Survey::initial)])
@@ -54,6 +79,11 @@ QString initialSignature(const SurveySnapshot& snapshot)
         for (const QString& cell : snapshot.tableTexts[static_cast<std::size_t>(column)])
             cells << cell.trimmed();
     }
+    // The derived cells follow the draught, displacement, TPC and MTC columns: the LCF column's
+    // cells are the last hydroRowCount.
+    const qsizetype lcfStart = cells.size() - hydroRowCount;
+    for (const LcfCell& cell : derivedLcf)
+        cells[lcfStart + cell.row] = cell.text.trimmed();
     // The table follows the inputs with no separator between them.
     QString signature = inputs.join(u'|') + cells.join(u'|');
     if (snapshot.hasTrimmedTables()) {
@@ -74,13 +104,18 @@ QString initialSignature(const SurveySnapshot& snapshot)
 
 QString surveySignature(const SurveySnapshot& snapshot, Survey survey)
 {
+    return surveySignature(snapshot, survey, {});
+}
+
+QString surveySignature(const SurveySnapshot& snapshot, Survey survey, const std::vector<LcfCell>& derivedLcf)
+{
     if (survey == Survey::initial)
-        return initialSignature(snapshot);
+        return initialSignature(snapshot, derivedLcf);
     QStringList inputs;
     for (const QString& text : snapshot.inputs[static_cast<std::size_t>(Survey::final)])
         inputs << text.trimmed();
     inputs << snapshot.particular(Particular::loa).trimmed();
-    return initialSignature(snapshot) + QStringLiteral("||") + inputs.join(u'|')
+    return initialSignature(snapshot, derivedLcf) + QStringLiteral("||") + inputs.join(u'|')
         + tankSignature(snapshot, Survey::final);
 }
 

@@ -63,6 +63,10 @@ struct SurveySnapshot
 // its part; without tank lines the signature is as it always was.
 QString surveySignature(const SurveySnapshot& snapshot, Survey survey);
 
+// The same with LCF cells derived by a calculation in place of the table's own (empty) LCF
+// cells: the signature the job gives the survey once it has written those cells into its table.
+QString surveySignature(const SurveySnapshot& snapshot, Survey survey, const std::vector<LcfCell>& derivedLcf);
+
 // Whether a survey's stored results still belong to the inputs: it was calculated, its signature
 // is that of the present inputs, and for the final survey the initial one is current too.
 bool surveyIsCurrent(const SurveySnapshot& snapshot, Survey survey);

@@ -10,11 +10,22 @@ namespace keltora {
 
 namespace {
 
-QString signedTrim(double trim)
+QString signedTrim(double trim, int decimals = 2)
 {
     // A minus sign, not a hyphen, before a trim by the head.
-    const QString text = formatFixed(std::fabs(trim), 2);
-    return trim < 0.0 && text != QStringLiteral("0.00") ? QStringLiteral("\u2212") + text : text;
+    const QString text = formatFixed(std::fabs(trim), decimals);
+    const bool zero = text.count(u'0') == text.size() - 1;
+    return trim < 0.0 && !zero ? QStringLiteral("\u2212") + text : text;
+}
+
+// A trim beyond the end of the tabulated range, with as many decimals (two at least, six at
+// most) as it takes to differ from the end it lies beyond: 2.004 m, not 2.00 m, past 2.00 m.
+QString trimBeyond(double trim, double end)
+{
+    int decimals = 2;
+    while (decimals < 6 && signedTrim(trim, decimals) == signedTrim(end, decimals))
+        ++decimals;
+    return signedTrim(trim, decimals);
 }
 
 struct TableValues
@@ -24,14 +35,14 @@ struct TableValues
     double tpcStarboard = 0.0;
 };
 
-TableValues valuesOf(
-    const TrimmedHydroTable& table, const QString& lbpText, double draft, double portSide, double starboardSide)
+TableValues valuesOf(const TrimmedHydroTable& table, double lbp, double draft, double portSide, double starboardSide)
 {
     try {
         HydroValues values = table.values;
         std::vector<LcfCell> derived; // derived for this lookup only; the set's texts stay as they are
         TableValues result;
-        result.values = interpolateHydrostatic(values, lbpText, draft, derived);
+        // The trimmed method applies no trim correction: the MTC difference is only shown.
+        result.values = interpolateHydrostatic(values, lbp, draft, derived, MtcDifference::whereCovered);
         result.tpcPort = getTpcAtDraft(values, portSide);
         result.tpcStarboard = getTpcAtDraft(values, starboardSide);
         return result;
@@ -74,36 +85,46 @@ QString trimRangeText(const std::vector<TrimmedHydroTable>& tables)
         + QStringLiteral(" m");
 }
 
-TrimmedLookup lookUpTrimmedTables(const std::vector<TrimmedHydroTable>& tables, const QString& lbpText, double draft,
-    double trim, double portSide, double starboardSide)
+TrimmedLookup lookUpTrimmedTables(const std::vector<TrimmedHydroTable>& tables, double lbp, double draft, double trim,
+    double portSide, double starboardSide)
 {
     if (tables.empty() || trim < tables.front().trim || trim > tables.back().trim) {
+        const QString shown = tables.empty()
+            ? signedTrim(trim)
+            : trimBeyond(trim, trim < tables.front().trim ? tables.front().trim : tables.back().trim);
         throw FormatError(QStringLiteral("The true trim of %1 m is outside the trimmed hydrostatic tables, which "
                                          "cover %2 (positive by the stern).")
-                              .arg(signedTrim(trim), trimRangeText(tables)));
+                              .arg(shown, trimRangeText(tables)));
     }
     // The first table at or above the trim, and the one below it.
     const auto upper = std::lower_bound(tables.begin(), tables.end(), trim,
         [](const TrimmedHydroTable& table, double value) { return table.trim < value; });
     TrimmedLookup lookup;
     if (upper->trim == trim) {
-        const TableValues on = valuesOf(*upper, lbpText, draft, portSide, starboardSide);
+        const TableValues on = valuesOf(*upper, lbp, draft, portSide, starboardSide);
         lookup.values = on.values;
         lookup.tpcPort = on.tpcPort;
         lookup.tpcStarboard = on.tpcStarboard;
         return lookup;
     }
     const TrimmedHydroTable& lower = *(upper - 1);
-    const TableValues a = valuesOf(lower, lbpText, draft, portSide, starboardSide);
-    const TableValues b = valuesOf(*upper, lbpText, draft, portSide, starboardSide);
+    const TableValues a = valuesOf(lower, lbp, draft, portSide, starboardSide);
+    const TableValues b = valuesOf(*upper, lbp, draft, portSide, starboardSide);
     const double fraction = (trim - lower.trim) / (upper->trim - lower.trim);
     lookup.values.displacement = between(a.values.displacement, b.values.displacement, fraction);
     lookup.values.tpc = between(a.values.tpc, b.values.tpc, fraction);
-    lookup.values.mtcDifference = between(a.values.mtcDifference, b.values.mtcDifference, fraction);
+    lookup.values.mtcDifferenceAvailable = a.values.mtcDifferenceAvailable && b.values.mtcDifferenceAvailable;
+    if (lookup.values.mtcDifferenceAvailable)
+        lookup.values.mtcDifference = between(a.values.mtcDifference, b.values.mtcDifference, fraction);
     lookup.values.lcf = between(a.values.lcf, b.values.lcf, fraction);
     lookup.tpcPort = between(a.tpcPort, b.tpcPort, fraction);
     lookup.tpcStarboard = between(a.tpcStarboard, b.tpcStarboard, fraction);
     return lookup;
+}
+
+bool hasEvenKeelTable(const std::vector<TrimmedHydroTable>& tables)
+{
+    return std::any_of(tables.begin(), tables.end(), [](const TrimmedHydroTable& table) { return table.trim == 0.0; });
 }
 
 } // namespace keltora

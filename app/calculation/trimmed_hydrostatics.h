@@ -38,9 +38,15 @@ struct TrimmedLookup
     double tpcStarboard = 0.0;
 };
 
-// Throws FormatError when the trim lies outside the tabulated trims (no extrapolation: the message
-// gives the range) or a table cannot give a value (the lookups' own messages, with its trim).
-TrimmedLookup lookUpTrimmedTables(const std::vector<TrimmedHydroTable>& tables, const QString& lbpText, double draft,
-    double trim, double portSide, double starboardSide);
+// The LBP (m) derives the LCF of cells left blank. The MTC difference is given where both tables
+// cover the draught half a metre above and below; the method needs no MTC, so a table that does
+// not is no failure. Throws FormatError when the trim lies outside the tabulated trims (no
+// extrapolation: the message gives the range, and the trim with the decimals that show it is
+// outside) or a table cannot give a value (the lookups' own messages, with its trim).
+TrimmedLookup lookUpTrimmedTables(const std::vector<TrimmedHydroTable>& tables, double lbp, double draft, double trim,
+    double portSide, double starboardSide);
+
+// Whether the set holds a table for trim 0: the even-keel comparison is worked only from it.
+bool hasEvenKeelTable(const std::vector<TrimmedHydroTable>& tables);
 
 } // namespace keltora

@@ -48,7 +48,6 @@ constexpr double contentWidth = pageWidth - marginLeft - marginRight;
 
 // The writer's resolution: fine enough that text metrics are exact at every size.
 constexpr int resolution = 1200;
-constexpr double unitsPerPoint = resolution / 72.0;
 
 constexpr double headerRow = 34;
 constexpr double headerHeight = headerRow + 8 + 1.5;
@@ -86,12 +85,13 @@ struct Run
     QColor colour = darkBlue;
 };
 
-// Draws on the writer in points; the painter works in device units at `resolution`.
+// Draws on the device in points; the painter works in device units, `unitsPerPoint` to a point.
 class Canvas
 {
 public:
-    Canvas(QPainter* painter, QString regular, QString bold)
+    Canvas(QPainter* painter, double unitsPerPoint, QString regular, QString bold)
         : m_painter(painter)
+        , m_unitsPerPoint(unitsPerPoint)
         , m_regular(std::move(regular))
         , m_bold(std::move(bold))
     {
@@ -113,15 +113,16 @@ public:
     // Widths and line heights in points, measured on the writer itself.
     double width(const Run& run) const
     {
-        return QFontMetricsF(font(run.size, run.bold), m_painter->device()).horizontalAdvance(run.text) / unitsPerPoint;
+        return QFontMetricsF(font(run.size, run.bold), m_painter->device()).horizontalAdvance(run.text)
+            / m_unitsPerPoint;
     }
     double ascent(const Run& run) const
     {
-        return QFontMetricsF(font(run.size, run.bold), m_painter->device()).ascent() / unitsPerPoint;
+        return QFontMetricsF(font(run.size, run.bold), m_painter->device()).ascent() / m_unitsPerPoint;
     }
     double lineHeight(double size, bool bold = false) const
     {
-        return QFontMetricsF(font(size, bold), m_painter->device()).height() / unitsPerPoint;
+        return QFontMetricsF(font(size, bold), m_painter->device()).height() / m_unitsPerPoint;
     }
 
     // The run with its baseline at (x, baseline).
@@ -129,7 +130,7 @@ public:
     {
         m_painter->setFont(font(run.size, run.bold));
         m_painter->setPen(run.colour);
-        m_painter->drawText(QPointF(x, baseline) * unitsPerPoint, run.text);
+        m_painter->drawText(QPointF(x, baseline) * m_unitsPerPoint, run.text);
     }
     // The run inside a box, aligned horizontally, its line box at the box's top.
     void text(const Run& run, const QRectF& box, Qt::Alignment alignment) const
@@ -151,15 +152,15 @@ public:
         m_painter->setPen(Qt::NoPen);
         m_painter->setBrush(colour);
         if (radius > 0)
-            m_painter->drawRoundedRect(scaled(box), radius * unitsPerPoint, radius * unitsPerPoint);
+            m_painter->drawRoundedRect(scaled(box), radius * m_unitsPerPoint, radius * m_unitsPerPoint);
         else
             m_painter->drawRect(scaled(box));
     }
     void outline(const QRectF& box, const QColor& colour, double lineWidth, double radius) const
     {
-        m_painter->setPen(QPen(colour, lineWidth * unitsPerPoint));
+        m_painter->setPen(QPen(colour, lineWidth * m_unitsPerPoint));
         m_painter->setBrush(Qt::NoBrush);
-        m_painter->drawRoundedRect(scaled(box), radius * unitsPerPoint, radius * unitsPerPoint);
+        m_painter->drawRoundedRect(scaled(box), radius * m_unitsPerPoint, radius * m_unitsPerPoint);
     }
     void image(const QImage& picture, const QRectF& box) const
     {
@@ -172,12 +173,13 @@ public:
     }
 
 private:
-    static QRectF scaled(const QRectF& box)
+    QRectF scaled(const QRectF& box) const
     {
-        return QRectF(box.topLeft() * unitsPerPoint, box.size() * unitsPerPoint);
+        return QRectF(box.topLeft() * m_unitsPerPoint, box.size() * m_unitsPerPoint);
     }
 
     QPainter* m_painter;
+    double m_unitsPerPoint;
     QString m_regular;
     QString m_bold;
 };
@@ -785,16 +787,86 @@ DraftReportPdfData gather(
     return data;
 }
 
+namespace {
+
+// The logo as the header shows it, 34 points wide: enough pixels for print, no more.
+QImage headerLogo(const DraftReportPdfData& data)
+{
+    QImage logo;
+    if (!logo.loadFromData(data.logo))
+        throw OperationError(QStringLiteral("The logo is not a readable image."));
+    if (logo.width() > 300 || logo.height() > 300)
+        logo = logo.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return logo;
+}
+
+// Every page of the report, painted through the painter onto its paged device; the same layout
+// for the PDF writer and for a printer. `addPageFailure` is the reason when the device cannot add
+// a page.
+void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPoint, const DraftReportPdfData& data,
+    const QString& regular, const QString& bold, const QImage& logo, const QString& addPageFailure)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const Canvas canvas(&painter, unitsPerPoint, regular, bold);
+
+    Body body(canvas);
+    body.space(12);
+    titleBlock(body, canvas, data);
+    particulars(body, canvas, data);
+    body.heading(QStringLiteral("Survey comparison"));
+    using R = SurveyResults;
+    const std::vector<Cells> survey = metrics(data,
+        {&R::forwardDraft, &R::midshipDraft, &R::aftDraft, &R::quarterMeanDraft, &R::trim, &R::deflection, &R::heel,
+            &R::displacement, &R::totalDeductions, &R::netDisplacement});
+    body.comparison(survey);
+    cargoBox(body, canvas, data);
+    constantLines(body, data);
+    body.pageBreak();
+    body.heading(QStringLiteral("Hydrostatic calculation details"));
+    std::vector<Cells> details = metrics(data,
+        {&R::interpolatedDisplacement, &R::tpc, &R::mtcDifference, &R::lcf, &R::firstTrimCorrection,
+            &R::secondTrimCorrection, &R::correctedDisplacement, &R::densityCorrection, &R::listCorrection,
+            &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection});
+    // Read in tables for several trims: how, and the even-keel figure it is checked against.
+    if (usesTrimmedTables(data.initialSurvey, data.finalSurvey)) {
+        details.push_back(
+            {QStringLiteral("Hydrostatics read in"), methodText(data.initialSurvey), methodText(data.finalSurvey)});
+        for (Cells& cells : metrics(data, {&R::evenKeelDisplacement, &R::methodDifference}))
+            details.push_back(std::move(cells));
+    }
+    body.comparison(details);
+    deductions(body, data);
+    tanks(body, canvas, data);
+    readingChecks(body, data);
+    signatures(body, canvas, data);
+
+    int pages = 1;
+    const std::vector<Placement> placements = flow(body.blocks, &pages);
+    std::size_t next = 0;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !device.newPage())
+            throw OperationError(addPageFailure);
+        // Header, body, footer: the order a reader and a text extractor take.
+        header(canvas, logo);
+        for (; next < body.blocks.size() && placements[next].page == page; ++next) {
+            if (placements[next].repeatTop >= 0)
+                body.blocks[next].repeat(canvas, placements[next].repeatTop);
+            if (body.blocks[next].draw)
+                body.blocks[next].draw(canvas, placements[next].top);
+        }
+        footer(canvas, data, page + 1, pages);
+    }
+}
+
+} // namespace
+
 QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, const QByteArray& boldFont)
 {
     const QString regular = registeredFamily(regularFont, "regular");
     const QString bold = registeredFamily(boldFont, "bold");
-    QImage logo;
-    if (!logo.loadFromData(data.logo))
-        throw OperationError(QStringLiteral("The logo is not a readable image."));
-    // The header shows the logo 34 points wide: keep enough pixels for print, no more.
-    if (logo.width() > 300 || logo.height() > 300)
-        logo = logo.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage logo = headerLogo(data);
 
     QByteArray bytes;
     {
@@ -810,58 +882,8 @@ QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, 
         QPainter painter;
         if (!painter.begin(&writer))
             throw OperationError(QStringLiteral("The PDF writer could not start the document."));
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const Canvas canvas(&painter, regular, bold);
-
-        Body body(canvas);
-        body.space(12);
-        titleBlock(body, canvas, data);
-        particulars(body, canvas, data);
-        body.heading(QStringLiteral("Survey comparison"));
-        using R = SurveyResults;
-        const std::vector<Cells> survey = metrics(data,
-            {&R::forwardDraft, &R::midshipDraft, &R::aftDraft, &R::quarterMeanDraft, &R::trim, &R::deflection, &R::heel,
-                &R::displacement, &R::totalDeductions, &R::netDisplacement});
-        body.comparison(survey);
-        cargoBox(body, canvas, data);
-        constantLines(body, data);
-        body.pageBreak();
-        body.heading(QStringLiteral("Hydrostatic calculation details"));
-        std::vector<Cells> details = metrics(data,
-            {&R::interpolatedDisplacement, &R::tpc, &R::mtcDifference, &R::lcf, &R::firstTrimCorrection,
-                &R::secondTrimCorrection, &R::correctedDisplacement, &R::densityCorrection, &R::listCorrection,
-                &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection});
-        // Read in tables for several trims: how, and the even-keel figure it is checked against.
-        if (usesTrimmedTables(data.initialSurvey, data.finalSurvey)) {
-            details.push_back(
-                {QStringLiteral("Hydrostatics read in"), methodText(data.initialSurvey), methodText(data.finalSurvey)});
-            for (Cells& cells : metrics(data, {&R::evenKeelDisplacement, &R::methodDifference}))
-                details.push_back(std::move(cells));
-        }
-        body.comparison(details);
-        deductions(body, data);
-        tanks(body, canvas, data);
-        readingChecks(body, data);
-        signatures(body, canvas, data);
-
-        int pages = 1;
-        const std::vector<Placement> placements = flow(body.blocks, &pages);
-        std::size_t next = 0;
-        for (int page = 0; page < pages; ++page) {
-            if (page > 0 && !writer.newPage())
-                throw OperationError(QStringLiteral("The PDF writer could not add a page."));
-            // Header, body, footer: the order a reader and a text extractor take.
-            header(canvas, logo);
-            for (; next < body.blocks.size() && placements[next].page == page; ++next) {
-                if (placements[next].repeatTop >= 0)
-                    body.blocks[next].repeat(canvas, placements[next].repeatTop);
-                if (body.blocks[next].draw)
-                    body.blocks[next].draw(canvas, placements[next].top);
-            }
-            footer(canvas, data, page + 1, pages);
-        }
+        paintReport(painter, writer, resolution / 72.0, data, regular, bold, logo,
+            QStringLiteral("The PDF writer could not add a page."));
         if (!painter.end())
             throw OperationError(QStringLiteral("The PDF writer could not finish the document."));
     }
@@ -878,6 +900,30 @@ QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, 
             {"Producer", QStringLiteral("Qt " QT_VERSION_STR)},
         },
         created);
+}
+
+void paint(QPagedPaintDevice& device, const DraftReportPdfData& data, const QByteArray& regularFont,
+    const QByteArray& boldFont)
+{
+    const QString regular = registeredFamily(regularFont, "regular");
+    const QString bold = registeredFamily(boldFont, "bold");
+    const QImage logo = headerLogo(data);
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw OperationError(QStringLiteral("The printer could not start the job."));
+    // The A4 page in the device's units, scaled down to fit a smaller sheet and centred on it.
+    const double unitsPerPoint = device.logicalDpiX() / 72.0;
+    if (device.logicalDpiY() != device.logicalDpiX())
+        painter.scale(1.0, double(device.logicalDpiY()) / device.logicalDpiX());
+    const QSizeF report(pageWidth * unitsPerPoint, pageHeight * unitsPerPoint);
+    const QSizeF sheet(device.width(), double(device.height()) * device.logicalDpiX() / device.logicalDpiY());
+    const double fit = std::min({1.0, sheet.width() / report.width(), sheet.height() / report.height()});
+    painter.translate((sheet.width() - report.width() * fit) / 2, (sheet.height() - report.height() * fit) / 2);
+    painter.scale(fit, fit);
+    paintReport(painter, device, unitsPerPoint, data, regular, bold, logo,
+        QStringLiteral("The printer could not start a new page."));
+    if (!painter.end())
+        throw OperationError(QStringLiteral("The printer could not finish the job."));
 }
 
 } // namespace DraftReportPdf

@@ -85,6 +85,8 @@ QString figureText(const DraftReportSurvey& survey, const ResultFigure& figure, 
 {
     if (!survey.valid || !givesFigure(survey.results, figure))
         return QStringLiteral("—");
+    if (!figureAvailable(survey.results, figure))
+        return notAvailableText();
     const QString unit = QString::fromUtf8(print ? figure.printUnit : figure.unit);
     if (figure.member == &SurveyResults::heel)
         return heelText(survey.results, unit);

@@ -59,7 +59,8 @@ QString reportConstantLine(const SurveySnapshot& snapshot);
 // "0.57 ° TO PORT": the heel's magnitude with the unit, then the side.
 QString heelText(const SurveyResults& results, const QString& unit);
 
-// A figure of a valid survey as a row shows it ("8.4512 m"; the heel with its side), else "—";
+// A figure of a valid survey as a row shows it ("8.4512 m"; the heel with its side), "not
+// available" for one its tables could not give (figureAvailable), else "—";
 // `print` chooses the PDF's forms of the unit and decimals.
 QString figureText(const DraftReportSurvey& survey, const ResultFigure& figure, bool print);
 

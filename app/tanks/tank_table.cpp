@@ -1,5 +1,7 @@
 #include "tank_table.h"
 
+#include "tanks/tank_index.h"
+
 #include <cmath>
 #include <set>
 
@@ -146,9 +148,14 @@ QString tankListFailure(const std::vector<Tank>& tanks)
 
 QString tankLinesFailure(const std::vector<Tank>& tanks, const std::vector<TankLine>& lines)
 {
+    return tankLinesFailure(TankIndex(tanks), lines);
+}
+
+QString tankLinesFailure(const TankIndex& tanks, const std::vector<TankLine>& lines)
+{
     std::set<const Tank*> seen;
     for (const TankLine& line : lines) {
-        const Tank* tank = findTank(tanks, line.tank);
+        const Tank* tank = tanks.find(line.tank);
         if (!tank) {
             return QStringLiteral("The worksheet has a line for tank ") + line.tank.trimmed()
                 + QStringLiteral(", which is not in the vessel's list of tanks.");

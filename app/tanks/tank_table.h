@@ -9,8 +9,14 @@
 
 namespace keltora {
 
+class TankIndex;
+
 // What a tank holds; it decides which deductible weight of a survey the tank's weight goes to.
 enum class TankKind { ballast, freshWater, fuelOil, dieselOil, lubricatingOil, other };
+
+// A vessel has a few hundred tanks at most: a list of more is no vessel's, and is refused before
+// the work on it grows with it.
+constexpr int maxVesselTanks = 2'000;
 
 constexpr int tankKindCount = 6;
 constexpr std::array<TankKind, tankKindCount> allTankKinds {TankKind::ballast, TankKind::freshWater, TankKind::fuelOil,
@@ -106,6 +112,8 @@ QString tankListFailure(const std::vector<Tank>& tanks);
 // Why a survey's lines cannot be kept with these tanks: a line names a tank not in the list, or
 // one tank twice. Empty when every line names a tank of its own.
 QString tankLinesFailure(const std::vector<Tank>& tanks, const std::vector<TankLine>& lines);
+// The same with the tanks found by name in an index made once (tanks/tank_index.h).
+QString tankLinesFailure(const TankIndex& tanks, const std::vector<TankLine>& lines);
 
 // The tank of a name, or null.
 const Tank* findTank(const std::vector<Tank>& tanks, const QString& name);

@@ -159,11 +159,18 @@ double tankVolume(const Tank& tank, double sounding, double trim)
 TankWorksheet calculateTankWorksheet(
     const std::vector<Tank>& tanks, const std::vector<TankLine>& lines, double trim, double waterDensity)
 {
+    return calculateTankWorksheet(TankIndex(tanks), lines, trim, waterDensity);
+}
+
+TankWorksheet calculateTankWorksheet(
+    const TankIndex& tanks, const std::vector<TankLine>& lines, double trim, double waterDensity)
+{
     if (const QString failure = tankLinesFailure(tanks, lines); !failure.isEmpty())
         throw FormatError(failure);
     TankWorksheet sheet;
+    sheet.lines.reserve(lines.size());
     for (const TankLine& line : lines) {
-        const Tank* tank = findTank(tanks, line.tank);
+        const Tank* tank = tanks.find(line.tank);
         // The job keeps sound tables only; a snapshot made elsewhere is checked all the same.
         if (const QString failure = tankFailure(*tank); !failure.isEmpty())
             throw FormatError(failure);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/survey_roles.h"
+#include "tanks/tank_index.h"
 #include "tanks/tank_table.h"
 
 #include <QString>
@@ -44,5 +45,9 @@ double tankVolume(const Tank& tank, double sounding, double trim);
 // density that is not in t/m³, and the faults of tankVolume. Reads nothing else.
 TankWorksheet calculateTankWorksheet(
     const std::vector<Tank>& tanks, const std::vector<TankLine>& lines, double trim, double waterDensity);
+
+// The same with the tanks found in an index made once for the calculation.
+TankWorksheet calculateTankWorksheet(
+    const TankIndex& tanks, const std::vector<TankLine>& lines, double trim, double waterDensity);
 
 } // namespace keltora

@@ -1,5 +1,6 @@
 #include "trimming_baseline.h"
 
+#include "calculation/particular_values.h"
 #include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "workspace/survey_model.h"
@@ -24,7 +25,7 @@ std::optional<TrimBaseline> trimmingBaseline(const SurveyModel& state)
         return std::nullopt;
 
     TrimBaseline baseline;
-    baseline.lbp = positiveInput(state.text(Particular::lbp), QStringLiteral("Enter a valid LBP."));
+    baseline.lbp = lbpValue(state.text(Particular::lbp));
     baseline.breadth = positiveInput(state.text(Particular::breadth), QStringLiteral("Enter a valid breadth."));
     baseline.density = positiveInput(
         state.field(Survey::final, SurveyRole::density)->text(), QStringLiteral("Enter a valid water density."));

@@ -275,8 +275,8 @@ SurveyCalculation SurveyModel::calculate(Survey survey)
     }
     stored.calculated = true;
     stored.tanks = outcome.tanks;
-    // Signed after the derived LCF cells are in the table, as the next look at it will see them.
-    stored.signature = keltora::surveySignature(snapshot(), survey);
+    // Signed as the table is with the derived LCF cells in it, as the next look at it will see it.
+    stored.signature = outcome.signature;
     if (outcome.cargoWeight)
         m_cargoWeight = *outcome.cargoWeight;
     noteChange(SurveyChanges(SurveyChange::results) | SurveyChange::rebuild);

@@ -1,4 +1,5 @@
 #include "calculation/hydrostatic_lookups.h"
+#include "calculation/particular_values.h"
 #include "common/errors.h"
 #include "support/format_failure.h"
 #include "support/test_registry.h"
@@ -15,12 +16,13 @@ using keltora::test::HydroRow;
 
 namespace {
 
-// The lookups read the table as numbers; these read a table of texts through them.
+// The lookups read the table and the LBP as numbers; these read texts through them, as the
+// calculation does.
 HydrostaticValues interpolateTable(const HydroTable& table, const QString& lbp, double draft)
 {
     HydroValues values = hydroValues(table);
     std::vector<LcfCell> derived;
-    return interpolateHydrostatic(values, lbp, draft, derived);
+    return interpolateHydrostatic(values, lbpValue(lbp), draft, derived);
 }
 
 double tpcAt(const HydroTable& table, double draft)
@@ -344,14 +346,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("lbp");
         QTest::addColumn<QString>("message");
-        const QString invalid = QStringLiteral("Enter a valid LBP before deriving LCF.");
-        QTest::newRow("empty") << "" << invalid;
-        QTest::newRow("zero") << "0" << invalid;
-        QTest::newRow("negative") << "-180" << invalid;
-        QTest::newRow("comma") << "180,5" << invalid + " Use a decimal point (180.5).";
-        QTest::newRow("not a number") << "NaN" << invalid;
-        QTest::newRow("infinite") << "Infinity" << invalid;
-        QTest::newRow("overflow") << "1e400" << invalid;
+        // The calculation's own messages: one reader of the LBP.
+        const QString notPositive = QStringLiteral("LBP must be greater than zero.");
+        const QString notFinite = QStringLiteral("Enter a valid numeric value for LBP.");
+        QTest::newRow("empty") << "" << notPositive;
+        QTest::newRow("zero") << "0" << notPositive;
+        QTest::newRow("negative") << "-180" << notPositive;
+        QTest::newRow("comma") << "180,5" << notPositive + " Use a decimal point (180.5).";
+        QTest::newRow("not a number") << "NaN" << notFinite;
+        QTest::newRow("infinite") << "Infinity" << notFinite;
+        QTest::newRow("overflow") << "1e400" << notFinite;
     }
     void invalidLbpFailsEvenWhenEveryLcfIsGiven()
     {

@@ -2,6 +2,7 @@
 #include "common/decimal_parse.h"
 #include "common/diagnostics.h"
 #include "common/number_format.h"
+#include "stored_calculation.h"
 #include "support/model_actions.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
@@ -32,6 +33,8 @@ namespace {
 
 const QString initialFailed = QStringLiteral("Initial survey calculation failed: FormatException: ");
 const QString finalFailed = QStringLiteral("Final survey calculation failed: FormatException: ");
+// What the calculation itself gives; the window puts "Initial survey calculation failed: " before it.
+const QString formatFailure = QStringLiteral("FormatException: ");
 const QString inputsChanged
     = QStringLiteral("Initial survey inputs changed. Recalculate the initial survey before the final survey.");
 
@@ -171,8 +174,9 @@ private Q_SLOTS:
         QVERIFY(state.isCurrent(Survey::final));
     }
 
-    // Each row breaks a valid survey and expects the whole text the window shows. A row whose
-    // edits break two things expects the check that comes first.
+    // Each row breaks a valid survey and expects the whole failure the calculation gives, which
+    // the window shows after its prefix. A row whose edits break two things expects the check
+    // that comes first.
     void failureMessages_data()
     {
         QTest::addColumn<QString>("survey");
@@ -181,10 +185,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         auto initialRow = [](const char* name, const QStringList& edits, const QString& message) {
-            QTest::newRow(name) << "initial" << false << edits << initialFailed + message;
+            QTest::newRow(name) << "initial" << false << edits << formatFailure + message;
         };
         auto finalRow = [](const char* name, const QStringList& edits, const QString& message) {
-            QTest::newRow(name) << "final" << true << edits << finalFailed + message;
+            QTest::newRow(name) << "final" << true << edits << formatFailure + message;
         };
         const QString numeric = QStringLiteral("Enter a valid numeric value for ");
 
@@ -326,8 +330,9 @@ private Q_SLOTS:
         initialRow("thousands comma gets no hint", {"initialFoController=1,500"}, numeric + "initial fuel oil.");
         initialRow("two commas get no hint", {"lbpController=1,80,0"}, "LBP must be greater than zero.");
 
-        QTest::newRow("final before initial") << "final" << false << QStringList {}
-                                              << finalFailed + "Calculate the initial survey before the final survey.";
+        QTest::newRow("final before initial")
+            << "final" << false << QStringList {}
+            << formatFailure + "Calculate the initial survey before the final survey.";
         finalRow("initial reading changed", {"initialFpPort=6.31"}, inputsChanged);
         finalRow("lightship changed", {"lightshipController="}, inputsChanged);
         finalRow("lcf cell changed", {"lcfs[2]=0.51"}, inputsChanged);
@@ -367,7 +372,10 @@ private Q_SLOTS:
         else
             calculateAsTheButtonDoes(state, Survey::final);
 
-        QCOMPARE(log.texts, QStringList {expected});
+        const QString prefix = survey == QLatin1String("initial")
+            ? QStringLiteral("Initial survey calculation failed: ")
+            : QStringLiteral("Final survey calculation failed: ");
+        QCOMPARE(log.texts, QStringList {prefix + expected});
         QCOMPARE(log.updates, 0);
         QCOMPARE(state.isCalculated(Survey::initial), initialFirst);
         QVERIFY(!state.isCalculated(Survey::final));
@@ -377,6 +385,68 @@ private Q_SLOTS:
         QCOMPARE(after.displacement, before.displacement);
         QCOMPARE(after.quarterMeanDraft, before.quarterMeanDraft);
         QCOMPARE(after.cargoOnBoard, before.cargoOnBoard);
+    }
+
+    // The same rows through the pure calculation: the failure it returns, no cargo, no signature,
+    // no tank lines, and the survey's stored figures kept.
+    void failureOfThePureCalculation_data() { failureMessages_data(); }
+    void failureOfThePureCalculation()
+    {
+        QFETCH(QString, survey);
+        QFETCH(bool, initialFirst);
+        QFETCH(QStringList, edits);
+        QFETCH(QString, expected);
+        const Survey which = survey == QLatin1String("initial") ? Survey::initial : Survey::final;
+
+        SurveyModel state;
+        loadWorkedExample(state);
+        std::array<StoredSurvey, 2> stored;
+        if (initialFirst) {
+            SurveySnapshot first = state.snapshot();
+            const SurveyCalculation initial = calculateSurvey(first, Survey::initial);
+            QVERIFY2(initial.succeeded(), qPrintable(initial.failure));
+            keltora::test::storeCalculation(first, Survey::initial, initial);
+            stored = first.stored;
+        }
+        applyEdits(state, edits);
+        SurveySnapshot snapshot = state.snapshot();
+        snapshot.stored = stored;
+
+        const SurveyCalculation outcome = calculateSurvey(snapshot, which);
+        QCOMPARE(outcome.failure, expected);
+        QVERIFY(!outcome.succeeded());
+        QVERIFY(!outcome.cargoWeight);
+        QVERIFY(outcome.signature.isEmpty());
+        QVERIFY(outcome.tanks.empty());
+        const SurveyResults& before = snapshot.storedSurvey(which).results;
+        QCOMPARE(outcome.results.displacement, before.displacement);
+        QCOMPARE(outcome.results.quarterMeanDraft, before.quarterMeanDraft);
+        QCOMPARE(outcome.results.cargoOnBoard, before.cargoOnBoard);
+    }
+
+    // The signature a calculation returns is the one the job gives the survey once the derived
+    // LCF cells are in its table, so the job need not take its inputs again to sign it.
+    void signatureOfTheOutcome_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::newRow("every LCF given") << QStringList {};
+        QTest::newRow("two LCF cells derived") << QStringList {"lcfs[2]=", "lcas[2]=89.5", "lcfs[3]=", "lcas[3]=90.1"};
+    }
+    void signatureOfTheOutcome()
+    {
+        QFETCH(QStringList, edits);
+        SurveyModel state;
+        loadWorkedExample(state);
+        applyEdits(state, edits);
+        SurveySnapshot snapshot = state.snapshot();
+        for (Survey survey : {Survey::initial, Survey::final}) {
+            const SurveyCalculation outcome = calculateSurvey(snapshot, survey);
+            QVERIFY2(outcome.succeeded(), qPrintable(outcome.failure));
+            QCOMPARE(outcome.derivedLcf.size(), survey == Survey::initial ? std::size_t(edits.size() / 2) : 0u);
+            keltora::test::storeCalculation(snapshot, survey, outcome);
+            QCOMPARE(outcome.signature, snapshot.storedSurvey(survey).signature);
+            QVERIFY(surveyIsCurrent(snapshot, survey));
+        }
     }
 
     // The mark corrections are stored at once; a breadth failure comes before heel and deflection.

@@ -1,10 +1,14 @@
 #include "calculation/survey_calculation.h"
+#include "hydro/hydro_import.h"
+#include "report/draft_report_survey.h"
 #include "support/model_actions.h"
+#include "support/test_document.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
 #include "workspace/survey_file.h"
 #include "workspace/survey_model.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -42,6 +46,37 @@ TrimmedHydroTables linearSet(std::initializer_list<double> trims)
     for (double trim : trims)
         tables.push_back(linearTable(trim));
     return makeTrimmedTables(std::move(tables));
+}
+
+// A job on its own, no screen: the worked example's particulars and an initial survey floating
+// level across at a mean draught and a trim, its marks on the perpendiculars and midships (no
+// mark correction), in water of the table's density (no density correction).
+SurveySnapshot surveyAt(double mean, double trim, TrimmedHydroTables tables)
+{
+    SurveySnapshot snapshot;
+    snapshot.particulars[std::size_t(Particular::lbp)] = QStringLiteral("180");
+    snapshot.particulars[std::size_t(Particular::breadth)] = QStringLiteral("30");
+    snapshot.particulars[std::size_t(Particular::lightship)] = QStringLiteral("8000");
+    auto& inputs = snapshot.inputs[std::size_t(Survey::initial)];
+    const auto set
+        = [&inputs](SurveyRole role, double value) { inputs[std::size_t(role)] = QString::number(value, 'g', 17); };
+    for (SurveyRole role : {SurveyRole::fpPort, SurveyRole::fpStbd})
+        set(role, mean - trim / 2.0);
+    for (SurveyRole role : {SurveyRole::midPort, SurveyRole::midStbd})
+        set(role, mean);
+    for (SurveyRole role : {SurveyRole::aftPort, SurveyRole::aftStbd})
+        set(role, mean + trim / 2.0);
+    for (SurveyRole role :
+        {SurveyRole::keelThickness, SurveyRole::fpDistance, SurveyRole::midDistance, SurveyRole::aftDistance})
+        set(role, 0.0);
+    set(SurveyRole::density, 1.025);
+    for (const TrimmedHydroTable& table : *tables) {
+        if (table.trim == 0.0 || snapshot.tableTexts[0][0].isEmpty())
+            snapshot.tableTexts = table.texts;
+    }
+    snapshot.table = hydroValues(snapshot.tableTexts);
+    snapshot.trimmedTables = std::move(tables);
+    return snapshot;
 }
 
 } // namespace
@@ -89,6 +124,134 @@ private Q_SLOTS:
         QCOMPARE(r.evenKeelDisplacement, evenKeelOfTheSet.results.displacement);
         QCOMPARE(r.methodDifference, r.displacement - evenKeelOfTheSet.results.displacement);
         QCOMPARE(r.netDisplacement, r.displacement - r.totalDeductions);
+    }
+
+    // The trimmed method applies no trim correction, so it needs no MTC half a metre away: a
+    // survey near the ends of the tables is worked, and what it cannot give (the even-keel
+    // comparison, the MTC difference) is not available rather than a reason to refuse. A set
+    // without a trim-0 table gives no comparison, not one from another trim's table.
+    void nearTheEndsOfTheTables_data()
+    {
+        QTest::addColumn<QList<double>>("trims");
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<double>("trim");
+        QTest::addColumn<bool>("evenKeelAvailable");
+        QTest::addColumn<bool>("mtcDifferenceAvailable");
+        const QList<double> withTrimZero {-1.0, 0.0, 1.0};
+        QTest::newRow("inside the tables") << withTrimZero << 7.5 << 0.5 << true << true;
+        QTest::newRow("0.3 m above the bottom") << withTrimZero << 6.3 << 0.5 << false << false;
+        QTest::newRow("on the bottom row") << withTrimZero << 6.0 << -0.4 << false << false;
+        QTest::newRow("0.2 m below the top") << withTrimZero << 8.8 << -0.5 << false << false;
+        QTest::newRow("no trim-0 table") << QList<double> {0.5, 1.0} << 7.5 << 0.7 << false << true;
+        QTest::newRow("no trim-0 table, near the top") << QList<double> {0.5, 1.0} << 8.9 << 0.7 << false << false;
+    }
+    void nearTheEndsOfTheTables()
+    {
+        QFETCH(QList<double>, trims);
+        QFETCH(double, mean);
+        QFETCH(double, trim);
+        QFETCH(bool, evenKeelAvailable);
+        QFETCH(bool, mtcDifferenceAvailable);
+        std::vector<TrimmedHydroTable> tables;
+        for (double t : trims)
+            tables.push_back(linearTable(t));
+        const SurveyCalculation outcome
+            = calculateSurvey(surveyAt(mean, trim, makeTrimmedTables(tables)), Survey::initial);
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.failure));
+        const SurveyResults& r = outcome.results;
+        QCOMPARE(r.method, SurveyResults::Method::trimmedTables);
+        QVERIFY(std::fabs(r.interpolatedDisplacement - plane(mean, r.trim)) < 1e-9);
+        QCOMPARE(r.displacement, r.interpolatedDisplacement);
+        QCOMPARE(r.evenKeelAvailable, evenKeelAvailable);
+        QCOMPARE(r.mtcDifferenceAvailable, mtcDifferenceAvailable);
+        QVERIFY(outcome.derivedLcf.empty());
+        using R = SurveyResults;
+        for (double R::*member : {&R::evenKeelDisplacement, &R::methodDifference})
+            QCOMPARE(figureAvailable(r, resultFigure(member)), evenKeelAvailable);
+        QCOMPARE(figureAvailable(r, resultFigure(&R::mtcDifference)), mtcDifferenceAvailable);
+        if (evenKeelAvailable) {
+            QVERIFY(r.evenKeelDisplacement > 0.0);
+            QCOMPARE(r.methodDifference, r.displacement - r.evenKeelDisplacement);
+        } else {
+            QCOMPARE(r.evenKeelDisplacement, 0.0);
+            QCOMPARE(r.methodDifference, 0.0);
+        }
+        // The reports show it in words.
+        const DraftReportSurvey shown {true, r};
+        for (bool print : {false, true}) {
+            QCOMPARE(figureText(shown, resultFigure(&R::evenKeelDisplacement), print) == notAvailableText(),
+                !evenKeelAvailable);
+            QCOMPARE(figureText(shown, resultFigure(&R::mtcDifference), print) == notAvailableText(),
+                !mtcDifferenceAvailable);
+        }
+    }
+
+    // The real book of nine trims (0.1 to 9.4 m): the half metre at either end, refused before
+    // for the even-keel check's MTC, is worked by the trimmed tables.
+    void realBookNearItsEnds_data()
+    {
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<bool>("evenKeelAvailable");
+        QTest::newRow("0.20 m") << 0.20 << false;
+        QTest::newRow("0.45 m") << 0.45 << false;
+        QTest::newRow("0.65 m") << 0.65 << true;
+        QTest::newRow("8.85 m") << 8.85 << true;
+        QTest::newRow("9.15 m") << 9.15 << false;
+        QTest::newRow("9.30 m") << 9.30 << false;
+    }
+    void realBookNearItsEnds()
+    {
+        QFETCH(double, mean);
+        QFETCH(bool, evenKeelAvailable);
+        QFile file(QStringLiteral(KELTORA_SHARED_FIXTURES "/hydro/OSAMA_BEY_hydrostatics_tables.xlsx"));
+        if (!file.exists())
+            QSKIP("The real workbook is in ../shared/fixtures beside the repository only; the generated sets above "
+                  "cover the same behaviour.");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        SurveyModel state;
+        importHydroSheets(documentOf(state), hydroSheetsFromXlsx(file.readAll()));
+        QVERIFY(state.trimmedTables());
+        SurveySnapshot snapshot = surveyAt(mean, 0.2, state.trimmedTables());
+        snapshot.particulars[std::size_t(Particular::lbp)] = QStringLiteral("110.04");
+        snapshot.particulars[std::size_t(Particular::breadth)] = QStringLiteral("18");
+        const SurveyCalculation outcome = calculateSurvey(snapshot, Survey::initial);
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.failure));
+        QCOMPARE(outcome.results.method, SurveyResults::Method::trimmedTables);
+        QCOMPARE(outcome.results.evenKeelAvailable, evenKeelAvailable);
+        QVERIFY(outcome.results.displacement > 0.0);
+    }
+
+    // Outside the tables' draughts the trimmed method refuses, naming the table it read.
+    void belowTheTablesIsRefused()
+    {
+        const SurveyCalculation outcome
+            = calculateSurvey(surveyAt(5.9, 0.5, linearSet({-1.0, 0.0, 1.0})), Survey::initial);
+        QCOMPARE(outcome.failure,
+            QStringLiteral(
+                "FormatException: In the hydrostatic table for trim 0.00 m: Mean draft 5.900 m is outside the "
+                "hydrostatic table range or the draft rows are not in ascending order."));
+    }
+
+    // A trim just past the range is written with the decimals that show why it is outside.
+    void trimJustPastTheRange_data()
+    {
+        QTest::addColumn<double>("trim");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("just above") << 2.004 << QStringLiteral("2.004");
+        QTest::newRow("just below") << -2.004 << QStringLiteral("\u22122.004");
+        QTest::newRow("a hair above") << 2.00002 << QStringLiteral("2.00002");
+        QTest::newRow("well above") << 2.5 << QStringLiteral("2.50");
+    }
+    void trimJustPastTheRange()
+    {
+        QFETCH(double, trim);
+        QFETCH(QString, shown);
+        const SurveyCalculation outcome
+            = calculateSurvey(surveyAt(7.5, trim, linearSet({-2.0, 0.0, 2.0})), Survey::initial);
+        QCOMPARE(outcome.failure,
+            QStringLiteral("FormatException: The true trim of ") + shown
+                + QStringLiteral(" m is outside the trimmed hydrostatic tables, which cover \u22122.00 to 2.00 m "
+                                 "(positive by the stern)."));
     }
 
     // Without a set nothing changes: the method is the even-keel one and no comparison is made.

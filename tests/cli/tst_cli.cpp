@@ -24,33 +24,15 @@ QString variantOfWorkedExample(const QTemporaryDir& folder, const std::string& k
     return keltora::test::workedExampleVariant(folder, nlohmann::ordered_json {{key, value}});
 }
 
-} // namespace
-
-class CliTest : public QObject
-{
-    Q_OBJECT
-private Q_SLOTS:
-    void workedExampleAsJson();
-    void workedExampleAsTable();
-    void trimmedTablesGiveTheMethodAndTheComparison();
-    void failedSurveyIsReportedInItsPlace();
-    void figuresThatAreNotFiniteNeverSucceed_data();
-    void figuresThatAreNotFiniteNeverSucceed();
-    void badArgumentsAndFiles_data();
-    void badArgumentsAndFiles();
-    void pathsThatAreNotFilesAreRefusedAtOnce_data();
-    void pathsThatAreNotFilesAreRefusedAtOnce();
-    void helpAndVersion();
-};
-
-// The worked example with its table at trims 0 and 2 m by the stern, the latter 100 t heavier.
-void CliTest::trimmedTablesGiveTheMethodAndTheComparison()
+// The worked example's table at each trim, every displacement 50 t a metre of trim heavier.
+nlohmann::ordered_json trimmedSet(std::initializer_list<double> trims)
 {
     QFile source(workedExample);
-    QVERIFY(source.open(QIODevice::ReadOnly));
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
     const nlohmann::ordered_json file = nlohmann::ordered_json::parse(source.readAll().toStdString());
     nlohmann::ordered_json set = nlohmann::ordered_json::array();
-    for (double trim : {0.0, 2.0}) {
+    for (double trim : trims) {
         nlohmann::ordered_json table = {{"trim", trim}};
         for (const char* key : {"drafts", "displacements", "tpcs", "mtcs", "lcfs", "lcbs", "lcas"}) {
             nlohmann::ordered_json cells = file[key];
@@ -65,6 +47,34 @@ void CliTest::trimmedTablesGiveTheMethodAndTheComparison()
         }
         set.push_back(table);
     }
+    return set;
+}
+
+} // namespace
+
+class CliTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void workedExampleAsJson();
+    void workedExampleAsTable();
+    void trimmedTablesGiveTheMethodAndTheComparison();
+    void setWithoutTrimZeroHasNoComparison();
+    void failedSurveyIsReportedInItsPlace();
+    void figuresThatAreNotFiniteNeverSucceed_data();
+    void figuresThatAreNotFiniteNeverSucceed();
+    void badArgumentsAndFiles_data();
+    void badArgumentsAndFiles();
+    void pathsThatAreNotFilesAreRefusedAtOnce_data();
+    void pathsThatAreNotFilesAreRefusedAtOnce();
+    void helpAndVersion();
+};
+
+// The worked example with its table at trims 0 and 2 m by the stern, the latter 100 t heavier.
+void CliTest::trimmedTablesGiveTheMethodAndTheComparison()
+{
+    const nlohmann::ordered_json set = trimmedSet({0.0, 2.0});
+    QVERIFY(!set.empty());
     QTemporaryDir folder;
     const Run run = runCli({"calculate", variantOfWorkedExample(folder, "trimmedHydrostatics", set), "--json"});
     QCOMPARE(run.exitCode, 0);
@@ -80,6 +90,30 @@ void CliTest::trimmedTablesGiveTheMethodAndTheComparison()
     }
     // The even-keel figure is the worked example's own.
     QVERIFY(qAbs(result.at("initial").at("evenKeelDisplacement").get<double>() - 22589.4372) < 5e-5);
+}
+
+// A set without a trim-0 table gives no even-keel comparison: null in the JSON, named in
+// "notAvailable", and "not available" in the table.
+void CliTest::setWithoutTrimZeroHasNoComparison()
+{
+    const nlohmann::ordered_json set = trimmedSet({-1.0, 2.0});
+    QVERIFY(!set.empty());
+    QTemporaryDir folder;
+    const QString path = variantOfWorkedExample(folder, "trimmedHydrostatics", set);
+    const Run run = runCli({"calculate", path, "--json"});
+    QCOMPARE(run.exitCode, 0);
+    const Json result = Json::parse(run.out.toStdString());
+    for (const char* survey : {"initial", "final"}) {
+        const Json& s = result.at(survey);
+        QCOMPARE(s.at("method").get<std::string>(), std::string("trimmed tables"));
+        QVERIFY(s.at("evenKeelDisplacement").is_null());
+        QVERIFY(s.at("methodDifference").is_null());
+        QVERIFY(s.at("notAvailable") == Json({"evenKeelDisplacement", "methodDifference"}));
+        QVERIFY(s.at("mtcDifference").is_number());
+    }
+    const Run table = runCli({"calculate", path});
+    QCOMPARE(table.exitCode, 0);
+    QVERIFY2(table.out.contains("evenKeelDisplacement         not available   not available"), qPrintable(table.out));
 }
 
 void CliTest::workedExampleAsJson()

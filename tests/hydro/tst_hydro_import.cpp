@@ -442,7 +442,7 @@ private Q_SLOTS:
         QTest::newRow("nothing to fill") << "180" << true << "No missing LCF values to fill."
                                          << int(MessageKind::confirmation);
         QTest::newRow("no LBP") << "" << true
-                                << "LCF could not be filled: FormatException: Enter a valid LBP before deriving LCF."
+                                << "LCF could not be filled: FormatException: LBP must be greater than zero."
                                 << int(MessageKind::failure);
     }
 

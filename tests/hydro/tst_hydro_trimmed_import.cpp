@@ -174,8 +174,7 @@ private Q_SLOTS:
 
         const SurveySnapshot snapshot = state.snapshot();
         const auto at = [&](double trim) {
-            return lookUpTrimmedTables(
-                *snapshot.trimmedTables, QStringLiteral("110.04"), r.quarterMeanDraft, trim, 5.25, 5.25)
+            return lookUpTrimmedTables(*snapshot.trimmedTables, 110.04, r.quarterMeanDraft, trim, 5.25, 5.25)
                 .values.displacement;
         };
         const double lower = at(1.0);

@@ -214,6 +214,32 @@ private Q_SLOTS:
         QCOMPARE(worksheetFailure(sampleTanks(), lines, trim), message);
     }
 
+    // The index finds a line's tank as findTank does: by trimmed name on both sides, the first of
+    // two tanks of one name, none for a name not in the list.
+    void indexFindsTheTankFindTankFinds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index"); // in the list below, -1 for none
+        QTest::newRow("as named") << "DB1" << 0;
+        QTest::newRow("line name with spaces") << "  FPT " << 1;
+        QTest::newRow("tank name with spaces") << "AP" << 2;
+        QTest::newRow("the first of two") << "FO1" << 3;
+        QTest::newRow("not in the list") << "XX" << -1;
+        QTest::newRow("blank") << "" << -1;
+    }
+    void indexFindsTheTankFindTankFinds()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        const std::vector<Tank> tanks {test::soundedTank(QStringLiteral("DB1")),
+            test::soundedTank(QStringLiteral("FPT")), test::soundedTank(QStringLiteral(" AP  ")),
+            test::soundedTank(QStringLiteral("FO1"), TankKind::fuelOil),
+            test::soundedTank(QStringLiteral("FO1 "), TankKind::dieselOil)};
+        const Tank* expected = index < 0 ? nullptr : &tanks[std::size_t(index)];
+        QCOMPARE(TankIndex(tanks).find(name), expected);
+        QCOMPARE(findTank(tanks, name), expected);
+    }
+
     // The weights add up by kind and in all; lubricating oil and other tanks both go to Others,
     // and a blank ballast density is the survey's water density.
     void weightsAddUpByKindAndFeedTheirDeductions()

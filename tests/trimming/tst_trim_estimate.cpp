@@ -223,9 +223,9 @@ void TrimEstimateTest::baselineMessages_data()
     QTest::addColumn<QString>("message");
     const QStringList good {"6.0;25;300;1", "7.0;25.5;310;0.5", "8.0;26;321;-0.1"};
     QTest::newRow("LBP with comma") << "lbpController"
-                                    << "180,0" << good << "Enter a valid LBP.";
+                                    << "180,0" << good << "LBP must be greater than zero. Use a decimal point (180.0).";
     QTest::newRow("LBP zero") << "lbpController"
-                              << "0" << good << "Enter a valid LBP.";
+                              << "0" << good << "LBP must be greater than zero.";
     QTest::newRow("breadth blank") << "breadthController"
                                    << "" << good << "Enter a valid breadth.";
     QTest::newRow("density negative") << "finalDensityController"

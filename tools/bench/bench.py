@@ -5,7 +5,8 @@ side by side (one of each, again and again, so both meet the same load), wall ti
 windowed measurements in the X server this script runs in (tools/bench/run.sh starts Xvfb).
 
 usage: bench.py BUILD_DIR RUNS LOG_DIR RESULT.json [STEP...]
-STEP names the measurements to take (imports, report, trim, startup_and_memory, screens, frames);
+STEP names the measurements to take (imports, report, tanks, trim, startup_and_memory, screens,
+frames);
 all of them when none is given. A step measures each of its rows with its anchor in the same run.
 BUILD_DIR is a Release build with bench/ui_bench, bench/bare_window, bench/bare_pdf and
 bench/vessel3d built beside it (run.sh does that).
@@ -108,14 +109,14 @@ def make_tables():
             ws.append(row + [i * 0.5 + k for k in range(extra)])
         wb.save(path)
 
-    def pdf(rows, path):
+    def pdf(rows, path, per_page=52):
         ps = ["%!PS-Adobe-3.0", "/Courier findfont 9 scalefont setfont"]
         draft, written, page = 1.0, 0, 0
         while written < rows:
             page += 1
             y = 800
             lines = [["Draft (m)", "Displacement (t)", "TPC (t/cm)", "MTC (t.m/cm)", "LCF from midships"]]
-            for _ in range(min(52, rows - written)):
+            for _ in range(min(per_page, rows - written)):
                 lines.append(["%.2f" % draft, "%.1f" % (1000 + draft * 900), "%.2f" % (10 + draft),
                               "%.1f" % (100 + draft * 5), "%.2f" % (1.5 - draft * 0.01)])
                 draft += 0.04
@@ -133,6 +134,8 @@ def make_tables():
     workbook(300, 0, os.path.join(work, "table_300.xlsx"))
     workbook(4999, 15, os.path.join(work, "table_5000x20.xlsx"))
     pdf(300, os.path.join(work, "table_300.pdf"))
+    # The booklet's table: 300 rows over 14 pages, as a stability booklet spreads it.
+    pdf(300, os.path.join(work, "table_300_14_pages.pdf"), per_page=22)
     pdf(50 * 52, os.path.join(work, "table_50_pages.pdf"))
     with open(os.path.join(work, "openpyxl_read.py"), "w") as f:
         f.write("import sys\nimport openpyxl\n"
@@ -151,6 +154,8 @@ def imports():
         t = os.path.join(work, "table_300.pdf")
         side_by_side("pdf-300" + suffix, [cli, "import-hydro", t, "--json"], ["pdftotext", "-layout", t, out], 0,
                      pin=pin)
+    t = os.path.join(work, "table_300_14_pages.pdf")
+    side_by_side("pdf-300-14-pages", [cli, "import-hydro", t, "--json"], ["pdftotext", "-layout", t, out], 0)
     # The large tables hold more rows than the table's 300: the import refuses them (exit 1).
     t = os.path.join(work, "table_5000x20.xlsx")
     side_by_side("xlsx-5000", [cli, "import-hydro", t, "--json"], reader + [t], 1)
@@ -308,6 +313,38 @@ def frames():
     results["gl_renderer"] = m.group(1).strip() if m else "unknown"
 
 
+def tank_surveys():
+    """The tank example survey with its twelve tanks copied to 400 (each copy with a name and a
+    worksheet line of its own in both surveys), and the same survey without tanks."""
+    source_survey = json.load(open(os.path.join(source, "examples", "tank-survey.klt")))
+    paths = {}
+    for count in (0, 400):
+        survey = dict(source_survey)
+        tanks, lines = [], {"initial": [], "final": []}
+        for i in range(count):
+            tank = dict(source_survey["tanks"][i % len(source_survey["tanks"])])
+            original = tank["name"]
+            tank["name"] = "%s no. %d" % (original, i // len(source_survey["tanks"]))
+            tanks.append(tank)
+            for which in ("initial", "final"):
+                line = dict(next(l for l in source_survey["tankLines"][which] if l["tank"] == original))
+                line["tank"] = tank["name"]
+                lines[which].append(line)
+        survey["tanks"], survey["tankLines"] = tanks, lines
+        paths[count] = os.path.join(work, "tanks_%d.klt" % count)
+        with open(paths[count], "w") as f:
+            json.dump(survey, f)
+    return paths
+
+
+def tanks():
+    paths = tank_surveys()
+    for pin in (None, pin_core):
+        suffix = "" if pin is None else "-pinned"
+        side_by_side("calculate-400-tanks" + suffix, [cli, "calculate", paths[400], "--json"],
+                     [cli, "calculate", paths[0], "--json"], 0, pin=pin)
+
+
 def trim():
     out = subprocess.run([cli, "trim-bench", "--runs", "500"], capture_output=True, text=True)
     m = re.search(r"median ([\d.]+) ms", out.stdout)
@@ -317,7 +354,8 @@ def trim():
 
 
 try:
-    steps = [s for s in (imports, report, trim, startup_and_memory, screens, frames) if not only or s.__name__ in only]
+    steps = [s for s in (imports, report, tanks, trim, startup_and_memory, screens, frames)
+             if not only or s.__name__ in only]
     if imports in steps:
         make_tables()
     for step in steps:

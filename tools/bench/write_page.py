@@ -57,11 +57,29 @@ pair("pdf-300-pinned", "PDF import, 300 rows, one core (taskset -c 0)", "pdftote
      "at most 1.3× the CPU time", cpu_aim=1.3)
 pair("xlsx-5000", "xlsx import, 5000 rows × 20 columns (refused: over 300 rows)", "openpyxl read-only", "reported",
      show_faster=True)
+pair("pdf-300-14-pages", "PDF import, 300 rows over 14 pages (accepted)", "pdftotext -layout",
+     "at most 1.0× the CPU time", cpu_aim=1.0)
 pair("pdf-50-pages", "PDF import, 50 pages (refused: over 300 rows)", "pdftotext -layout", "reported")
 pair("report", "`keltora-cli report` of the worked example, whole process", "bare Qt program writing two pages",
      "reported")
 pair("report-pinned", "`keltora-cli report`, one core (taskset -c 0)", "bare Qt program writing two pages",
      "reported")
+
+def per_tank(key, label):
+    """The CPU time 400 tanks add to `keltora-cli calculate`, a tank: the aim is linear, 10 µs."""
+    e = r.get(key)
+    aim = "at most 10 µs a tank"
+    if not e:
+        add(label, "not measured", "", "", aim, "—")
+        return
+    micro = (e["ours_cpu_ms"] - e["anchor_cpu_ms"]) * 1000 / 400
+    add(label, "%.1f ms wall, %.1f ms CPU (%s)" % (e["ours_wall_ms"], e["ours_cpu_ms"], codes(e)),
+        "0 tanks %.1f ms wall, %.1f ms CPU" % (e["anchor_wall_ms"], e["anchor_cpu_ms"]),
+        "%.1f µs CPU a tank" % micro, aim, met(e["ours_code_ok"] and micro <= 10))
+
+
+per_tank("calculate-400-tanks", "`keltora-cli calculate` with 400 tanks, whole process")
+per_tank("calculate-400-tanks-pinned", "`keltora-cli calculate` with 400 tanks, one core")
 
 for mode, label in (("warm", "warm caches"), ("cold", "cold caches"), ("pinned", "warm, one core (taskset -c 0)")):
     e = r.get("startup-" + mode)
@@ -145,6 +163,10 @@ threads, as the kernel counts them at exit) are both given; exit codes are check
 - **Report** (`report`): `keltora-cli report examples/worked-example.klt -o report.pdf` as a whole
   process (start, reading the survey, both calculations, the fonts, the PDF of two pages, exit)
   against `bare_pdf/`, the least a Qt program does to write a two-page A4 PDF with text.
+- **Tanks** (`tanks`): `keltora-cli calculate FILE --json` as a whole process on the tank example
+  survey with its twelve tanks copied to 400, each with a worksheet line in both surveys, against
+  the same survey without tanks; the value is the CPU time the tanks add, divided by 400. Also on
+  one core.
 - **Start-up** (`startup_and_memory`): from starting the process to the end of its first painted
   frame, as the `KELTORA_EXIT_AFTER_FIRST_FRAME` hook of the host prints it, for `keltora
   examples/worked-example.klt` and for `bare_window/` (an empty 1280 × 720 Qt Widgets window that
