@@ -163,6 +163,11 @@ QWidget* DraftSurveyFormView::buildParticulars()
     m_operation->addItem(QStringLiteral("Operation: loading"), QStringLiteral("loading"));
     m_operation->addItem(QStringLiteral("Operation: discharging"), QStringLiteral("discharging"));
     m_operation->setMinimumHeight(48);
+    // Drawn as the fields around it are: their fill, outline and corners.
+    m_operation->setStyleSheet(
+        QStringLiteral("QComboBox#operationBox { background: %1; color: %2; border: 1px solid %3; "
+                       "border-radius: 8px; padding: 0 12px; }")
+            .arg(theme::fieldFill.name(), theme::text.name(), theme::cyan.name()));
     box->layout()->addWidget(m_operation);
     connect(m_operation, &QComboBox::activated, this,
         [this](int index) { m_state->field(Particular::operation)->setText(m_operation->itemData(index).toString()); });
