@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -170,6 +171,7 @@ private Q_SLOTS:
     void operationChosenOnTheForm();
     void exportedVesselOpensAsASurveyAndImports();
     void startWithALibraryThatCannotBeOpened();
+    void windowStartsWithADamagedDefaultLibrary();
     void constantPrintedInThePdfReport();
     void serverSettingsKeepNoPassword();
 };
@@ -602,6 +604,34 @@ void LibraryScreensTest::startWithALibraryThatCannotBeOpened()
     QCOMPARE(page->statusLabel()->text(), QStringLiteral("The vessel library is not available: ") + reason);
     QTest::mouseClick(window.form()->saveToLibraryButton(), Qt::LeftButton);
     QCOMPARE(window.footMessage(), reason);
+}
+
+// The start of the window itself: the user's own library file is damaged; the window opens, says
+// so at its foot, and works on.
+void LibraryScreensTest::windowStartsWithADamagedDefaultLibrary()
+{
+    QSettings().remove(QStringLiteral("vesselLibrary"));
+    const QString path = defaultLibraryPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x5a'));
+    }
+    QWidget window;
+    window.resize(1280, 720);
+    QCOMPARE(KeltoraApp::start(&window, {}), 0);
+    window.show();
+    auto* app = window.findChild<KeltoraApp*>();
+    QVERIFY(app && app->vesselLibrary());
+    QTRY_VERIFY_WITH_TIMEOUT(!app->vesselLibrary()->unavailableReason().isEmpty(), 10000);
+    const QString reason = app->vesselLibrary()->unavailableReason();
+    QVERIFY2(reason.contains(QDir::toNativeSeparators(path)), qPrintable(reason));
+    QTRY_COMPARE(app->home()->messageBar()->text(),
+        QStringLiteral("Keltora works without its vessel library this time: ") + reason);
+    QVERIFY(!app->vesselLibrary()->isOpen());
+    delete app;
+    QFile::remove(path);
 }
 
 void LibraryScreensTest::constantPrintedInThePdfReport()
