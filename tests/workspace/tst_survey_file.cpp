@@ -164,6 +164,10 @@ void SurveyFileTest::identityIsWrittenOnlyWhenGivenAndChangesNoFigure()
     QCOMPARE(opened.text(Particular::callSign), QString());
     applySurveyFile(opened, parseSurveyFile(bytes));
     QCOMPARE(opened.text(Particular::imoNumber), QStringLiteral("9074729"));
+    // Members this version does not know (a later version's, the library's survey date) are passed over.
+    QByteArray later = bytes;
+    later.replace("\"imoNumber\"", "\"surveyDate\":\"2026-05-01\",\"fromALaterVersion\":{\"a\":[1,2]},\"imoNumber\"");
+    QCOMPARE(parseSurveyFile(later).texts, parseSurveyFile(bytes).texts);
     QCOMPARE(opened.text(Particular::operation), QStringLiteral("loading"));
     QCOMPARE(surveyFileBytes(opened), bytes);
 }
