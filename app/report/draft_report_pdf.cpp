@@ -390,6 +390,16 @@ void cargoBox(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
                            }});
 }
 
+// The vessel's constant under the cargo, for a survey whose operation is known.
+void constantLines(Body& body, const DraftReportPdfData& data)
+{
+    if (data.constantLines.isEmpty())
+        return;
+    body.space(8);
+    for (const QString& line : data.constantLines)
+        body.paragraph(line, darkBlue);
+}
+
 // A deduction row's cell: the weight the tanks gave where they gave it, else the typed text.
 QString deductionCell(
     const std::vector<std::pair<QString, QString>>& typed, const std::vector<QString>& fromTanks, std::size_t i)
@@ -766,6 +776,8 @@ DraftReportPdfData gather(
     data.initialTanks = reportTankTable(snapshot, Survey::initial);
     data.finalTanks = reportTankTable(snapshot, Survey::final);
     data.signatures = reportSignatures(snapshot);
+    if (const QString constant = reportConstantLine(snapshot); !constant.isEmpty())
+        data.constantLines << constant;
     data.initialReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial));
     data.finalReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final));
     data.creationTime = now;
@@ -806,6 +818,7 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPo
         survey.push_back(std::move(cells));
     body.comparison(survey);
     cargoBox(body, canvas, data);
+    constantLines(body, data);
     body.pageBreak();
     body.heading(QStringLiteral("Hydrostatic calculation details"));
     std::vector<Cells> details = metrics(data, reportRows::details);

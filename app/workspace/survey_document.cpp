@@ -126,6 +126,28 @@ void SurveyDocument::openSurveyUnguarded()
     openSurveyPath(*path);
 }
 
+void SurveyDocument::openSurveyBytes(const QByteArray& bytes, const QString& loaded)
+{
+    auto open = [self = QPointer<SurveyDocument>(this), bytes, loaded]() {
+        if (!self)
+            return;
+        try {
+            const SurveyFileContent content = parseSurveyFile(bytes);
+            applySurveyFile(self->m_model, content);
+        } catch (const std::exception& error) {
+            self->showMessage(
+                {QStringLiteral("Survey open failed: ") + errorDescription(error), MessageKind::failure, {}});
+            return;
+        }
+        self->showMessage({loaded, MessageKind::confirmation, {}});
+        Q_EMIT self->surveyOpened(QString());
+    };
+    if (m_replaceGuard)
+        m_replaceGuard(std::move(open));
+    else
+        open();
+}
+
 void SurveyDocument::openSurveyPath(const QString& path)
 {
     whenFinished(this, QtConcurrent::run(readSurveyFileOutcome, path), [this, path](const OpenOutcome& outcome) {

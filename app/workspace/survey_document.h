@@ -40,6 +40,10 @@ public:
     void openSurveyPath(const QString& path);
     // Writes the survey file to a path as "Save" does after its dialog.
     void saveSurveyPath(const QString& path);
+    // Replaces the survey with a survey file that comes from no file on disk (the vessel
+    // library), after the replace guard; says `loaded`, or "Survey open failed: " + the reason.
+    // The survey then has no file: its next "Save" asks where.
+    void openSurveyBytes(const QByteArray& bytes, const QString& loaded);
 
     // A calculate button: the survey is calculated and the outcome said at the foot of the window.
     SurveyCalculation calculate(Survey survey);

@@ -510,7 +510,18 @@ void DraftReportView::setReportServices(ReportServices* services)
 
 void DraftReportView::exportPdf()
 {
-    keltora::exportPdf(*m_document, *m_services, this);
+    keltora::exportPdf(*m_document, *m_services, this, m_constantWarningSource ? m_constantWarningSource() : QString());
+}
+
+void DraftReportView::setConstantWarning(std::function<QString()> warning)
+{
+    m_constantWarningSource = std::move(warning);
+    constantChecked();
+}
+
+void DraftReportView::constantChecked()
+{
+    changed();
 }
 
 void DraftReportView::pickCompanyLogo()
@@ -729,6 +740,16 @@ void DraftReportView::build()
         m_headline->setObjectName(QStringLiteral("cargoHeadline"));
         m_headline->setWordWrap(true);
         m_resultCard->layout()->addWidget(m_headline);
+        m_constant = label(QString(), 14, true, grey);
+        m_constant->setObjectName(QStringLiteral("reportConstant"));
+        m_constant->setWordWrap(true);
+        m_constant->hide();
+        m_resultCard->layout()->addWidget(m_constant);
+        m_constantWarning = label(QString(), 13, false, staleAmber);
+        m_constantWarning->setObjectName(QStringLiteral("reportConstantWarning"));
+        m_constantWarning->setWordWrap(true);
+        m_constantWarning->hide();
+        m_resultCard->layout()->addWidget(m_constantWarning);
         auto* holder = new QWidget;
         auto* flow = new FlowLayout(36, 12, holder);
         m_initialNet = detail(flow, QStringLiteral("Initial net"), QStringLiteral("result:Initial net"));
@@ -871,6 +892,14 @@ void DraftReportView::refresh()
         m_headline->setFont(theme::font(18, true));
         kit::setTextColour(m_headline, grey);
     }
+    const QString constant = reportConstantLine(snapshot);
+    const QString warning = !constant.isEmpty() && m_constantWarningSource ? m_constantWarningSource() : QString();
+    m_constant->setText(constant);
+    m_constant->setAccessibleName(constant);
+    m_constant->setVisible(!constant.isEmpty());
+    m_constantWarning->setText(warning);
+    m_constantWarning->setAccessibleName(warning);
+    m_constantWarning->setVisible(!warning.isEmpty());
     m_initialNet->setText(figureText(initial, resultFigure(&R::netDisplacement), false));
     m_finalNet->setText(figureText(final, resultFigure(&R::netDisplacement), false));
 
