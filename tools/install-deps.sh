@@ -6,14 +6,14 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    nlohmann-json3-dev zlib1g-dev libzip-dev qt6-pdf-dev libqt6opengl6-dev libtinyobjloader-dev
+    nlohmann-json3-dev zlib1g-dev libzip-dev libqpdf-dev libqt6opengl6-dev libtinyobjloader-dev
     # the vessel library: Qt SQL's SQLite and PostgreSQL drivers, the system keychain
     libqt6sql6-sqlite libqt6sql6-psql qtkeychain-qt6-dev
     # run: the X11 platform plug-in, the desktop's image formats, OpenGL in software when need be
     qt6-qpa-plugins qt6-image-formats-plugins libgl1-mesa-dri
     # test: a real X server, the Windows cross compiler for the host's Windows-only file,
     # PDF tools to read our PDFs back, writers of someone else's for the xlsx and PDF fixtures
-    xvfb xauth g++-mingw-w64-x86-64 poppler-utils python3-openpyxl ghostscript
+    xvfb xauth g++-mingw-w64-x86-64 poppler-utils python3-openpyxl ghostscript python3-cairo
     # a throw-away PostgreSQL server for the vessel library's tests
     postgresql
     # reliability: libFuzzer targets are built with clang

@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -17,6 +19,7 @@ namespace keltora {
 class FileDialogs;
 class SurveyDocument;
 class SurveyModel;
+struct HydroImportOutcome;
 
 enum class HydroFileKind { pdf, xlsx };
 
@@ -43,15 +46,27 @@ HydroSheets hydroSheetsFromXlsx(const QByteArray& bytes, HydroReadControl* contr
 // Decodes a file's bytes into sheets as the import of its kind does. Throws as the two above.
 HydroSheets hydroSheetsFromBytes(HydroFileKind kind, const QByteArray& bytes, HydroReadControl* control = nullptr);
 
+// The bytes of a file chosen for an import: only a regular file of at most 128 MB (a folder, a
+// device or a pipe is refused without a read), read in pieces with a look at `control` between
+// them, so that a slow file (a network share) can be cancelled. Throws OperationError with the
+// reason, or HydroReadCancelled.
+QByteArray readHydroFileBytes(const QString& path, const HydroReadControl& control);
+using HydroFileReader = std::function<QByteArray(const QString& path, const HydroReadControl& control)>;
+
 // The workspace's LBP: its trimmed text as a plain decimal number, 0 when it is none.
 double workspaceLbp(const SurveyModel& state);
+// The LBP, LOA and breadth typed in the form, each 0 when it is no number.
+HydroParticulars workspaceParticulars(const SurveyModel& state);
 
 // The details text of the warnings: each after "• ", separated by an empty line.
 QString hydroWarningsText(const QStringList& warnings);
 
-// Runs the recognition with the workspace's LBP; accepted rows replace the whole table in one
-// state update. Shows the outcome's message and returns the result.
+// Imports the sheets with the workspace's LBP and applies the outcome; returns its even-keel table.
 HydroAutoResult importHydroSheets(SurveyDocument& document, const HydroSheets& sheets);
+
+// Puts an import into the job: accepted rows replace the whole table as one change, a trimmed set
+// replaces the set (a single table ends one), in one state update. Shows the outcome's message.
+void applyHydroImport(SurveyDocument& document, const HydroImportOutcome& outcome);
 
 // Shows an import failure (10 seconds).
 void hydroImportError(SurveyDocument& document, const QString& message);
@@ -88,6 +103,10 @@ public:
     // Stops every running import; each ends with "Import cancelled." and changes nothing.
     void cancel();
 
+    // How the chosen file's bytes are read: readHydroFileBytes unless replaced (a test holds a read
+    // back the way a slow share would).
+    void setFileReader(HydroFileReader reader) { m_fileReader = std::move(reader); }
+
 Q_SIGNALS:
     void busyChanged(bool busy);
     // An import has run longer than half a second (true); the last running one has ended (false).
@@ -102,6 +121,7 @@ private:
     QPointer<SurveyDocument> m_document;
     int m_running = 0;
     bool m_longRead = false;
+    HydroFileReader m_fileReader = readHydroFileBytes;
     // The controls of the running imports, oldest first.
     std::vector<std::shared_ptr<HydroReadControl>> m_controls;
 };

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "report/cargo_uncertainty_text.h"
 #include "report/pdf_info_update.h"
+#include "report/report_layout.h"
 #include "workspace/survey_model.h"
 
 #include <QBuffer>
@@ -24,19 +25,14 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <span>
 
 namespace keltora {
 
 namespace {
 
 // Colours of the printed report.
-const QColor darkBlue {0x0F, 0x2D, 0x4F};
-const QColor teal {0x00, 0x7F, 0x86};
-const QColor grey {0x5F, 0x6B, 0x7A};
-const QColor lightGreyBlue {0xED, 0xF2, 0xF7};
-const QColor boxBorder {0xC9, 0xD6, 0xE3};
-const QColor ruleGrey {0xD3, 0xDA, 0xE2};
-const QColor lightCyan {0x9E, 0xEC, 0xF4};
+using namespace reportColours;
 
 // A4 portrait in points, with the report's margins.
 constexpr double pageWidth = 595.28;
@@ -49,7 +45,6 @@ constexpr double contentWidth = pageWidth - marginLeft - marginRight;
 
 // The writer's resolution: fine enough that text metrics are exact at every size.
 constexpr int resolution = 1200;
-constexpr double unitsPerPoint = resolution / 72.0;
 
 constexpr double headerRow = 34;
 constexpr double headerHeight = headerRow + 8 + 1.5;
@@ -88,12 +83,13 @@ struct Run
     QColor colour = darkBlue;
 };
 
-// Draws on the writer in points; the painter works in device units at `resolution`.
+// Draws on the device in points; the painter works in device units, `unitsPerPoint` to a point.
 class Canvas
 {
 public:
-    Canvas(QPainter* painter, QString regular, QString bold)
+    Canvas(QPainter* painter, double unitsPerPoint, QString regular, QString bold)
         : m_painter(painter)
+        , m_unitsPerPoint(unitsPerPoint)
         , m_regular(std::move(regular))
         , m_bold(std::move(bold))
     {
@@ -115,15 +111,16 @@ public:
     // Widths and line heights in points, measured on the writer itself.
     double width(const Run& run) const
     {
-        return QFontMetricsF(font(run.size, run.bold), m_painter->device()).horizontalAdvance(run.text) / unitsPerPoint;
+        return QFontMetricsF(font(run.size, run.bold), m_painter->device()).horizontalAdvance(run.text)
+            / m_unitsPerPoint;
     }
     double ascent(const Run& run) const
     {
-        return QFontMetricsF(font(run.size, run.bold), m_painter->device()).ascent() / unitsPerPoint;
+        return QFontMetricsF(font(run.size, run.bold), m_painter->device()).ascent() / m_unitsPerPoint;
     }
     double lineHeight(double size, bool bold = false) const
     {
-        return QFontMetricsF(font(size, bold), m_painter->device()).height() / unitsPerPoint;
+        return QFontMetricsF(font(size, bold), m_painter->device()).height() / m_unitsPerPoint;
     }
 
     // The run with its baseline at (x, baseline).
@@ -131,7 +128,7 @@ public:
     {
         m_painter->setFont(font(run.size, run.bold));
         m_painter->setPen(run.colour);
-        m_painter->drawText(QPointF(x, baseline) * unitsPerPoint, run.text);
+        m_painter->drawText(QPointF(x, baseline) * m_unitsPerPoint, run.text);
     }
     // The run inside a box, aligned horizontally, its line box at the box's top.
     void text(const Run& run, const QRectF& box, Qt::Alignment alignment) const
@@ -153,15 +150,15 @@ public:
         m_painter->setPen(Qt::NoPen);
         m_painter->setBrush(colour);
         if (radius > 0)
-            m_painter->drawRoundedRect(scaled(box), radius * unitsPerPoint, radius * unitsPerPoint);
+            m_painter->drawRoundedRect(scaled(box), radius * m_unitsPerPoint, radius * m_unitsPerPoint);
         else
             m_painter->drawRect(scaled(box));
     }
     void outline(const QRectF& box, const QColor& colour, double lineWidth, double radius) const
     {
-        m_painter->setPen(QPen(colour, lineWidth * unitsPerPoint));
+        m_painter->setPen(QPen(colour, lineWidth * m_unitsPerPoint));
         m_painter->setBrush(Qt::NoBrush);
-        m_painter->drawRoundedRect(scaled(box), radius * unitsPerPoint, radius * unitsPerPoint);
+        m_painter->drawRoundedRect(scaled(box), radius * m_unitsPerPoint, radius * m_unitsPerPoint);
     }
     void image(const QImage& picture, const QRectF& box) const
     {
@@ -174,12 +171,13 @@ public:
     }
 
 private:
-    static QRectF scaled(const QRectF& box)
+    QRectF scaled(const QRectF& box) const
     {
-        return QRectF(box.topLeft() * unitsPerPoint, box.size() * unitsPerPoint);
+        return QRectF(box.topLeft() * m_unitsPerPoint, box.size() * m_unitsPerPoint);
     }
 
     QPainter* m_painter;
+    double m_unitsPerPoint;
     QString m_regular;
     QString m_bold;
 };
@@ -230,7 +228,7 @@ public:
         const double ascent = m_canvas.ascent(run);
         const double lineHeight = m_canvas.lineHeight(15, true);
         Block block {12 + 17 + 7, [run, ascent, lineHeight](const Canvas& c, double top) {
-                         c.fill(QRectF(marginLeft, top + 12, 4, 17), teal);
+                         c.fill(QRectF(marginLeft, top + 12, 4, 17), finalTeal);
                          const double baseline = top + 12 + (17 - lineHeight) / 2 + ascent;
                          c.text(run, marginLeft + 4 + 8, baseline);
                      }};
@@ -308,7 +306,7 @@ public:
 using Figure = double SurveyResults::*;
 
 // (label, initial value, final value) of each figure, in its printed form.
-std::vector<Cells> metrics(const DraftReportPdfData& data, std::initializer_list<Figure> figures)
+std::vector<Cells> metrics(const DraftReportPdfData& data, std::span<const Figure> figures)
 {
     std::vector<Cells> rows;
     for (Figure member : figures) {
@@ -334,7 +332,7 @@ void titleBlock(Body& body, const Canvas& canvas, const DraftReportPdfData& data
     const double a1 = canvas.ascent(caption), a2 = canvas.ascent(name), a3 = canvas.ascent(voyage);
     body.blocks.push_back({height, [=](const Canvas& c, double top) {
                                c.fill(QRectF(marginLeft, top, contentWidth, height), darkBlue, 6);
-                               c.fill(QRectF(marginLeft, top + 10, 3, height - 20), teal);
+                               c.fill(QRectF(marginLeft, top + 10, 3, height - 20), finalTeal);
                                const double x = marginLeft + padding + 4;
                                Run fitted = name;
                                while (fitted.size > 12 && c.width(fitted) > contentWidth - 2 * padding - 4)
@@ -376,7 +374,7 @@ void particulars(Body& body, const Canvas& canvas, const DraftReportPdfData& dat
 void cargoBox(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
 {
     const bool both = data.initialSurvey.valid && data.finalSurvey.valid;
-    const Run caption {QStringLiteral("CARGO RESULT"), 9, true, teal};
+    const Run caption {QStringLiteral("CARGO RESULT"), 9, true, finalTeal};
     const Run headline {
         both ? cargoHeadline(data.cargoWeight) : QStringLiteral("Survey calculation pending"), 18, true, darkBlue};
     const double padding = 14;
@@ -392,6 +390,16 @@ void cargoBox(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
                                c.text(caption, marginLeft + padding, top + padding + a1);
                                c.text(headline, marginLeft + padding, top + padding + h1 + 4 + a2);
                            }});
+}
+
+// The vessel's constant under the cargo, for a survey whose operation is known.
+void constantLines(Body& body, const DraftReportPdfData& data)
+{
+    if (data.constantLines.isEmpty())
+        return;
+    body.space(8);
+    for (const QString& line : data.constantLines)
+        body.paragraph(line, darkBlue);
 }
 
 // A deduction row's cell: the weight the tanks gave where they gave it, else the typed text.
@@ -412,7 +420,8 @@ void deductions(Body& body, const DraftReportPdfData& data)
             {data.initialDeductions[i].first, deductionCell(data.initialDeductions, data.initialTankDeductions, i),
                 deductionCell(data.finalDeductions, data.finalTankDeductions, i)});
     }
-    for (Cells& cells : metrics(data, {&SurveyResults::totalDeductions, &SurveyResults::cargoOnBoard}))
+    const Figure totals[] = {&SurveyResults::totalDeductions, &SurveyResults::cargoOnBoard};
+    for (Cells& cells : metrics(data, totals))
         rows.push_back(std::move(cells));
     body.comparison(rows);
 }
@@ -633,7 +642,7 @@ void header(const Canvas& c, const QImage& logo)
         Qt::AlignLeft);
     const double captionLine = c.lineHeight(8, true);
     c.text(caption, QRectF(marginLeft, top + (34 - captionLine) / 2, contentWidth, captionLine), Qt::AlignRight);
-    c.fill(QRectF(marginLeft, top + headerRow + 8, contentWidth, 1.5), teal);
+    c.fill(QRectF(marginLeft, top + headerRow + 8, contentWidth, 1.5), finalTeal);
 }
 
 void footer(const Canvas& c, const DraftReportPdfData& data, int page, int pages)
@@ -819,22 +828,91 @@ DraftReportPdfData gather(
     data.initialTanks = reportTankTable(snapshot, Survey::initial);
     data.finalTanks = reportTankTable(snapshot, Survey::final);
     data.signatures = reportSignatures(snapshot);
+    if (const QString constant = reportConstantLine(snapshot); !constant.isEmpty())
+        data.constantLines << constant;
     data.initialReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial));
     data.finalReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final));
     data.creationTime = now;
     return data;
 }
 
+namespace {
+
+// The logo as the header shows it, 34 points wide: enough pixels for print, no more.
+QImage headerLogo(const DraftReportPdfData& data)
+{
+    QImage logo;
+    if (!logo.loadFromData(data.logo))
+        throw OperationError(QStringLiteral("The logo is not a readable image."));
+    if (logo.width() > 300 || logo.height() > 300)
+        logo = logo.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return logo;
+}
+
+// Every page of the report, painted through the painter onto its paged device; the same layout
+// for the PDF writer and for a printer. `addPageFailure` is the reason when the device cannot add
+// a page.
+void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPoint, const DraftReportPdfData& data,
+    const QString& regular, const QString& bold, const QImage& logo, const QString& addPageFailure)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const Canvas canvas(&painter, unitsPerPoint, regular, bold);
+
+    Body body(canvas);
+    body.space(12);
+    titleBlock(body, canvas, data);
+    particulars(body, canvas, data);
+    body.heading(QStringLiteral("Survey comparison"));
+    std::vector<Cells> survey = metrics(data, reportRows::draughts);
+    for (Cells& cells : metrics(data, reportRows::survey))
+        survey.push_back(std::move(cells));
+    body.comparison(survey);
+    cargoBox(body, canvas, data);
+    constantLines(body, data);
+    body.pageBreak();
+    body.heading(QStringLiteral("Hydrostatic calculation details"));
+    std::vector<Cells> details = metrics(data, reportRows::details);
+    // Read in tables for several trims: how, and the even-keel figure it is checked against.
+    if (usesTrimmedTables(data.initialSurvey, data.finalSurvey)) {
+        details.push_back(
+            {QStringLiteral("Hydrostatics read in"), methodText(data.initialSurvey), methodText(data.finalSurvey)});
+        for (Cells& cells : metrics(data, reportRows::comparison))
+            details.push_back(std::move(cells));
+    }
+    body.comparison(details);
+    deductions(body, data);
+    tanks(body, canvas, data);
+    readingChecks(body, data);
+    signatures(body, canvas, data);
+    cargoUncertainty(body, canvas, data);
+
+    int pages = 1;
+    const std::vector<Placement> placements = flow(body.blocks, &pages);
+    std::size_t next = 0;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !device.newPage())
+            throw OperationError(addPageFailure);
+        // Header, body, footer: the order a reader and a text extractor take.
+        header(canvas, logo);
+        for (; next < body.blocks.size() && placements[next].page == page; ++next) {
+            if (placements[next].repeatTop >= 0)
+                body.blocks[next].repeat(canvas, placements[next].repeatTop);
+            if (body.blocks[next].draw)
+                body.blocks[next].draw(canvas, placements[next].top);
+        }
+        footer(canvas, data, page + 1, pages);
+    }
+}
+
+} // namespace
+
 QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, const QByteArray& boldFont)
 {
     const QString regular = registeredFamily(regularFont, "regular");
     const QString bold = registeredFamily(boldFont, "bold");
-    QImage logo;
-    if (!logo.loadFromData(data.logo))
-        throw OperationError(QStringLiteral("The logo is not a readable image."));
-    // The header shows the logo 34 points wide: keep enough pixels for print, no more.
-    if (logo.width() > 300 || logo.height() > 300)
-        logo = logo.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage logo = headerLogo(data);
 
     QByteArray bytes;
     {
@@ -850,58 +928,8 @@ QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, 
         QPainter painter;
         if (!painter.begin(&writer))
             throw OperationError(QStringLiteral("The PDF writer could not start the document."));
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const Canvas canvas(&painter, regular, bold);
-
-        Body body(canvas);
-        body.space(12);
-        titleBlock(body, canvas, data);
-        particulars(body, canvas, data);
-        body.heading(QStringLiteral("Survey comparison"));
-        using R = SurveyResults;
-        const std::vector<Cells> survey = metrics(data,
-            {&R::forwardDraft, &R::midshipDraft, &R::aftDraft, &R::quarterMeanDraft, &R::trim, &R::deflection, &R::heel,
-                &R::displacement, &R::totalDeductions, &R::netDisplacement});
-        body.comparison(survey);
-        cargoBox(body, canvas, data);
-        body.pageBreak();
-        body.heading(QStringLiteral("Hydrostatic calculation details"));
-        std::vector<Cells> details = metrics(data,
-            {&R::interpolatedDisplacement, &R::tpc, &R::mtcDifference, &R::lcf, &R::firstTrimCorrection,
-                &R::secondTrimCorrection, &R::correctedDisplacement, &R::densityCorrection, &R::listCorrection,
-                &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection});
-        // Read in tables for several trims: how, and the even-keel figure it is checked against.
-        if (usesTrimmedTables(data.initialSurvey, data.finalSurvey)) {
-            details.push_back(
-                {QStringLiteral("Hydrostatics read in"), methodText(data.initialSurvey), methodText(data.finalSurvey)});
-            for (Cells& cells : metrics(data, {&R::evenKeelDisplacement, &R::methodDifference}))
-                details.push_back(std::move(cells));
-        }
-        body.comparison(details);
-        deductions(body, data);
-        tanks(body, canvas, data);
-        readingChecks(body, data);
-        signatures(body, canvas, data);
-        cargoUncertainty(body, canvas, data);
-
-        int pages = 1;
-        const std::vector<Placement> placements = flow(body.blocks, &pages);
-        std::size_t next = 0;
-        for (int page = 0; page < pages; ++page) {
-            if (page > 0 && !writer.newPage())
-                throw OperationError(QStringLiteral("The PDF writer could not add a page."));
-            // Header, body, footer: the order a reader and a text extractor take.
-            header(canvas, logo);
-            for (; next < body.blocks.size() && placements[next].page == page; ++next) {
-                if (placements[next].repeatTop >= 0)
-                    body.blocks[next].repeat(canvas, placements[next].repeatTop);
-                if (body.blocks[next].draw)
-                    body.blocks[next].draw(canvas, placements[next].top);
-            }
-            footer(canvas, data, page + 1, pages);
-        }
+        paintReport(painter, writer, resolution / 72.0, data, regular, bold, logo,
+            QStringLiteral("The PDF writer could not add a page."));
         if (!painter.end())
             throw OperationError(QStringLiteral("The PDF writer could not finish the document."));
     }
@@ -918,6 +946,30 @@ QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, 
             {"Producer", QStringLiteral("Qt " QT_VERSION_STR)},
         },
         created);
+}
+
+void paint(QPagedPaintDevice& device, const DraftReportPdfData& data, const QByteArray& regularFont,
+    const QByteArray& boldFont)
+{
+    const QString regular = registeredFamily(regularFont, "regular");
+    const QString bold = registeredFamily(boldFont, "bold");
+    const QImage logo = headerLogo(data);
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw OperationError(QStringLiteral("The printer could not start the job."));
+    // The A4 page in the device's units, scaled down to fit a smaller sheet and centred on it.
+    const double unitsPerPoint = device.logicalDpiX() / 72.0;
+    if (device.logicalDpiY() != device.logicalDpiX())
+        painter.scale(1.0, double(device.logicalDpiY()) / device.logicalDpiX());
+    const QSizeF report(pageWidth * unitsPerPoint, pageHeight * unitsPerPoint);
+    const QSizeF sheet(device.width(), double(device.height()) * device.logicalDpiX() / device.logicalDpiY());
+    const double fit = std::min({1.0, sheet.width() / report.width(), sheet.height() / report.height()});
+    painter.translate((sheet.width() - report.width() * fit) / 2, (sheet.height() - report.height() * fit) / 2);
+    painter.scale(fit, fit);
+    paintReport(painter, device, unitsPerPoint, data, regular, bold, logo,
+        QStringLiteral("The printer could not start a new page."));
+    if (!painter.end())
+        throw OperationError(QStringLiteral("The printer could not finish the job."));
 }
 
 } // namespace DraftReportPdf

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class QPagedPaintDevice;
+
 namespace keltora {
 
 // Everything one PDF report prints, gathered by the export before the builder runs.
@@ -43,6 +45,9 @@ struct DraftReportPdfData
     // one text each, as the survey cards show them.
     QStringList initialReadingWarnings;
     QStringList finalReadingWarnings;
+    // The vessel's constant and, when it lies outside the vessel's history, the warning; empty
+    // (nothing printed) for a survey without an operation.
+    QStringList constantLines;
     QString reportNumber;
     QString reportDate;
     QByteArray logo; // image file bytes
@@ -77,6 +82,11 @@ DraftReportPdfData gather(
 // The A4 report as PDF bytes, set in the two given TrueType fonts. Throws OperationError
 // when a font or the logo cannot be read or the writer fails.
 QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, const QByteArray& boldFont);
+// The same pages painted straight onto a paged device (a printer, real or printing to a file),
+// each A4 page centred on the device's page and scaled down when the sheet is smaller. Throws
+// OperationError when a font or the logo cannot be read or the device fails.
+void paint(QPagedPaintDevice& device, const DraftReportPdfData& data, const QByteArray& regularFont,
+    const QByteArray& boldFont);
 
 // "2026-03-07" and "KT-20260307-481516" (the number drawn uniformly from 100000 to 999999).
 QString reportDate(const QDate& date);

@@ -1,5 +1,6 @@
 #include "survey_recovery.h"
 
+#include "common/checked_file_write.h"
 #include "common/errors.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_document.h"
@@ -29,6 +30,9 @@ SurveyRecovery::SurveyRecovery(SurveyDocument& document, SurveyChangeTracker& tr
     , m_tracker(tracker)
     , m_folder(std::move(folder))
 {
+    takePlace();
+    // A copy cut short by a kill during its write leaves a temporary beside it.
+    removeLeftoverTemporaries(filePath());
     m_timer.setInterval(kIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &SurveyRecovery::writeNow);
     connect(&tracker, &SurveyChangeTracker::dirtyChanged, this, &SurveyRecovery::dirtyChanged);
@@ -38,9 +42,34 @@ SurveyRecovery::SurveyRecovery(SurveyDocument& document, SurveyChangeTracker& tr
         m_timer.start();
 }
 
+void SurveyRecovery::takePlace()
+{
+    const QDir instances(QDir(m_folder).filePath(QStringLiteral("instances")));
+    if (!QDir().mkpath(instances.path()))
+        return; // no lock can be kept here: the first place, removing only what this instance writes
+    for (int place = 1; place <= kMaxInstances; ++place) {
+        auto lock = std::make_unique<QLockFile>(instances.filePath(QStringLiteral("recovery-%1.lock").arg(place)));
+        // Taken over only when the instance that held it is gone, never because of its age.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            m_place = place;
+            m_lock = std::move(lock);
+            return;
+        }
+        if (lock->error() != QLockFile::LockFailedError)
+            return; // the lock cannot be written: as above
+    }
+}
+
+bool SurveyRecovery::ownsFile() const
+{
+    return m_lock || m_wrote;
+}
+
 QString SurveyRecovery::filePath() const
 {
-    return QDir(m_folder).filePath(QStringLiteral("recovery.klt"));
+    return QDir(m_folder).filePath(
+        m_place == 1 ? QStringLiteral("recovery.klt") : QStringLiteral("recovery-%1.klt").arg(m_place));
 }
 
 bool SurveyRecovery::writeNow()
@@ -56,10 +85,17 @@ bool SurveyRecovery::writeNow()
     }
     if (failure.isEmpty()) {
         m_warned = false;
+        m_wrote = true;
+        writeSourcePath();
         return true;
     }
-    if (!m_warned) // once, not every 30 seconds
+    if (!m_warned) { // once, not every 30 seconds
         qWarning("keltora: the recovery file %s could not be written: %s", qPrintable(filePath()), qPrintable(failure));
+        m_document.showMessage({QStringLiteral("The unsaved survey could not be kept safe from a crash (%1): save it "
+                                               "to keep it.")
+                                    .arg(failure.endsWith(QLatin1Char('.')) ? failure.chopped(1) : failure),
+            MessageKind::failure, {}});
+    }
     m_warned = true;
     return false;
 }
@@ -73,7 +109,12 @@ void SurveyRecovery::applicationStateChanged(Qt::ApplicationState state)
 void SurveyRecovery::discard()
 {
     m_timer.stop();
-    QFile::remove(filePath());
+    // Never another instance's unsaved work.
+    if (ownsFile()) {
+        QFile::remove(filePath());
+        QFile::remove(sourcePathFile());
+    }
+    m_wrote = false;
 }
 
 void SurveyRecovery::dirtyChanged(bool dirty)
@@ -85,6 +126,34 @@ void SurveyRecovery::dirtyChanged(bool dirty)
     }
     // Saved, or replaced by an opened file: nothing is left to recover.
     discard();
+}
+
+QString SurveyRecovery::sourcePathFile() const
+{
+    return filePath() + QStringLiteral(".source");
+}
+
+void SurveyRecovery::writeSourcePath() const
+{
+    const QString& source = m_document.filePath();
+    if (source.isEmpty()) {
+        QFile::remove(sourcePathFile());
+        return;
+    }
+    // Best effort: without it the restored survey is untitled, nothing of it is lost.
+    if (writeSurveyFile(sourcePathFile(), source.toUtf8()) != QString())
+        QFile::remove(sourcePathFile());
+}
+
+QString SurveyRecovery::readSourcePath() const
+{
+    QFile file(sourcePathFile());
+    const QFileInfo info(file);
+    // A path, not a file of any size: anything else in its place is not read.
+    if (!info.isFile() || info.size() > 32 * 1024 || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QString source = QString::fromUtf8(file.readAll()).trimmed();
+    return QFileInfo(source).isAbsolute() ? source : QString();
 }
 
 bool SurveyRecovery::offerRestore(SurveyPrompts& prompts)
@@ -114,10 +183,15 @@ bool SurveyRecovery::offerRestore(SurveyPrompts& prompts)
     }
     if (!prompts.askRestore(writtenAt)) {
         QFile::remove(path);
+        QFile::remove(sourcePathFile());
         return false;
     }
     applySurveyFile(m_state, content);
-    m_tracker.markRestored();
+    m_wrote = true; // restored, it is this instance's unsaved work now
+    // The survey keeps the name of the file it came from: Ctrl+S saves it there again.
+    const QString source = readSourcePath();
+    m_document.setFilePath(source);
+    m_tracker.markRestored(source);
     m_document.showMessage({QStringLiteral("Unsaved survey restored"), MessageKind::confirmation, {}});
     return true;
 }

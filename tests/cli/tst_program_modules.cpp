@@ -1,7 +1,7 @@
 // The PDF reader (data/pdf_text.so) and keltora-cli's report writer (data/cli_report.so) are
-// loaded only when they are needed: keltora-cli links neither Qt PDF nor Qt Gui (the modules are
-// there for that alone; the window's library links Qt PDF to print report pages), and a program
-// without a usable module beside it says so plainly.
+// loaded only when they are needed: keltora-cli links neither qpdf nor Qt Gui (the modules are
+// there for that alone), nothing links Qt PDF, and a program without a usable module beside it
+// says so plainly.
 #include "support/process_run.h"
 #include "support/test_registry.h"
 
@@ -28,14 +28,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("library");
         QTest::addColumn<bool>("links");
         const QString cli = QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli");
-        QTest::newRow("keltora-cli without Qt PDF") << cli << QStringLiteral("libQt6Pdf") << false;
+        const QString reader = QStringLiteral(KELTORA_BUILD_DIR "/data/pdf_text.so");
+        const QString app = QStringLiteral(KELTORA_BUILD_DIR "/data/app.so");
+        QTest::newRow("keltora-cli without qpdf") << cli << QStringLiteral("libqpdf") << false;
         QTest::newRow("keltora-cli without Qt Gui") << cli << QStringLiteral("libQt6Gui") << false;
-        QTest::newRow("data/pdf_text.so with Qt PDF")
-            << QStringLiteral(KELTORA_BUILD_DIR "/data/pdf_text.so") << QStringLiteral("libQt6Pdf.so") << true;
+        QTest::newRow("data/pdf_text.so with qpdf") << reader << QStringLiteral("libqpdf.so") << true;
         QTest::newRow("data/cli_report.so with Qt Gui")
             << QStringLiteral(KELTORA_BUILD_DIR "/data/cli_report.so") << QStringLiteral("libQt6Gui.so") << true;
-        QTest::newRow("data/app.so with Qt PDF, for printing")
-            << QStringLiteral(KELTORA_BUILD_DIR "/data/app.so") << QStringLiteral("libQt6Pdf.so") << true;
+        // The window loads the reader as the command line does; it prints with its own painting.
+        QTest::newRow("data/app.so without qpdf") << app << QStringLiteral("libqpdf") << false;
+        // No program or module maps Qt PDF.
+        for (const QString& file : {cli, reader, app})
+            QTest::newRow(qPrintable(QFileInfo(file).fileName() + QStringLiteral(" without Qt PDF")))
+                << file << QStringLiteral("libQt6Pdf") << false;
     }
 
     void librariesOnlyInTheModules()
@@ -62,8 +67,7 @@ private Q_SLOTS:
     void readerMissingOrBroken_data()
     {
         // What lies at data/pdf_text.so beside the program: nothing (no data folder at all), a file
-        // that is not a library, a library without the reader's entry, or the reader of a build
-        // without Qt PDF.
+        // that is not a library, or a library without the reader's entry.
         QTest::addColumn<QString>("library");
         // The reason's end when it is ours; empty where it is the loader's own words.
         QTest::addColumn<QString>("reason");
@@ -72,10 +76,6 @@ private Q_SLOTS:
         QTest::newRow("library without the entry")
             << QStringLiteral(KELTORA_BUILD_DIR "/tests/host_probe/no_entry/app.so")
             << QStringLiteral("it does not export keltora_pdf_page_texts.");
-        // The reader of a build without Qt PDF loads and says so, through the same entry.
-        QTest::newRow("reader of a build without Qt PDF")
-            << QStringLiteral(KELTORA_BUILD_DIR "/tests/pdf_text_unavailable/pdf_text.so")
-            << QStringLiteral("PDF import is not available in this build of Keltora.");
     }
 
     void readerMissingOrBroken()
@@ -110,9 +110,7 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(import.err);
         const QString start
             = QStringLiteral("PDF import failed: The PDF reader of Keltora (data/pdf_text.so) could not be loaded: ");
-        if (library.endsWith(QLatin1String("/pdf_text_unavailable/pdf_text.so"))) {
-            QCOMPARE(err, QStringLiteral("PDF import failed: ") + reason + QLatin1Char('\n'));
-        } else if (!reason.isEmpty()) {
+        if (!reason.isEmpty()) {
             QCOMPARE(err, start + reason + QLatin1Char('\n'));
         } else {
             QVERIFY2(err.startsWith(start), qPrintable(err));

@@ -127,7 +127,7 @@ void InstallTest::layout_data()
              "lib/keltora/data/assets/models/bulk-carrier-ship.mtl", "share/applications/keltora.desktop",
              "share/mime/packages/keltora.xml", "share/metainfo/com.corvanta.Keltora.metainfo.xml",
              "share/doc/keltora/copyright", "share/doc/keltora/licenses/LGPL-3.0.txt",
-             "share/doc/keltora/licenses/GPL-3.0.txt", "share/doc/keltora/licenses/BSD-3-Clause-PDFium.txt",
+             "share/doc/keltora/licenses/GPL-3.0.txt", "share/doc/keltora/licenses/Apache-2.0-qpdf.txt",
              "share/doc/keltora/licenses/OFL-1.1-Inter.txt", "share/doc/keltora/licenses/Apache-2.0-Roboto.txt",
              "lib/keltora/data/assets/legal/components.json"})
         QTest::newRow(path) << QString::fromLatin1(path);
@@ -280,9 +280,10 @@ void InstallTest::debianPackage()
     const QString control = QString::fromUtf8(fields.out);
     QVERIFY2(control.contains("Package: keltora\n") && control.contains("Version: 1.0.3\n"), qPrintable(control));
     // dpkg-shlibdeps found what the programs link; what Qt loads at run time is named by hand.
-    for (const char* dependency : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6opengl6",
-             "libqt6pdf6", "libzip4", "libqt6sql6", "qt6-qpa-plugins", "libgl1-mesa-dri", "libqt6sql6-sqlite"})
+    for (const char* dependency : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6opengl6", "libqpdf29",
+             "libzip4", "libqt6sql6", "qt6-qpa-plugins", "libgl1-mesa-dri", "libqt6sql6-sqlite"})
         QVERIFY2(control.contains(QLatin1String(dependency)), qPrintable(dependency + (": " + control)));
+    QVERIFY2(!control.contains(QLatin1String("libqt6pdf")), qPrintable(control));
 
     // Unpacked as dpkg would, the tree is the install layout under /usr and the tool runs.
     const QString root = m_dir.filePath("unpacked");

@@ -45,11 +45,11 @@ public:
         ++imageCalls;
         return imageAnswer;
     }
-    void print(const QByteArray& pdf, const QString& jobName) override
+    void print(const ReportDocument& report, const QString& jobName) override
     {
         if (onPrint)
             onPrint();
-        printed.emplace_back(pdf, jobName);
+        printed.emplace_back(report.pdf, jobName);
     }
 };
 
@@ -633,43 +633,62 @@ private Q_SLOTS:
     {
         SurveyModel state;
         loadWorkedExample(state);
-        const QByteArray pdf = buildReport(DraftReportPdf::gather(state, QDateTime::currentDateTime()));
+        const ReportFonts fonts = reportFonts();
+        const DraftReportPdfData data = DraftReportPdf::gather(state, QDateTime::currentDateTime());
+        const ReportDocument report {DraftReportPdf::build(data, fonts.regular, fonts.bold), data, fonts};
         QTemporaryDir dir;
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath("printed.pdf"));
-        printPdfDocument(printer, pdf);
+        printReportDocument(printer, report);
         QFile file(dir.filePath("printed.pdf"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), pdf);
+        QCOMPARE(file.readAll(), report.pdf);
     }
 
-    void aPrinterGetsEveryPageRendered()
+    void aPrinterGetsTheSamePagesPainted_data()
     {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QPageSize::PageSizeId>("paper");
+        QTest::newRow("A4 at 1200 dpi") << 1200 << QPageSize::A4;
+        QTest::newRow("A4 at 300 dpi") << 300 << QPageSize::A4;
+        // A smaller sheet: the page is scaled down to fit, every word still on it.
+        QTest::newRow("Letter at 600 dpi") << 600 << QPageSize::Letter;
+    }
+
+    void aPrinterGetsTheSamePagesPainted()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QPageSize::PageSizeId, paper);
         SurveyModel state;
         loadWorkedExample(state);
-        const QByteArray pdf = buildReport(DraftReportPdf::gather(state, QDateTime::currentDateTime()));
-        QByteArray printed;
-        {
-            QBuffer buffer(&printed);
-            buffer.open(QIODevice::WriteOnly);
-            QPdfWriter device(&buffer);
-            device.setResolution(150);
-            device.setPageSize(QPageSize(QPageSize::A4));
-            device.setPageMargins(QMarginsF());
-            paintPdfPages(device, pdf);
+        const ReportFonts fonts = reportFonts();
+        const DraftReportPdfData data = DraftReportPdf::gather(state, QDateTime::currentDateTime());
+        const QByteArray exported = DraftReportPdf::build(data, fonts.regular, fonts.bold);
+        // The printer's own PDF output stands for paper: the pages are what a printer is sent.
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        printer.setResolution(dpi);
+        printer.setPageSize(QPageSize(paper));
+        printer.setFullPage(true);
+        DraftReportPdf::paint(printer, data, fonts.regular, fonts.bold);
+        QFile file(dir.filePath("printed.pdf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray printed = file.readAll();
+        QVERIFY(printed != exported);
+        const int pages = pdfPageCount(exported);
+        QVERIFY(pages >= 2);
+        QCOMPARE(pdfPageCount(printed), pages);
+        // Typeset again, not pictures: page for page the same words in the same order.
+        for (int page = 1; page <= pages; ++page) {
+            const QStringList expected
+                = pdfText(exported, page).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            QVERIFY(expected.size() > 20);
+            QCOMPARE(
+                pdfText(printed, page).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts), expected);
         }
-        // The two pages of the surveys and the cargo uncertainty's page.
-        QCOMPARE(pdfPageCount(printed), 3);
-        // The pages arrive as pictures of the document, not as a second typesetting.
-        QVERIFY(pdfText(printed).trimmed().isEmpty());
-        const QString images = popplerTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, printed);
-        QCOMPARE(images.split(u'\n', Qt::SkipEmptyParts).size(), 2 + 3);
-
-        QBuffer sink;
-        sink.open(QIODevice::WriteOnly);
-        QPdfWriter other(&sink);
-        QVERIFY_THROWS_EXCEPTION(OperationError, paintPdfPages(other, QByteArray("not a pdf")));
     }
 };
 

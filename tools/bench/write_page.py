@@ -57,6 +57,8 @@ pair("pdf-300-pinned", "PDF import, 300 rows, one core (taskset -c 0)", "pdftote
      "at most 1.3× the CPU time", cpu_aim=1.3)
 pair("xlsx-5000", "xlsx import, 5000 rows × 20 columns (refused: over 300 rows)", "openpyxl read-only", "reported",
      show_faster=True)
+pair("pdf-300-14-pages", "PDF import, 300 rows over 14 pages (accepted)", "pdftotext -layout",
+     "at most 1.0× the CPU time", cpu_aim=1.0)
 pair("pdf-50-pages", "PDF import, 50 pages (refused: over 300 rows)", "pdftotext -layout", "reported")
 pair("report", "`keltora-cli report` of the worked example, whole process", "bare Qt program writing two pages",
      "reported")

@@ -34,7 +34,9 @@ cmake -G Ninja -S "$root" -B "$build" \
     -Dtinyobjloader_DIR="$KELTORA_WIN_DEPS/lib/cmake/tinyobjloader" >"$build/configure.log" 2>&1 \
     || { tail -30 "$build/configure.log" >&2; exit 1; }
 targets=(keltora keltora-cli app pdf_text cli_report keltora_assets)
-[ "$with_tests" = 1 ] && targets+=(tst_common tst_workspace tst_calculation tst_cli)
+# Every test program test.sh runs under Wine (it says why tst_host and tst_desktop are not among them).
+[ "$with_tests" = 1 ] && targets+=(tst_common tst_workspace tst_calculation tst_cli tst_hydro tst_formats tst_tanks
+    tst_report tst_trimming tst_vessel3d)
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 if [ "$with_tests" = 1 ]; then
     # The probe of the host's Windows services that test.sh runs.

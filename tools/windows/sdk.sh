@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows SDK Keltora cross-builds against, once: Qt 6.4.2 (qtbase: Core, Gui, Widgets,
-# OpenGL, OpenGLWidgets, PrintSupport, Concurrent, Test and the qwindows platform plug-in), zlib
-# and libzip, from Debian's source packages, for x86_64-w64-mingw32 with the host's own Qt 6.4.2
+# OpenGL, OpenGLWidgets, PrintSupport, Concurrent, Test and the qwindows platform plug-in), zlib,
+# libzip, libjpeg-turbo and qpdf (the PDF reader's library), from Debian's source packages, for x86_64-w64-mingw32 with the host's own Qt 6.4.2
 # tools. Everything goes into $KELTORA_WINSDK (default ~/.cache/keltora-winsdk), outside the
 # repository; later runs find it there and return at once. Usage: tools/windows/sdk.sh [-jN]
 set -euo pipefail
@@ -48,6 +48,8 @@ fetch() { # fetch PACKAGE=VERSION DIRECTORY
 fetch "qt6-base=$qt_version" qtbase
 fetch "zlib=$(dpkg-query -W -f='${Version}' zlib1g-dev)" zlib
 fetch "libzip=$(dpkg-query -W -f='${Version}' libzip-dev)" libzip
+fetch "libjpeg-turbo=$(dpkg-query -W -f='${Version}' libjpeg62-turbo-dev 2>/dev/null || echo)" libjpeg-turbo
+fetch "qpdf=$(dpkg-query -W -f='${Version}' libqpdf-dev)" qpdf
 
 # --- the cross toolchain: the POSIX-thread compilers (the win32-thread g++ has no std::thread) ---
 cat > "$KELTORA_WIN_TOOLCHAIN" <<TC
@@ -111,6 +113,40 @@ if [ ! -f "$KELTORA_WIN_DEPS/lib/libzip.dll.a" ]; then
     cmake --install "$KELTORA_WINSDK/build-libzip" >>"$logs/libzip.log" 2>&1
 fi
 echo "libzip: $(($(date +%s) - t)) s"
+
+# --- libjpeg-turbo (static, no SIMD: qpdf decodes the rare DCT stream it is asked to) -----------
+t=$(date +%s)
+if [ ! -f "$KELTORA_WIN_DEPS/lib/libjpeg.a" ]; then
+    cmake -G Ninja -S libjpeg-turbo -B "$KELTORA_WINSDK/build-libjpeg" -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_TOOLCHAIN" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$KELTORA_WIN_DEPS" -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+        -DWITH_SIMD=OFF -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF >"$logs/libjpeg.log" 2>&1
+    cmake --build "$KELTORA_WINSDK/build-libjpeg" --parallel "$jobs" >>"$logs/libjpeg.log" 2>&1
+    cmake --install "$KELTORA_WINSDK/build-libjpeg" >>"$logs/libjpeg.log" 2>&1
+fi
+echo "libjpeg-turbo: $(($(date +%s) - t)) s"
+
+# --- qpdf (qpdf29.dll; Windows' own crypto, no GnuTLS or OpenSSL) -------------------------------
+# Two snags of the mingw build: rijndael.h uses uint32_t without <stdint.h>, and -lz looks for
+# libz.dll.a where the SDK's zlib is libzlib.dll.a.
+t=$(date +%s)
+if [ ! -f "$KELTORA_WIN_DEPS/lib/cmake/qpdf/qpdfConfig.cmake" ]; then
+    grep -q '<stdint.h>' qpdf/libqpdf/qpdf/rijndael.h ||
+        sed -i '0,/^#include/s//#include <stdint.h>\n#include/' qpdf/libqpdf/qpdf/rijndael.h
+    cp -n "$KELTORA_WIN_DEPS/lib/libzlib.dll.a" "$KELTORA_WIN_DEPS/lib/libz.dll.a"
+    # qpdf asks pkg-config for zlib and libjpeg first: the SDK's own .pc files, never the host's.
+    PKG_CONFIG_LIBDIR="$KELTORA_WIN_DEPS/lib/pkgconfig:$KELTORA_WIN_DEPS/share/pkgconfig" \
+    cmake -G Ninja -S qpdf -B "$KELTORA_WINSDK/build-qpdf" -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_TOOLCHAIN" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$KELTORA_WIN_DEPS" -DCMAKE_PREFIX_PATH="$KELTORA_WIN_DEPS" \
+        -DREQUIRE_CRYPTO_NATIVE=ON -DUSE_IMPLICIT_CRYPTO=OFF -DBUILD_STATIC_LIBS=OFF -DBUILD_DOC=OFF \
+        -DLIBJPEG_H_PATH="$KELTORA_WIN_DEPS/include" -DLIBJPEG_LIB_PATH="$KELTORA_WIN_DEPS/lib/libjpeg.a" \
+        -DZLIB_H_PATH="$KELTORA_WIN_DEPS/include" -DZLIB_LIB_PATH="$KELTORA_WIN_DEPS/lib/libz.dll.a" \
+        >"$logs/qpdf.log" 2>&1
+    cmake --build "$KELTORA_WINSDK/build-qpdf" --parallel "$jobs" --target libqpdf >>"$logs/qpdf.log" 2>&1
+    # Only the library and its headers: the qpdf program and the examples are not built.
+    cmake --install "$KELTORA_WINSDK/build-qpdf" --component dev >>"$logs/qpdf.log" 2>&1
+    cmake --install "$KELTORA_WINSDK/build-qpdf" --component lib >>"$logs/qpdf.log" 2>&1
+fi
+echo "qpdf: $(($(date +%s) - t)) s"
 
 # --- Qt ---------------------------------------------------------------------------------------
 # Debian's host Qt is split: prefix /usr, CMake packages under /usr/lib/x86_64-linux-gnu/cmake.

@@ -35,7 +35,11 @@ export QT_PLUGIN_PATH=$(winpath "$KELTORA_WIN_QT/plugins")
 # From inside the build tree: a Linux helper a test starts (a fixture generator) takes the
 # Windows paths it is given as relative ones, and what it writes stays there.
 cd "$build/tests"
-for suite in common workspace calculation cli; do
+# Every test program but two, which check the Linux program and package and have no Windows form:
+#   tst_host     starts copies of the Linux host with broken data/app.so files beside it (the
+#                Windows host is checked by the probe below and by host_windows_build on Linux);
+#   tst_desktop  installs the Debian package and reads its desktop files and ldd listings.
+for suite in common workspace calculation cli hydro formats tanks report trimming vessel3d; do
     exe=$build/tests/tst_$suite.exe
     [ -f "$exe" ] || { fail "tst_$suite" "not built"; continue; }
     # One class a run, its results in a file of its own: QtTest writes to a file (a program
@@ -78,13 +82,45 @@ fi
 table=$(wine "$deploy/keltora-cli.exe" calculate examples/worked-example.klt 2>/dev/null | tr -d '\r')
 grep -qx 'Cargo weight: 4479.644 t' <<<"$table" && pass "keltora-cli.exe calculate: Cargo weight: 4479.644 t" \
     || fail "keltora-cli.exe calculate (table)" "$(tail -3 <<<"$table")"
-# PDF import in this build says plainly that it is not there.
-printf '%%PDF-1.4\n%%%%EOF\n' >"$build/any.pdf"
-pdf_answer=$(wine "$deploy/keltora-cli.exe" import-hydro "$build/any.pdf" 2>&1 || true)
-if grep -q 'PDF import is not available in this build of Keltora.' <<<"$pdf_answer"; then
-    pass "keltora-cli.exe import-hydro of a PDF says it is not available"
+# PDF import: a table Ghostscript writes gives the same rows as the Linux program's (the build in
+# $KELTORA_LINUX_BUILD_DIR, default build/, when it is there), and a damaged file a plain reason.
+{
+    echo '%!PS'
+    echo '/Helvetica findfont 10 scalefont setfont'
+    echo '50 760 moveto (Draught mld \(m\)) show 160 760 moveto (Displacement \(t\)) show'
+    echo '270 760 moveto (TPC \(t/cm\)) show 360 760 moveto (MTC \(t.m/cm\)) show 460 760 moveto (LCF \(m\)) show'
+    y=744
+    for i in 0 1 2 3 4 5; do
+        echo "50 $y moveto ($((8 + i))) show 160 $y moveto ($((24 + i)) 812,5) show 270 $y moveto (30,$((10 + i))) show"
+        echo "360 $y moveto (30$i,0) show 460 $y moveto (1,$((50 - i))) show"
+        y=$((y - 16))
+    done
+    echo 'showpage'
+} >"$build/table.ps"
+linux_cli=${KELTORA_LINUX_BUILD_DIR:-$root/build}/keltora-cli
+if ps2pdf "$build/table.ps" "$build/table.pdf" 2>/dev/null; then
+    pdf_rows=$(wine "$deploy/keltora-cli.exe" import-hydro "$build/table.pdf" --lbp 180 --json 2>&1 | tr -d '\r')
+    if [ -x "$linux_cli" ]; then
+        linux_rows=$("$linux_cli" import-hydro "$build/table.pdf" --lbp 180 --json 2>&1)
+        if [ "$pdf_rows" = "$linux_rows" ]; then
+            pass "keltora-cli.exe import-hydro of a Ghostscript PDF: the rows of the Linux program"
+        else
+            fail "keltora-cli.exe import-hydro of a PDF" "$(head -c 300 <<<"$pdf_rows") against $(head -c 300 <<<"$linux_rows")"
+        fi
+    elif grep -q '"displacement":29812.5' <<<"$pdf_rows"; then
+        pass "keltora-cli.exe import-hydro of a Ghostscript PDF: six rows (no Linux build to compare with)"
+    else
+        fail "keltora-cli.exe import-hydro of a PDF" "$(head -c 300 <<<"$pdf_rows")"
+    fi
 else
-    fail "keltora-cli.exe import-hydro of a PDF" "$(head -c 300 <<<"$pdf_answer")"
+    fail "keltora-cli.exe import-hydro of a PDF" "ps2pdf (Debian package ghostscript) could not write the table"
+fi
+printf '%%PDF-1.4\n%%%%EOF\n' >"$build/any.pdf"
+pdf_answer=$(wine "$deploy/keltora-cli.exe" import-hydro "$build/any.pdf" 2>&1 | tr -d '\r' || true)
+if grep -q 'PDF import failed: The file is not a readable PDF document.' <<<"$pdf_answer"; then
+    pass "keltora-cli.exe import-hydro of a broken PDF says it is not readable"
+else
+    fail "keltora-cli.exe import-hydro of a broken PDF" "$(head -c 300 <<<"$pdf_answer")"
 fi
 
 # --- the host's Windows services ------------------------------------------------------------

@@ -30,6 +30,7 @@ QString resolvedVersion(QString version)
     version.replace(QStringLiteral("{qt}"), QString::fromLatin1(qVersion()));
     version.replace(QStringLiteral("{zlib}"), QString::fromLatin1(zlibVersion()));
     version.replace(QStringLiteral("{libzip}"), QString::fromLatin1(zip_libzip_version()));
+    version.replace(QStringLiteral("{qpdf}"), QStringLiteral(KELTORA_QPDF_VERSION));
     version.replace(QStringLiteral("{nlohmann-json}"),
         QStringLiteral("%1.%2.%3")
             .arg(NLOHMANN_JSON_VERSION_MAJOR)

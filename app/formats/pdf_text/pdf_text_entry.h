@@ -1,7 +1,7 @@
 #pragma once
 
 // The one symbol data/pdf_text.so exports: the PDF reader, kept out of keltora-cli so that only its
-// runs that read a PDF map Qt PDF and its libraries. It takes the document's bytes and fills
+// runs that read a PDF map qpdf and its libraries. It takes the document's bytes and fills
 // `pages` with the text of every page that has text, in page order, laid out for hydroPdfRows
 // (tabs between the cells of a line), and returns 0; or it returns non-zero and leaves in
 // `failure` the plain reason ("The file is not a readable PDF document.", "The PDF document is

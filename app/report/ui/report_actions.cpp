@@ -19,7 +19,7 @@ namespace {
 
 struct BuildOutcome
 {
-    QByteArray pdf;
+    ReportDocument report;
     QString error;
 };
 
@@ -30,7 +30,7 @@ void showFailure(SurveyDocument& document, const QString& reason)
 
 } // namespace
 
-void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* screen)
+void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* screen, const QString& constantWarning)
 {
     SurveyModel& state = document.model();
     DraftReportPdfData data;
@@ -38,6 +38,8 @@ void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* scre
     try {
         fonts = DraftReportPdf::loadFonts();
         data = DraftReportPdf::gather(state, QDateTime::currentDateTime());
+        if (!data.constantLines.isEmpty() && !constantWarning.isEmpty())
+            data.constantLines << constantWarning;
     } catch (const std::exception& error) {
         showFailure(document, errorDescription(error));
         return;
@@ -59,7 +61,7 @@ void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* scre
                 return;
             }
             try {
-                services.print(outcome.pdf, jobName);
+                services.print(outcome.report, jobName);
             } catch (const std::exception& error) {
                 if (statePointer && screenPointer)
                     showFailure(*statePointer, errorDescription(error));
@@ -68,7 +70,9 @@ void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* scre
     watcher->setFuture(QtConcurrent::run([data = std::move(data), fonts = std::move(fonts)]() {
         BuildOutcome outcome;
         try {
-            outcome.pdf = DraftReportPdf::build(data, fonts.regular, fonts.bold);
+            outcome.report.pdf = DraftReportPdf::build(data, fonts.regular, fonts.bold);
+            outcome.report.data = data;
+            outcome.report.fonts = fonts;
         } catch (const std::exception& error) {
             outcome.error = errorDescription(error);
         }

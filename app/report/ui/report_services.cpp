@@ -40,7 +40,7 @@ std::optional<ReportServices::ChosenFile> QtReportServices::chooseImage()
     return ChosenFile {path, file.readAll()};
 }
 
-void QtReportServices::print(const QByteArray& pdf, const QString& jobName)
+void QtReportServices::print(const ReportDocument& report, const QString& jobName)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobName);
@@ -51,11 +51,12 @@ void QtReportServices::print(const QByteArray& pdf, const QString& jobName)
     dialog.setWindowTitle(QStringLiteral("Print ") + jobName);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    printPdfDocument(printer, pdf);
+    printReportDocument(printer, report);
 }
 
-void printPdfDocument(QPrinter& printer, const QByteArray& pdf)
+void printReportDocument(QPrinter& printer, const ReportDocument& report)
 {
+    const QByteArray& pdf = report.pdf;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         QSaveFile file(printer.outputFileName());
         if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
@@ -63,7 +64,7 @@ void printPdfDocument(QPrinter& printer, const QByteArray& pdf)
                 QStringLiteral("%1 could not be written (%2).").arg(printer.outputFileName(), file.errorString()));
         return;
     }
-    paintPdfPages(printer, pdf);
+    DraftReportPdf::paint(printer, report.data, report.fonts.regular, report.fonts.bold);
 }
 
 } // namespace keltora

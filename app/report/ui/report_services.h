@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/draft_report_pdf.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
@@ -7,10 +9,18 @@
 
 #include <optional>
 
-class QPagedPaintDevice;
 class QPrinter;
 
 namespace keltora {
+
+// A finished report: the PDF's bytes, and what they were built from, so that a printer gets the
+// same pages painted for it.
+struct ReportDocument
+{
+    QByteArray pdf;
+    DraftReportPdfData data;
+    ReportFonts fonts;
+};
 
 // The image dialog and the printing service the report uses, behind an interface so tests
 // can answer them.
@@ -30,7 +40,7 @@ public:
 
     // Shows the print dialog for the document and prints it under the job name; returns when the
     // job is done or cancelled. Throws an error with the reason when printing fails.
-    virtual void print(const QByteArray& pdf, const QString& jobName) = 0;
+    virtual void print(const ReportDocument& report, const QString& jobName) = 0;
 };
 
 // The desktop's file dialog and Qt's print dialog.
@@ -40,7 +50,7 @@ public:
     explicit QtReportServices(QWidget* parent);
 
     std::optional<ChosenFile> chooseImage() override;
-    void print(const QByteArray& pdf, const QString& jobName) override;
+    void print(const ReportDocument& report, const QString& jobName) override;
 
 private:
     QPointer<QWidget> m_parent;
@@ -49,13 +59,10 @@ private:
 // The image filter of the logo dialog.
 QString imageFilter();
 
-// Sends a finished PDF to a configured printer: "print to file" as PDF writes the very bytes
-// that were built; any other printer gets the document's pages rendered at its resolution.
-// Throws OperationError with the reason when the document or the printer fails.
-void printPdfDocument(QPrinter& printer, const QByteArray& pdf);
-
-// Paints every page of the document onto a paged device, one page per page, each scaled to
-// fit the device's page and centred. Throws OperationError when the document cannot be read.
-void paintPdfPages(QPagedPaintDevice& device, const QByteArray& pdf);
+// Sends a finished report to a configured printer: "print to file" as PDF writes the very bytes
+// that were built; any other printer (or a file in the printer's own format) gets the report's
+// pages painted onto it by the same layout that wrote the PDF. Throws OperationError with the
+// reason when the printer fails.
+void printReportDocument(QPrinter& printer, const ReportDocument& report);
 
 } // namespace keltora

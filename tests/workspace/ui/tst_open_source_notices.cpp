@@ -28,11 +28,12 @@ private Q_SLOTS:
         const QString lgpl = "This version of the GNU Lesser General Public License incorporates";
         QTest::newRow("Qt") << "Qt"
                             << "GNU Lesser General Public License 3.0" << lgpl;
-        QTest::newRow("Qt PDF") << "Qt PDF"
-                                << "GNU Lesser General Public License 3.0" << lgpl;
-        QTest::newRow("PDFium") << "PDFium"
-                                << "BSD 3-Clause License"
-                                << "Neither the name of Google Inc. nor the names of its";
+        QTest::newRow("qpdf") << "qpdf"
+                              << "Apache License 2.0"
+                              << "Copyright (C) 2005-2022 Jay Berkenbilt";
+        QTest::newRow("libjpeg-turbo") << "libjpeg-turbo"
+                                       << "IJG License and BSD 3-Clause License"
+                                       << "Neither the name of the libjpeg-turbo Project nor the names of its";
         QTest::newRow("libzip") << "libzip"
                                 << "BSD 3-Clause License"
                                 << "Redistributions in binary form must reproduce";
