@@ -789,12 +789,17 @@ DraftReportPdfData gather(const SurveyModel& state, const QDateTime& now)
 {
     const SurveySnapshot snapshot = state.snapshot();
     DraftReportPdfData data = gather(snapshot, state.companyLogo(), now);
-    if (data.initialSurvey.valid && data.finalSurvey.valid) {
-        CargoUncertainty uncertainty = calculateUncertainty(snapshot, state.uncertaintySettings());
-        if (uncertainty.succeeded())
-            data.uncertainty = std::move(uncertainty);
-    }
+    addUncertainty(data, snapshot, state.uncertaintySettings());
     return data;
+}
+
+void addUncertainty(DraftReportPdfData& data, const SurveySnapshot& snapshot, const UncertaintySettings& settings)
+{
+    if (!data.initialSurvey.valid || !data.finalSurvey.valid)
+        return;
+    CargoUncertainty uncertainty = calculateUncertainty(snapshot, settings);
+    if (uncertainty.succeeded())
+        data.uncertainty = std::move(uncertainty);
 }
 
 DraftReportPdfData gather(

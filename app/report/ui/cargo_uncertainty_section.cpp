@@ -7,10 +7,12 @@
 #include "report/ui/uncertainty_settings_editor.h"
 
 #include <QBoxLayout>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QTableWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace keltora {
 
@@ -113,7 +115,17 @@ void CargoUncertaintySection::showJob(
     if (job == m_shownJob)
         return;
     m_shownJob = job;
-    showUncertainty(calculateUncertainty(snapshot, settings));
+    // Never the figure of other surveys beside these: nothing until this job's figure is in.
+    showUncertainty(std::nullopt);
+    // A hundred thousand trials take a moment (far longer with tanks): worked out off the
+    // user-interface thread, shown when done unless the surveys have changed meanwhile.
+    auto* watcher = new QFutureWatcher<CargoUncertainty>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job]() {
+        watcher->deleteLater();
+        if (job == m_shownJob)
+            showUncertainty(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([snapshot, settings]() { return calculateUncertainty(snapshot, settings); }));
 }
 
 void CargoUncertaintySection::showUncertainty(const std::optional<CargoUncertainty>& uncertainty)

@@ -35,9 +35,13 @@ void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* scre
     SurveyModel& state = document.model();
     DraftReportPdfData data;
     ReportFonts fonts;
+    // The survey now; its uncertainty (a hundred thousand trials) is worked out with the pages,
+    // off the user-interface thread.
+    const SurveySnapshot snapshot = state.snapshot();
+    const UncertaintySettings settings = state.uncertaintySettings();
     try {
         fonts = DraftReportPdf::loadFonts();
-        data = DraftReportPdf::gather(state, QDateTime::currentDateTime());
+        data = DraftReportPdf::gather(snapshot, state.companyLogo(), QDateTime::currentDateTime());
         if (!data.constantLines.isEmpty() && !constantWarning.isEmpty())
             data.constantLines << constantWarning;
     } catch (const std::exception& error) {
@@ -67,17 +71,19 @@ void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* scre
                     showFailure(*statePointer, errorDescription(error));
             }
         });
-    watcher->setFuture(QtConcurrent::run([data = std::move(data), fonts = std::move(fonts)]() {
-        BuildOutcome outcome;
-        try {
-            outcome.report.pdf = DraftReportPdf::build(data, fonts.regular, fonts.bold);
-            outcome.report.data = data;
-            outcome.report.fonts = fonts;
-        } catch (const std::exception& error) {
-            outcome.error = errorDescription(error);
-        }
-        return outcome;
-    }));
+    watcher->setFuture(
+        QtConcurrent::run([data = std::move(data), fonts = std::move(fonts), snapshot, settings]() mutable {
+            BuildOutcome outcome;
+            try {
+                DraftReportPdf::addUncertainty(data, snapshot, settings);
+                outcome.report.pdf = DraftReportPdf::build(data, fonts.regular, fonts.bold);
+                outcome.report.data = data;
+                outcome.report.fonts = fonts;
+            } catch (const std::exception& error) {
+                outcome.error = errorDescription(error);
+            }
+            return outcome;
+        }));
 }
 
 void pickCompanyLogo(SurveyDocument& document, ReportServices& services)
