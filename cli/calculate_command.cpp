@@ -1,5 +1,7 @@
 #include "calculate_command.h"
 
+#include "stage_output.h"
+
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/number_format.h"
@@ -238,6 +240,7 @@ int runCalculate(const QStringList& arguments, std::FILE* out, std::FILE* err)
     const DiagnosticSink previous = setDiagnosticSink([err](const QString& line) { print(err, line + u'\n'); });
     const Outcome initial = calculateAsTheButtonDoes(state, Survey::initial);
     const Outcome final = calculateAsTheButtonDoes(state, Survey::final);
+    const std::vector<std::optional<QString>> stageErrors = calculateStages(state);
     setDiagnosticSink(previous);
 
     if (json) {
@@ -245,9 +248,11 @@ int runCalculate(const QStringList& arguments, std::FILE* out, std::FILE* err)
         result["initial"] = surveyJson(state, Survey::initial, initial);
         result["final"] = surveyJson(state, Survey::final, final);
         result["cargoWeight"] = initial.error || final.error ? Json(nullptr) : jsonNumber(state.cargoWeight());
+        result["stages"] = stagesJson(state, initial.error, stageErrors, final.error);
         print(out, QString::fromStdString(result.dump()) + u'\n');
     } else {
         printTable(out, state, initial, final);
+        printStages(out, state, stageErrors);
     }
     return initial.error || final.error ? 1 : 0;
 }

@@ -34,6 +34,9 @@ constexpr int maxSurveyFileMembers = 10'000; // members of one object
 constexpr int maxSurveyFileListElements = 100'000; // elements of one list
 constexpr qint64 maxSurveyFileTexts = 1'000'000; // texts (keys not counted) of the whole file
 constexpr qint64 maxSurveyFileValues = 8'000'000; // values of any kind of the whole file
+// The key of a final survey input in an intermediate survey: "finalFpPort" gives "fpPort".
+QString intermediateSurveyKey(SurveyRole role);
+
 // A vessel has a few hundred tanks at most, and a survey one line for each.
 constexpr int maxSurveyFileTanks = maxVesselTanks;
 constexpr int maxSurveyFileTankLines = 2'000; // of one survey
@@ -42,8 +45,10 @@ constexpr int maxSurveyFileTankLines = 2'000; // of one survey
 // columns (300 strings each) and the planner's settings, then, only for a vessel with tanks,
 // "tanks" (a list of {"name", "kind", "readingType", "ullageReference" for a tank read by ullage,
 // "trims" when the table has trim columns, "rows": [[sounding, volume, ...], ...]}) and
-// "tankLines" ({"initial": [{"tank", "reading", "density"}, ...], "final": [...]}). Results are
-// never written.
+// "tankLines" ({"initial": [{"tank", "reading", "density"}, ...], "final": [...]}), and only for
+// a loading in stages "intermediateSurveys": a list, in order, of objects holding "name", "time"
+// and the final survey's inputs under their keys without "final" ("fpPort", "foController"),
+// with their tank lines as "tankLines". Results are never written.
 QByteArray surveyFileBytes(const SurveyModel& state);
 
 // A survey file read and checked whole, ready to be applied.
@@ -58,6 +63,8 @@ struct SurveyFileContent
     // The vessel's tanks and each survey's worksheet lines; none when the file has no tanks.
     std::vector<Tank> tanks;
     std::array<std::vector<TankLine>, 2> tankLines;
+    // The intermediate surveys in order ("intermediateSurveys"); none when the file has none.
+    std::vector<StageInputs> stages;
 };
 
 // Reads a survey file; throws OperationError with the reason when it is not one (the caller
