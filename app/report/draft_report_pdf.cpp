@@ -539,6 +539,45 @@ void tanks(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
     tankTable(body, canvas, QStringLiteral("Final survey"), data.finalTanks);
 }
 
+// The stages of a loading or discharge read in stages: one line a survey, in the tank tables' rows.
+void stageTable(Body& body, const DraftReportPdfData& data)
+{
+    if (data.stages.empty())
+        return;
+    body.heading(QStringLiteral("Stages"));
+    const TankCells headings {QStringLiteral("Stage"), QStringLiteral("Time"), QStringLiteral("Cargo on board"),
+        QStringLiteral("Since previous"), QStringLiteral("Total"), QString()};
+    Block header {tankRowHeight,
+        [headings](const Canvas& c, double top) { drawTankRow(c, headings, TankRowStyle::header, top); }};
+    header.keepWithNext = true;
+    body.blocks.push_back(header);
+    bool shaded = true;
+    for (const ReportStageRow& row : data.stages.rows) {
+        const TankCells cells {row.stage, row.time, row.cargoOnBoard, row.sincePrevious, row.total, QString()};
+        const TankRowStyle style = shaded ? TankRowStyle::shadedLine : TankRowStyle::line;
+        body.blocks.push_back(
+            {tankRowHeight, [cells, style](const Canvas& c, double top) { drawTankRow(c, cells, style, top); }});
+        shaded = !shaded;
+    }
+}
+
+// Each intermediate survey's figures on a page of its own.
+void stageDetails(Body& body, const DraftReportPdfData& data)
+{
+    for (const ReportStageDetails& stage : data.stages.details) {
+        body.pageBreak();
+        body.heading(QStringLiteral("Intermediate survey: ") + stage.title);
+        const QString time = stage.time.isEmpty() ? QString() : QStringLiteral("Read at ") + stage.time;
+        body.row({QStringLiteral("Description"), time, stage.current ? stage.title : stage.title + notCurrentMark()},
+            true, false);
+        bool shaded = true;
+        for (const auto& [label, value] : stage.figures) {
+            body.row({label, QString(), value}, false, shaded);
+            shaded = !shaded;
+        }
+    }
+}
+
 // The odd readings of each survey, when there are any: they do not stop a calculation, but the
 // record should say that they were seen.
 void readingChecks(Body& body, const DraftReportPdfData& data)
@@ -771,6 +810,7 @@ DraftReportPdfData gather(
     data.signatures = reportSignatures(snapshot);
     data.initialReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial));
     data.finalReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final));
+    data.stages = reportStageTable(snapshot, true);
     data.creationTime = now;
     return data;
 }
@@ -810,6 +850,7 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPo
             &R::displacement, &R::totalDeductions, &R::netDisplacement});
     body.comparison(survey);
     cargoBox(body, canvas, data);
+    stageTable(body, data);
     body.pageBreak();
     body.heading(QStringLiteral("Hydrostatic calculation details"));
     std::vector<Cells> details = metrics(data,
@@ -827,6 +868,7 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPo
     deductions(body, data);
     tanks(body, canvas, data);
     readingChecks(body, data);
+    stageDetails(body, data);
     signatures(body, canvas, data);
 
     int pages = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/draft_report_survey.h"
+#include "report/report_stages.h"
 #include "report/report_tanks.h"
 
 #include <QByteArray>
@@ -44,6 +45,8 @@ struct DraftReportPdfData
     // one text each, as the survey cards show them.
     QStringList initialReadingWarnings;
     QStringList finalReadingWarnings;
+    // The loading in stages; empty without intermediate surveys.
+    ReportStageTable stages;
     QString reportNumber;
     QString reportDate;
     QByteArray logo; // image file bytes
