@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -254,7 +255,9 @@ int runCalculate(const QStringList& arguments, std::FILE* out, std::FILE* err)
         printTable(out, state, initial, final);
         printStages(out, state, stageErrors);
     }
-    return initial.error || final.error ? 1 : 0;
+    const bool stageFailed = std::any_of(
+        stageErrors.begin(), stageErrors.end(), [](const std::optional<QString>& error) { return error.has_value(); });
+    return initial.error || final.error || stageFailed ? 1 : 0;
 }
 
 } // namespace keltora::cli

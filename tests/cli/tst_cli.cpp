@@ -121,7 +121,9 @@ void CliTest::workedExampleAsJson()
     const Run run = runCli({"calculate", workedExample, "--json"});
     QCOMPARE(run.exitCode, 0);
     const Json result = Json::parse(run.out.toStdString());
-    QCOMPARE(result.size(), std::size_t(3));
+    QCOMPARE(result.size(), std::size_t(4));
+    // Without intermediate surveys the stages are the two surveys.
+    QCOMPARE(result.at("stages").size(), std::size_t(2));
     const Json& initial = result.at("initial");
     const Json& final = result.at("final");
     // Every field of the results by its name, and how the table was read.
