@@ -2,6 +2,7 @@
 
 #include "calculation/survey_stages.h"
 #include "common/number_format.h"
+#include "common/ui/theme.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
@@ -74,9 +75,21 @@ StageCards::StageCards(SurveyDocument& document, QWidget* parent)
 {
     setObjectName(QStringLiteral("stageCards"));
     setAccessibleName(QStringLiteral("Intermediate surveys"));
+    // The survey cards' colours: light text on the dark card, fields on the darker fill.
+    setStyleSheet(QStringLiteral("#stageCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                                 "#stageCard QLabel { color: %3; font-size: 12px; }"
+                                 "#stageCard QLabel#stageStatus { color: %4; }"
+                                 "#stageCard QLineEdit { background: %5; color: %6; border: 1px solid %2;"
+                                 " border-radius: 6px; padding: 3px 6px; }"
+                                 "#stagesHeading { color: %4; font-size: 17px; font-weight: bold; }")
+                      .arg(theme::css(theme::card), theme::css(theme::border), theme::css(theme::mutedText),
+                          theme::css(theme::aqua), theme::css(theme::fieldFill), theme::css(theme::text)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
+    auto* heading = new QLabel(QStringLiteral("Intermediate surveys"), this);
+    heading->setObjectName(QStringLiteral("stagesHeading"));
+    layout->addWidget(heading);
     auto* cards = new QWidget(this);
     m_cardsLayout = new QVBoxLayout(cards);
     m_cardsLayout->setContentsMargins(0, 0, 0, 0);
@@ -160,6 +173,7 @@ StageCards::Card StageCards::buildCard(int stage)
     frame->setFrameShape(QFrame::StyledPanel);
     card.frame = frame;
     auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(16, 12, 16, 14);
 
     auto* header = new QHBoxLayout;
     card.collapse = new QToolButton(frame);
