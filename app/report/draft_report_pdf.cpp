@@ -539,7 +539,8 @@ void tanks(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
     tankTable(body, canvas, QStringLiteral("Final survey"), data.finalTanks);
 }
 
-// The stages of a loading or discharge read in stages: one line a survey, in the tank tables' rows.
+// The stages of a loading or discharge read in stages, at the top of the second page: one line
+// a survey, in the tank tables' rows.
 void stageTable(Body& body, const DraftReportPdfData& data)
 {
     if (data.stages.empty())
@@ -551,12 +552,14 @@ void stageTable(Body& body, const DraftReportPdfData& data)
         [headings](const Canvas& c, double top) { drawTankRow(c, headings, TankRowStyle::header, top); }};
     header.keepWithNext = true;
     body.blocks.push_back(header);
+    // The table stays whole on one page: a few lines, at most twenty-two.
     bool shaded = true;
     for (const ReportStageRow& row : data.stages.rows) {
         const TankCells cells {row.stage, row.time, row.cargoOnBoard, row.sincePrevious, row.total, QString()};
         const TankRowStyle style = shaded ? TankRowStyle::shadedLine : TankRowStyle::line;
-        body.blocks.push_back(
-            {tankRowHeight, [cells, style](const Canvas& c, double top) { drawTankRow(c, cells, style, top); }});
+        Block line {tankRowHeight, [cells, style](const Canvas& c, double top) { drawTankRow(c, cells, style, top); }};
+        line.keepWithNext = &row != &data.stages.rows.back();
+        body.blocks.push_back(line);
         shaded = !shaded;
     }
 }
@@ -850,8 +853,8 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPo
             &R::displacement, &R::totalDeductions, &R::netDisplacement});
     body.comparison(survey);
     cargoBox(body, canvas, data);
-    stageTable(body, data);
     body.pageBreak();
+    stageTable(body, data);
     body.heading(QStringLiteral("Hydrostatic calculation details"));
     std::vector<Cells> details = metrics(data,
         {&R::interpolatedDisplacement, &R::tpc, &R::mtcDifference, &R::lcf, &R::firstTrimCorrection,
