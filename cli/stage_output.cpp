@@ -70,9 +70,8 @@ void printStages(std::FILE* out, const SurveyModel& state, const std::vector<std
             first + time.leftJustified(12) + onBoard.rightJustified(16) + since.rightJustified(16)
                 + total.rightJustified(16) + u'\n');
     };
-    const auto cell = [](const std::optional<double>& value) {
-        return value ? formatFixed(*value, 3) : QStringLiteral("—");
-    };
+    const auto cell
+        = [](const std::optional<double>& value) { return value ? formatFixed(*value, 3) : QStringLiteral("—"); };
     write(out, QStringLiteral("\n"));
     row(QStringLiteral("Stage"), QStringLiteral("Time"), QStringLiteral("On board (t)"),
         QStringLiteral("Since prev. (t)"), QStringLiteral("Total (t)"));

@@ -278,8 +278,7 @@ void calculateInto(const Run& run, const TankIndex& tanks)
     // A draught is read downwards from the waterline: a negative reading is a typing error.
     for (std::size_t i = 0; i < readingRoles.size(); ++i) {
         if (readings[i] < 0.0)
-            throw FormatError(
-                capitalised(run.inputName(readingRoles[i])) + QStringLiteral(" must not be negative."));
+            throw FormatError(capitalised(run.inputName(readingRoles[i])) + QStringLiteral(" must not be negative."));
     }
 
     // The deductible weights, blank meaning none; a weight the tank lines give is worked out
@@ -293,8 +292,9 @@ void calculateInto(const Run& run, const TankIndex& tanks)
 
     // Step 2: the density.
     if (!(density > 0.0)) {
-        throw FormatError(initial ? QStringLiteral("Initial water density must be greater than zero.")
-                                  : capitalised(run.surveyName()) + QStringLiteral(" water density must be greater than zero."));
+        throw FormatError(initial
+                ? QStringLiteral("Initial water density must be greater than zero.")
+                : capitalised(run.surveyName()) + QStringLiteral(" water density must be greater than zero."));
     }
     if (const QString outside = densityRangeFailure(density, run.input(SurveyRole::density)); !outside.isEmpty())
         throw FormatError(outside);

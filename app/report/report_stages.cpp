@@ -26,8 +26,8 @@ ReportStageTable reportStageTable(const SurveySnapshot& snapshot, bool print)
         return table;
     for (const StageFigures& line : stageFigures(snapshot)) {
         table.rows.push_back({line.calculated ? line.name : line.name + notCurrentMark(),
-            line.time.isEmpty() ? QStringLiteral("—") : line.time, tonnes(line.cargoOnBoard), tonnes(line.sincePrevious),
-            tonnes(line.total), line.calculated});
+            line.time.isEmpty() ? QStringLiteral("—") : line.time, tonnes(line.cargoOnBoard),
+            tonnes(line.sincePrevious), tonnes(line.total), line.calculated});
     }
     for (std::size_t i = 0; i < snapshot.stages.size(); ++i) {
         const SurveyStage& stage = snapshot.stages[i];

@@ -305,7 +305,8 @@ Json tankLinesJson(const std::vector<TankLine>& lines)
 {
     Json list = Json::array();
     for (const TankLine& line : lines)
-        list.push_back(Json {{"tank", utf8(line.tank)}, {"reading", utf8(line.reading)}, {"density", utf8(line.density)}});
+        list.push_back(
+            Json {{"tank", utf8(line.tank)}, {"reading", utf8(line.reading)}, {"density", utf8(line.density)}});
     return list;
 }
 
@@ -383,8 +384,8 @@ void readStages(const Json& file, SurveyFileContent& content)
             for (const Json& line : *lines) {
                 if (!line.is_object())
                     throw badStage(i, QStringLiteral("%1 is not a list of tank lines").arg(quoted("tankLines")));
-                stage.tankLines.push_back({stageText(line, "tank", i), stageText(line, "reading", i),
-                    stageText(line, "density", i)});
+                stage.tankLines.push_back(
+                    {stageText(line, "tank", i), stageText(line, "reading", i), stageText(line, "density", i)});
             }
             if (const QString failure = tankLinesFailure(content.tanks, stage.tankLines); !failure.isEmpty())
                 throw badStage(i, failure);

@@ -41,8 +41,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(SurveyChanges)
 
 // What the survey file holds: every change but the results and a rebuild of the screens.
 inline constexpr SurveyChanges surveyContentChanges = SurveyChanges(SurveyChange::inputs) | SurveyChange::tables
-    | SurveyChange::trims | SurveyChange::tanks | SurveyChange::planner | SurveyChange::replaced
-    | SurveyChange::stages;
+    | SurveyChange::trims | SurveyChange::tanks | SurveyChange::planner | SurveyChange::replaced | SurveyChange::stages;
 
 // The survey job: every input, the hydrostatic tables, the tanks, the results of both surveys
 // and the planner's settings. Every edit, from any screen, file or import, is announced by one

@@ -59,7 +59,8 @@ private Q_SLOTS:
 
         const keltora::test::ProcessRun table = keltora::test::runCli({QStringLiteral("calculate"), stagedExample});
         QCOMPARE(table.exitCode, 0);
-        QVERIFY2(table.out.contains("Shipper B complete        11:15              14890.315        1434.258        2600.877"),
+        QVERIFY2(table.out.contains(
+                     "Shipper B complete        11:15              14890.315        1434.258        2600.877"),
             table.out.constData());
     }
 

@@ -98,8 +98,8 @@ private Q_SLOTS:
         QCOMPARE(test::pdfPageCount(pdf), pagesWithout + 3);
         const QString first = test::pdfText(pdf, 2);
         QVERIFY2(first.contains(QStringLiteral("Stages")), qPrintable(first));
-        QVERIFY2(first.contains(QStringLiteral("After hold 3 06:40 13456.057 t 1166.620 t 1166.620 t")),
-            qPrintable(first));
+        QVERIFY2(
+            first.contains(QStringLiteral("After hold 3 06:40 13456.057 t 1166.620 t 1166.620 t")), qPrintable(first));
         QVERIFY2(first.contains(QStringLiteral("Trimming check (not current) 15:30 — — —")), qPrintable(first));
         QVERIFY2(first.contains(QStringLiteral("Final Survey — 16769.081 t")), qPrintable(first));
         const QString all = test::pdfText(pdf);

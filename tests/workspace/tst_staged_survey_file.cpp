@@ -114,12 +114,13 @@ private Q_SLOTS:
             << workedExampleWith(many)
             << QStringLiteral("the member \u201CintermediateSurveys\u201D holds more than 20 intermediate surveys; a "
                               "survey holds at most 20.");
-        QTest::newRow("not a list") << workedExampleWith(Json::object())
-                                    << QStringLiteral("the member \u201CintermediateSurveys\u201D is not a list of surveys.");
+        QTest::newRow("not a list") << workedExampleWith(
+            Json::object()) << QStringLiteral("the member \u201CintermediateSurveys\u201D is not a list of surveys.");
         QTest::newRow("a number for a reading")
             << workedExampleWith(Json::array({Json {{"name", "A"}}, Json {{"fpPort", 6.5}}}))
-            << QStringLiteral("the member \u201CintermediateSurveys\u201D holds a survey that cannot be read (survey 2: "
-                              "\u201CfpPort\u201D is not a text).");
+            << QStringLiteral(
+                   "the member \u201CintermediateSurveys\u201D holds a survey that cannot be read (survey 2: "
+                   "\u201CfpPort\u201D is not a text).");
         QTest::newRow("a tank the file does not give")
             << workedExampleWith(Json::array({Json {{"tankLines", Json::array({Json {{"tank", "No 1 DB"}}})}}}))
             << QString();

@@ -23,9 +23,9 @@ struct ExampleStage
     const char* texts[12];
 };
 
-constexpr SurveyRole stageRoles[12] = {SurveyRole::fpPort, SurveyRole::fpStbd, SurveyRole::midPort,
-    SurveyRole::midStbd, SurveyRole::aftPort, SurveyRole::aftStbd, SurveyRole::density, SurveyRole::fuelOil,
-    SurveyRole::dieselOil, SurveyRole::freshWater, SurveyRole::ballastWater, SurveyRole::others};
+constexpr SurveyRole stageRoles[12] = {SurveyRole::fpPort, SurveyRole::fpStbd, SurveyRole::midPort, SurveyRole::midStbd,
+    SurveyRole::aftPort, SurveyRole::aftStbd, SurveyRole::density, SurveyRole::fuelOil, SurveyRole::dieselOil,
+    SurveyRole::freshWater, SurveyRole::ballastWater, SurveyRole::others};
 
 // The vessel loads between the worked example's two surveys while its ballast is pumped out.
 constexpr ExampleStage exampleStages[] = {

@@ -34,7 +34,8 @@ ReportStagesPanel::ReportStagesPanel(SurveyModel& model, QWidget* parent)
     setObjectName(QStringLiteral("stagesPanel"));
     setAccessibleName(QStringLiteral("Stages"));
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral("#stagesPanel { background: white; border: 1px solid #d6dee8; border-radius: 12px; }"));
+    setStyleSheet(
+        QStringLiteral("#stagesPanel { background: white; border: 1px solid #d6dee8; border-radius: 12px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 18);
     layout->setSpacing(10);

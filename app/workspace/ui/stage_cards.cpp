@@ -97,8 +97,8 @@ StageCards::StageCards(SurveyDocument& document, QWidget* parent)
     layout->addWidget(cards);
     m_add = smallButton(QStringLiteral("Add intermediate survey"), QStringLiteral("Add intermediate survey"), this);
     m_add->setObjectName(QStringLiteral("addStageButton"));
-    m_add->setToolTip(QStringLiteral("A survey read between the initial and the final one (up to %1).")
-                          .arg(maxIntermediateSurveys));
+    m_add->setToolTip(
+        QStringLiteral("A survey read between the initial and the final one (up to %1).").arg(maxIntermediateSurveys));
     layout->addWidget(m_add, 0, Qt::AlignLeft);
     connect(m_add, &QPushButton::clicked, this, [this]() {
         const int stage = m_model.addStage(QString());
@@ -106,8 +106,9 @@ StageCards::StageCards(SurveyDocument& document, QWidget* parent)
             m_cards[static_cast<std::size_t>(stage)].name->setFocus(Qt::OtherFocusReason);
     });
     connect(&m_model, &SurveyModel::changed, this, [this](SurveyChanges what) {
-        if (what & (SurveyChanges(SurveyChange::stages) | SurveyChange::rebuild | SurveyChange::results
-                       | SurveyChange::inputs | SurveyChange::tables))
+        if (what
+            & (SurveyChanges(SurveyChange::stages) | SurveyChange::rebuild | SurveyChange::results
+                | SurveyChange::inputs | SurveyChange::tables))
             sync();
     });
     sync();
@@ -116,7 +117,7 @@ StageCards::StageCards(SurveyDocument& document, QWidget* parent)
 QWidget* StageCards::card(int stage) const
 {
     return stage >= 0 && stage < static_cast<int>(m_cards.size()) ? m_cards[static_cast<std::size_t>(stage)].frame
-                                                                   : nullptr;
+                                                                  : nullptr;
 }
 
 int StageCards::indexOf(int id) const
@@ -222,9 +223,9 @@ StageCards::Card StageCards::buildCard(int stage)
         });
     }
     layout->addWidget(card.body);
-    const std::pair<QWidget*, const char*> named[] = {{card.collapse, "Collapse"}, {card.name, "name"},
-        {card.time, "time of reading"}, {calculate, "Calculate"}, {card.up, "Move up"}, {card.down, "Move down"},
-        {remove, "Remove"}};
+    const std::pair<QWidget*, const char*> named[]
+        = {{card.collapse, "Collapse"}, {card.name, "name"}, {card.time, "time of reading"}, {calculate, "Calculate"},
+            {card.up, "Move up"}, {card.down, "Move down"}, {remove, "Remove"}};
     for (const auto& [widget, base] : named) {
         card.named.push_back(widget);
         card.baseNames.push_back(QString::fromUtf8(base));
@@ -254,8 +255,8 @@ StageCards::Card StageCards::buildCard(int stage)
         const SurveyCalculation outcome = m_model.calculateStage(at);
         m_document.showMessage(outcome.succeeded()
                 ? UserMessage {title + QStringLiteral(" calculated."), MessageKind::confirmation, {}}
-                : UserMessage {title + QStringLiteral(" calculation failed: ") + outcome.failure,
-                      MessageKind::failure, {}});
+                : UserMessage {
+                    title + QStringLiteral(" calculation failed: ") + outcome.failure, MessageKind::failure, {}});
     });
     connect(card.up, &QPushButton::clicked, this, [this, id]() {
         if (const int at = indexOf(id); at > 0)

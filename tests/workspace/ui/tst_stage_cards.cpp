@@ -68,7 +68,8 @@ private Q_SLOTS:
         QVERIFY(buttonNamed(card, QStringLiteral("After hold 3 Remove")));
         // A text the model is given shows in the card.
         state.setStageInput(0, SurveyRole::density, QStringLiteral("1.018"));
-        QCOMPARE(fieldNamed(card, QStringLiteral("After hold 3 Water density (t/m³)"))->text(), QStringLiteral("1.018"));
+        QCOMPARE(
+            fieldNamed(card, QStringLiteral("After hold 3 Water density (t/m³)"))->text(), QStringLiteral("1.018"));
         // Every reachable widget of the card has an accessible name.
         for (QWidget* widget : card->findChildren<QWidget*>()) {
             if (widget->focusPolicy() != Qt::NoFocus && widget->isVisible())
@@ -124,7 +125,8 @@ private Q_SLOTS:
         down->click();
         QCOMPARE(state.stages()[1].inputs.name, QStringLiteral("After hold 3"));
         QVERIFY(fieldNamed(cards.card(1), QStringLiteral("After hold 3 FWD Port (m)")));
-        QCOMPARE(fieldNamed(cards.card(1), QStringLiteral("After hold 3 FWD Port (m)"))->text(), QStringLiteral("6.78"));
+        QCOMPARE(
+            fieldNamed(cards.card(1), QStringLiteral("After hold 3 FWD Port (m)"))->text(), QStringLiteral("6.78"));
 
         auto* collapse = cards.card(1)->findChild<QToolButton*>();
         QVERIFY(collapse);
