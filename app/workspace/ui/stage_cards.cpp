@@ -81,6 +81,7 @@ StageCards::StageCards(SurveyDocument& document, QWidget* parent)
                                  "#stageCard QLabel#stageStatus { color: %4; }"
                                  "#stageCard QLineEdit { background: %5; color: %6; border: 1px solid %2;"
                                  " border-radius: 6px; padding: 3px 6px; }"
+                                 "#stageCard QToolButton { color: %4; border: none; font-size: 14px; }"
                                  "#stagesHeading { color: %4; font-size: 17px; font-weight: bold; }")
                       .arg(theme::css(theme::card), theme::css(theme::border), theme::css(theme::mutedText),
                           theme::css(theme::aqua), theme::css(theme::fieldFill), theme::css(theme::text)));
@@ -287,7 +288,7 @@ void StageCards::refreshCard(Card& card, int stage)
     card.frame->setAccessibleName(title);
     const bool collapsed = std::find(m_collapsed.begin(), m_collapsed.end(), card.id) != m_collapsed.end();
     card.collapse->setChecked(collapsed);
-    card.collapse->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
+    card.collapse->setText(collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
     card.collapse->setAccessibleName(title + (collapsed ? QStringLiteral(" Expand") : QStringLiteral(" Collapse")));
     card.body->setVisible(!collapsed);
     card.up->setEnabled(stage > 0);
