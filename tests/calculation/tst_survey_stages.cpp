@@ -93,14 +93,14 @@ private Q_SLOTS:
     }
 
     // The same on many generated loadings and discharges in up to twenty stages, some of them
-    // not calculated: whatever the figures, the sum is the cargo weight to the last bit.
-    void stagesAddUpExactlyWhateverTheFigures_data()
+    // not calculated: the sum is the cargo weight to the last bit.
+    void stagesAddUpExactlyLoadedOrDischargedInStages_data()
     {
         QTest::addColumn<bool>("loading");
         QTest::newRow("loading") << true;
         QTest::newRow("discharge") << false;
     }
-    void stagesAddUpExactlyWhateverTheFigures()
+    void stagesAddUpExactlyLoadedOrDischargedInStages()
     {
         QFETCH(bool, loading);
         QRandomGenerator random(loading ? 20270103 : 20270104);
