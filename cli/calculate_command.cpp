@@ -1,5 +1,6 @@
 #include "calculate_command.h"
 
+#include "stage_output.h"
 #include "uncertainty_json.h"
 
 #include "common/diagnostics.h"
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -240,6 +242,7 @@ int runCalculate(const QStringList& arguments, std::FILE* out, std::FILE* err)
     const DiagnosticSink previous = setDiagnosticSink([err](const QString& line) { print(err, line + u'\n'); });
     const Outcome initial = calculateAsTheButtonDoes(state, Survey::initial);
     const Outcome final = calculateAsTheButtonDoes(state, Survey::final);
+    const std::vector<std::optional<QString>> stageErrors = calculateStages(state);
     setDiagnosticSink(previous);
 
     if (json) {
@@ -255,11 +258,15 @@ int runCalculate(const QStringList& arguments, std::FILE* out, std::FILE* err)
                 result["final"]["uncertainty"] = figureUncertaintyJson(uncertainty.displacements[1]);
             }
         }
+        result["stages"] = stagesJson(state, initial.error, stageErrors, final.error);
         print(out, QString::fromStdString(result.dump()) + u'\n');
     } else {
         printTable(out, state, initial, final);
+        printStages(out, state, stageErrors);
     }
-    return initial.error || final.error ? 1 : 0;
+    const bool stageFailed = std::any_of(
+        stageErrors.begin(), stageErrors.end(), [](const std::optional<QString>& error) { return error.has_value(); });
+    return initial.error || final.error || stageFailed ? 1 : 0;
 }
 
 } // namespace keltora::cli

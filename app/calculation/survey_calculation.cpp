@@ -26,11 +26,6 @@ struct Working
     HydrostaticValues table;
 };
 
-QString inputName(Survey survey, SurveyRole role)
-{
-    return surveyInputName(survey, role);
-}
-
 // The calculation in progress: the snapshot it reads and the outcome it fills.
 struct Run
 {
@@ -39,6 +34,20 @@ struct Run
     SurveyCalculation& outcome;
 
     const QString& input(SurveyRole role) const { return snapshot.input(survey, role); }
+    // How messages name an input: "final forward port draft", or for an intermediate survey
+    // calculated in the final survey's place "“After hold 3” forward port draft".
+    QString inputName(SurveyRole role) const
+    {
+        if (survey == Survey::final && !snapshot.finalSurveyName.isEmpty())
+            return snapshot.finalSurveyName + u' ' + surveyInputName(survey, role).section(u' ', 1);
+        return surveyInputName(survey, role);
+    }
+    // "final" or the intermediate survey's quoted name, for the messages that name the survey.
+    QString surveyName() const
+    {
+        return survey == Survey::final && !snapshot.finalSurveyName.isEmpty() ? snapshot.finalSurveyName
+                                                                              : surveyWord(survey);
+    }
     SurveyResults& results() const { return outcome.results; }
     void diagnostic(const QString& label, double value) const { outcome.diagnostics << label + shortestDecimal(value); }
 };
@@ -59,9 +68,9 @@ double deductionValue(const Run& run, SurveyRole role)
     const QString& text = run.input(role);
     if (text.trimmed().isEmpty())
         return 0.0;
-    const double value = requiredValue(text, inputName(survey, role));
+    const double value = requiredValue(text, run.inputName(role));
     if (value < 0.0 && role != SurveyRole::others) {
-        throw FormatError(capitalised(inputName(survey, role))
+        throw FormatError(capitalised(run.inputName(role))
             + QStringLiteral(" cannot be negative: only Others may hold a negative weight."));
     }
     return value;
@@ -256,7 +265,7 @@ void calculateInto(const Run& run, const TankIndex& tanks)
         }
     }
 
-    auto required = [&](SurveyRole role) { return requiredValue(run.input(role), inputName(survey, role)); };
+    auto required = [&](SurveyRole role) { return requiredValue(run.input(role), run.inputName(role)); };
 
     // Step 1: the six readings, the keel thickness, the density and the lightship, each read once.
     std::array<double, readingRoles.size()> readings {};
@@ -269,8 +278,7 @@ void calculateInto(const Run& run, const TankIndex& tanks)
     // A draught is read downwards from the waterline: a negative reading is a typing error.
     for (std::size_t i = 0; i < readingRoles.size(); ++i) {
         if (readings[i] < 0.0)
-            throw FormatError(
-                capitalised(inputName(survey, readingRoles[i])) + QStringLiteral(" must not be negative."));
+            throw FormatError(capitalised(run.inputName(readingRoles[i])) + QStringLiteral(" must not be negative."));
     }
 
     // The deductible weights, blank meaning none; a weight the tank lines give is worked out
@@ -284,8 +292,9 @@ void calculateInto(const Run& run, const TankIndex& tanks)
 
     // Step 2: the density.
     if (!(density > 0.0)) {
-        throw FormatError(initial ? QStringLiteral("Initial water density must be greater than zero.")
-                                  : QStringLiteral("Final water density must be greater than zero."));
+        throw FormatError(initial
+                ? QStringLiteral("Initial water density must be greater than zero.")
+                : capitalised(run.surveyName()) + QStringLiteral(" water density must be greater than zero."));
     }
     if (const QString outside = densityRangeFailure(density, run.input(SurveyRole::density)); !outside.isEmpty())
         throw FormatError(outside);
@@ -317,13 +326,13 @@ void calculateInto(const Run& run, const TankIndex& tanks)
     }
     if (!offsets[0] || !offsets[1] || !offsets[2]) {
         throw FormatError((initial ? QStringLiteral("Enter all initial draft mark offsets.")
-                                   : QStringLiteral("Enter all final draft mark offsets."))
+                                   : QStringLiteral("Enter all %1 draft mark offsets.").arg(run.surveyName()))
             + offsetHint);
     }
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         if (!std::isfinite(*offsets[i])) {
             throw FormatError(
-                QStringLiteral("Enter a valid numeric value for ") + inputName(survey, offsetRoles[i]) + u'.');
+                QStringLiteral("Enter a valid numeric value for ") + run.inputName(offsetRoles[i]) + u'.');
         }
     }
     const double forwardOffset = *offsets[0];

@@ -23,6 +23,25 @@ struct StoredSurvey
     TankWorksheet tanks; // the survey's tank lines worked out; empty for a survey without them
 };
 
+// An intermediate survey between the initial and the final one, read like the final survey: its
+// name and time of reading as typed, its inputs by role and its deductibles worksheet lines.
+struct StageInputs
+{
+    QString name;
+    QString time;
+    std::array<QString, surveyRoleCount> inputs;
+    std::vector<TankLine> tankLines;
+
+    const QString& input(SurveyRole role) const { return inputs[static_cast<std::size_t>(role)]; }
+};
+
+// An intermediate survey and what its last calculation stored.
+struct SurveyStage
+{
+    StageInputs inputs;
+    StoredSurvey stored;
+};
+
 // One survey job as a value: every text the user typed, the table as texts and as numbers, and
 // the surveys calculated so far. Reading it never reaches back into the job.
 struct SurveySnapshot
@@ -54,6 +73,12 @@ struct SurveySnapshot
     {
         return tankLines[static_cast<std::size_t>(survey)];
     }
+
+    // The intermediate surveys in order, from the first after the initial survey.
+    std::vector<SurveyStage> stages;
+    // How the calculation's messages name the survey in the final survey's place: empty for the
+    // final survey itself, an intermediate survey's quoted name (“After hold 3”) otherwise.
+    QString finalSurveyName;
 };
 
 // The initial signature: the trimmed inputs of the initial survey, lightship, LBP and breadth

@@ -548,6 +548,48 @@ void tanks(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
     tankTable(body, canvas, QStringLiteral("Final survey"), data.finalTanks);
 }
 
+// The stages of a loading or discharge read in stages, at the top of the second page: one line
+// a survey, in the tank tables' rows.
+void stageTable(Body& body, const DraftReportPdfData& data)
+{
+    if (data.stages.empty())
+        return;
+    body.heading(QStringLiteral("Stages"));
+    const TankCells headings {QStringLiteral("Stage"), QStringLiteral("Time"), QStringLiteral("Cargo on board"),
+        QStringLiteral("Since previous"), QStringLiteral("Total"), QString()};
+    Block header {tankRowHeight,
+        [headings](const Canvas& c, double top) { drawTankRow(c, headings, TankRowStyle::header, top); }};
+    header.keepWithNext = true;
+    body.blocks.push_back(header);
+    // The table stays whole on one page: a few lines, at most twenty-two.
+    bool shaded = true;
+    for (const ReportStageRow& row : data.stages.rows) {
+        const TankCells cells {row.stage, row.time, row.cargoOnBoard, row.sincePrevious, row.total, QString()};
+        const TankRowStyle style = shaded ? TankRowStyle::shadedLine : TankRowStyle::line;
+        Block line {tankRowHeight, [cells, style](const Canvas& c, double top) { drawTankRow(c, cells, style, top); }};
+        line.keepWithNext = &row != &data.stages.rows.back();
+        body.blocks.push_back(line);
+        shaded = !shaded;
+    }
+}
+
+// Each intermediate survey's figures on a page of its own.
+void stageDetails(Body& body, const DraftReportPdfData& data)
+{
+    for (const ReportStageDetails& stage : data.stages.details) {
+        body.pageBreak();
+        body.heading(QStringLiteral("Intermediate survey: ") + stage.title);
+        const QString time = stage.time.isEmpty() ? QString() : QStringLiteral("Read at ") + stage.time;
+        body.row({QStringLiteral("Description"), time, stage.current ? stage.title : stage.title + notCurrentMark()},
+            true, false);
+        bool shaded = true;
+        for (const auto& [label, value] : stage.figures) {
+            body.row({label, QString(), value}, false, shaded);
+            shaded = !shaded;
+        }
+    }
+}
+
 // The odd readings of each survey, when there are any: they do not stop a calculation, but the
 // record should say that they were seen.
 void readingChecks(Body& body, const DraftReportPdfData& data)
@@ -837,6 +879,7 @@ DraftReportPdfData gather(
         data.constantLines << constant;
     data.initialReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial));
     data.finalReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final));
+    data.stages = reportStageTable(snapshot, true);
     data.creationTime = now;
     return data;
 }
@@ -877,6 +920,7 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPo
     cargoBox(body, canvas, data);
     constantLines(body, data);
     body.pageBreak();
+    stageTable(body, data);
     body.heading(QStringLiteral("Hydrostatic calculation details"));
     std::vector<Cells> details = metrics(data, reportRows::details);
     // Read in tables for several trims: how, and the even-keel figure it is checked against.
@@ -890,6 +934,7 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPo
     deductions(body, data);
     tanks(body, canvas, data);
     readingChecks(body, data);
+    stageDetails(body, data);
     signatures(body, canvas, data);
     cargoUncertainty(body, canvas, data);
 

@@ -2,6 +2,7 @@
 
 #include "calculation/uncertainty.h"
 #include "report/draft_report_survey.h"
+#include "report/report_stages.h"
 #include "report/report_tanks.h"
 
 #include <QByteArray>
@@ -48,6 +49,8 @@ struct DraftReportPdfData
     // The vessel's constant and, when it lies outside the vessel's history, the warning; empty
     // (nothing printed) for a survey without an operation.
     QStringList constantLines;
+    // The loading in stages; empty without intermediate surveys.
+    ReportStageTable stages;
     QString reportNumber;
     QString reportDate;
     QByteArray logo; // image file bytes

@@ -299,7 +299,109 @@ void readTanks(const Json& file, SurveyFileContent& content)
     }
 }
 
+constexpr const char* stagesKey = "intermediateSurveys";
+
+Json tankLinesJson(const std::vector<TankLine>& lines)
+{
+    Json list = Json::array();
+    for (const TankLine& line : lines)
+        list.push_back(
+            Json {{"tank", utf8(line.tank)}, {"reading", utf8(line.reading)}, {"density", utf8(line.density)}});
+    return list;
+}
+
+// Written only for a loading in stages: a file without them is byte for byte as before.
+void writeStages(const SurveyModel& state, Json& file)
+{
+    if (state.stages().empty())
+        return;
+    Json list = Json::array();
+    for (const SurveyStage& stage : state.stages()) {
+        Json entry = Json::object();
+        entry["name"] = utf8(stage.inputs.name);
+        entry["time"] = utf8(stage.inputs.time);
+        for (const InputSpec& input : inputCatalogue()) {
+            if (input.survey == Survey::final)
+                entry[utf8(intermediateSurveyKey(input.role))] = utf8(stage.inputs.input(input.role));
+        }
+        if (!stage.inputs.tankLines.empty())
+            entry["tankLines"] = tankLinesJson(stage.inputs.tankLines);
+        list.push_back(std::move(entry));
+    }
+    file[stagesKey] = std::move(list);
+}
+
+OperationError badStage(std::size_t index, const QString& reason)
+{
+    return OperationError(QStringLiteral("the member %1 holds a survey that cannot be read (survey %2: %3).")
+                              .arg(quoted(stagesKey))
+                              .arg(index + 1)
+                              .arg(reason));
+}
+
+QString stageText(const Json& entry, const std::string& key, std::size_t index)
+{
+    const auto member = entry.find(key);
+    if (member == entry.end() || member->is_null())
+        return {};
+    if (!member->is_string())
+        throw badStage(index, QStringLiteral("%1 is not a text").arg(quoted(key.c_str())));
+    return fromUtf8(member->get<std::string>());
+}
+
+void readStages(const Json& file, SurveyFileContent& content)
+{
+    const auto stages = file.find(stagesKey);
+    if (stages == file.end() || stages->is_null())
+        return;
+    if (!stages->is_array())
+        throw OperationError(QStringLiteral("the member %1 is not a list of surveys.").arg(quoted(stagesKey)));
+    if (stages->size() > std::size_t(maxIntermediateSurveys)) {
+        throw OperationError(QStringLiteral("the member %1 holds more than %2 intermediate surveys; a survey holds "
+                                            "at most %2.")
+                                 .arg(quoted(stagesKey))
+                                 .arg(maxIntermediateSurveys));
+    }
+    for (std::size_t i = 0; i < stages->size(); ++i) {
+        const Json& entry = stages->at(i);
+        if (!entry.is_object())
+            throw badStage(i, QStringLiteral("it is not an object"));
+        StageInputs stage;
+        stage.name = stageText(entry, "name", i);
+        stage.time = stageText(entry, "time", i);
+        for (const InputSpec& input : inputCatalogue()) {
+            if (input.survey == Survey::final)
+                stage.inputs[static_cast<std::size_t>(input.role)]
+                    = stageText(entry, utf8(intermediateSurveyKey(input.role)), i);
+        }
+        if (const auto lines = entry.find("tankLines"); lines != entry.end() && !lines->is_null()) {
+            if (!lines->is_array())
+                throw badStage(i, QStringLiteral("%1 is not a list of tank lines").arg(quoted("tankLines")));
+            if (lines->size() > std::size_t(maxSurveyFileTankLines))
+                throw badStage(i,
+                    QStringLiteral("%1 holds more than %2 lines")
+                        .arg(quoted("tankLines"), QLocale(QLocale::English).toString(maxSurveyFileTankLines)));
+            for (const Json& line : *lines) {
+                if (!line.is_object())
+                    throw badStage(i, QStringLiteral("%1 is not a list of tank lines").arg(quoted("tankLines")));
+                stage.tankLines.push_back(
+                    {stageText(line, "tank", i), stageText(line, "reading", i), stageText(line, "density", i)});
+            }
+            if (const QString failure = tankLinesFailure(content.tanks, stage.tankLines); !failure.isEmpty())
+                throw badStage(i, failure);
+        }
+        content.stages.push_back(std::move(stage));
+    }
+}
+
 } // namespace
+
+QString intermediateSurveyKey(SurveyRole role)
+{
+    QString key = QLatin1String(surveyInput(Survey::final, role).key).sliced(5);
+    key[0] = key[0].toLower();
+    return key;
+}
 
 void ignoreFileSizeSignal()
 {
@@ -348,6 +450,7 @@ QByteArray surveyFileBytes(const SurveyModel& state)
     // without it opens with the defaults.
     if (state.uncertaintySettings() != UncertaintySettings())
         file["uncertainty"] = uncertaintySettingsJson(state.uncertaintySettings());
+    writeStages(state, file);
     // Compact, and non-ASCII characters written as themselves.
     const std::string text = file.dump(-1, ' ', false, Json::error_handler_t::strict);
     return QByteArray::fromStdString(text);
@@ -403,6 +506,7 @@ SurveyFileContent parseSurveyFile(const QByteArray& bytes)
     readTanks(file, content);
     if (const auto uncertainty = file.find("uncertainty"); uncertainty != file.end())
         content.uncertainty = uncertaintySettingsFromJson(*uncertainty);
+    readStages(file, content);
     return content;
 }
 
@@ -501,6 +605,7 @@ void applySurveyFile(SurveyModel& state, const SurveyFileContent& content)
     applyColumns([](HydroColumn column) { return column == HydroColumn::lcas; });
     applyTanks(state, content);
     state.setUncertaintySettings(content.uncertainty);
+    state.setStages(content.stages);
     state.noteChange(SurveyChanges(SurveyChange::replaced) | SurveyChange::rebuild);
 }
 

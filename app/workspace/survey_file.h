@@ -35,6 +35,9 @@ constexpr int maxSurveyFileMembers = 10'000; // members of one object
 constexpr int maxSurveyFileListElements = 100'000; // elements of one list
 constexpr qint64 maxSurveyFileTexts = 1'000'000; // texts (keys not counted) of the whole file
 constexpr qint64 maxSurveyFileValues = 8'000'000; // values of any kind of the whole file
+// The key of a final survey input in an intermediate survey: "finalFpPort" gives "fpPort".
+QString intermediateSurveyKey(SurveyRole role);
+
 // A vessel has a few hundred tanks at most, and a survey one line for each.
 constexpr int maxSurveyFileTanks = maxVesselTanks;
 constexpr int maxSurveyFileTankLines = 2'000; // of one survey
@@ -44,9 +47,11 @@ constexpr int maxSurveyFileTankLines = 2'000; // of one survey
 // columns (300 strings each) and the planner's settings, then, only for a vessel with tanks,
 // "tanks" (a list of {"name", "kind", "readingType", "ullageReference" for a tank read by ullage,
 // "trims" when the table has trim columns, "rows": [[sounding, volume, ...], ...]}) and
-// "tankLines" ({"initial": [{"tank", "reading", "density"}, ...], "final": [...]}), and, only when
-// they are not the defaults, the uncertainty settings ("uncertainty", see uncertaintySettingsJson).
-// Results are never written.
+// "tankLines" ({"initial": [{"tank", "reading", "density"}, ...], "final": [...]}), only when
+// they are not the defaults the uncertainty settings ("uncertainty", see uncertaintySettingsJson),
+// and only for a loading in stages "intermediateSurveys": a list, in order, of objects holding
+// "name", "time" and the final survey's inputs under their keys without "final" ("fpPort",
+// "foController"), with their tank lines as "tankLines". Results are never written.
 QByteArray surveyFileBytes(const SurveyModel& state);
 
 // A survey file read and checked whole, ready to be applied.
@@ -63,6 +68,8 @@ struct SurveyFileContent
     std::array<std::vector<TankLine>, 2> tankLines;
     // The settings of the cargo's uncertainty ("uncertainty"); the defaults when the file has none.
     UncertaintySettings uncertainty;
+    // The intermediate surveys in order ("intermediateSurveys"); none when the file has none.
+    std::vector<StageInputs> stages;
 };
 
 // Reads a survey file; throws OperationError with the reason when it is not one (the caller

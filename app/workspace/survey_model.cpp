@@ -141,6 +141,7 @@ SurveySnapshot SurveyModel::inputsSnapshot() const
     snapshot.cargoWeight = m_cargoWeight;
     snapshot.trimmedTables = trimmedTables();
     snapshot.tankLines = m_tankLines;
+    snapshot.stages = m_stages;
     return snapshot;
 }
 
@@ -234,8 +235,11 @@ QString SurveyModel::setTanks(std::vector<Tank> tanks)
         return failure;
     m_tanks = std::move(tanks);
     // A line reads one tank: without its tank it has no table to read.
+    const auto gone = [this](const TankLine& line) { return !findTank(m_tanks, line.tank); };
     for (std::vector<TankLine>& lines : m_tankLines)
-        std::erase_if(lines, [this](const TankLine& line) { return !findTank(m_tanks, line.tank); });
+        std::erase_if(lines, gone);
+    for (SurveyStage& stage : m_stages)
+        std::erase_if(stage.inputs.tankLines, gone);
     noteChange(SurveyChange::tanks);
     return {};
 }
@@ -289,6 +293,130 @@ SurveyCalculation SurveyModel::calculate(Survey survey)
         m_cargoWeight = *outcome.cargoWeight;
     noteChange(SurveyChanges(SurveyChange::results) | SurveyChange::rebuild);
     return outcome;
+}
+
+int SurveyModel::stageIndex(int id) const
+{
+    const auto found = std::find(m_stageIds.begin(), m_stageIds.end(), id);
+    return found == m_stageIds.end() ? -1 : static_cast<int>(found - m_stageIds.begin());
+}
+
+int SurveyModel::addStage(const QString& name)
+{
+    if (m_stages.size() >= static_cast<std::size_t>(maxIntermediateSurveys))
+        return -1;
+    SurveyStage stage;
+    stage.inputs.name = name;
+    for (SurveyRole role :
+        {SurveyRole::fpDistance, SurveyRole::midDistance, SurveyRole::aftDistance, SurveyRole::keelThickness})
+        stage.inputs.inputs[static_cast<std::size_t>(role)] = field(Survey::initial, role)->text();
+    m_stages.push_back(std::move(stage));
+    m_stageIds.push_back(m_nextStageId++);
+    noteChange(SurveyChange::stages);
+    return static_cast<int>(m_stages.size()) - 1;
+}
+
+void SurveyModel::removeStage(int stage)
+{
+    m_stages.erase(m_stages.begin() + stage);
+    m_stageIds.erase(m_stageIds.begin() + stage);
+    noteChange(SurveyChange::stages);
+}
+
+void SurveyModel::moveStage(int from, int to)
+{
+    const int count = static_cast<int>(m_stages.size());
+    if (from == to || from < 0 || to < 0 || from >= count || to >= count)
+        return;
+    SurveyStage moved = std::move(m_stages[static_cast<std::size_t>(from)]);
+    const int id = m_stageIds[static_cast<std::size_t>(from)];
+    m_stages.erase(m_stages.begin() + from);
+    m_stageIds.erase(m_stageIds.begin() + from);
+    m_stages.insert(m_stages.begin() + to, std::move(moved));
+    m_stageIds.insert(m_stageIds.begin() + to, id);
+    noteChange(SurveyChange::stages);
+}
+
+void SurveyModel::setStageName(int stage, const QString& name)
+{
+    QString& stored = m_stages.at(static_cast<std::size_t>(stage)).inputs.name;
+    if (stored == name)
+        return;
+    stored = name;
+    noteChange(SurveyChange::stages);
+}
+
+void SurveyModel::setStageTime(int stage, const QString& time)
+{
+    QString& stored = m_stages.at(static_cast<std::size_t>(stage)).inputs.time;
+    if (stored == time)
+        return;
+    stored = time;
+    noteChange(SurveyChange::stages);
+}
+
+void SurveyModel::setStageInput(int stage, SurveyRole role, const QString& text)
+{
+    QString& stored = m_stages.at(static_cast<std::size_t>(stage)).inputs.inputs[static_cast<std::size_t>(role)];
+    if (stored == text)
+        return;
+    stored = text;
+    noteChange(SurveyChange::stages);
+}
+
+QString SurveyModel::setStageTankLines(int stage, std::vector<TankLine> lines)
+{
+    if (QString failure = tankLinesFailure(m_tanks, lines); !failure.isEmpty())
+        return failure;
+    m_stages.at(static_cast<std::size_t>(stage)).inputs.tankLines = std::move(lines);
+    noteChange(SurveyChange::stages);
+    return {};
+}
+
+void SurveyModel::setStages(std::vector<StageInputs> stages)
+{
+    m_stages.clear();
+    m_stageIds.clear();
+    for (StageInputs& inputs : stages) {
+        m_stages.push_back({std::move(inputs), {}});
+        m_stageIds.push_back(m_nextStageId++);
+    }
+    noteChange(SurveyChange::stages);
+}
+
+bool SurveyModel::stageHasReadings(int stage) const
+{
+    const StageInputs& inputs = m_stages.at(static_cast<std::size_t>(stage)).inputs;
+    for (SurveyRole role : {SurveyRole::fpPort, SurveyRole::fpStbd, SurveyRole::midPort, SurveyRole::midStbd,
+             SurveyRole::aftPort, SurveyRole::aftStbd}) {
+        if (!inputs.input(role).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+SurveyCalculation SurveyModel::calculateStage(int stage)
+{
+    SurveyCalculation outcome = keltora::calculateStage(snapshot(), static_cast<std::size_t>(stage));
+    const ChangeBatch batch(*this);
+    for (const LcfCell& cell : outcome.derivedLcf)
+        m_table->setCell(HydroColumn::lcfs, cell.row, cell.text);
+    StoredSurvey& stored = m_stages.at(static_cast<std::size_t>(stage)).stored;
+    stored.results = outcome.results;
+    if (!outcome.succeeded()) {
+        noteChange(SurveyChange::results);
+        return outcome;
+    }
+    stored.calculated = true;
+    stored.tanks = outcome.tanks;
+    stored.signature = outcome.signature;
+    noteChange(SurveyChanges(SurveyChange::results) | SurveyChange::rebuild);
+    return outcome;
+}
+
+bool SurveyModel::isStageCurrent(int stage) const
+{
+    return stageIsCurrent(snapshot(), static_cast<std::size_t>(stage));
 }
 
 UserMessage calculationMessage(Survey survey, const SurveyCalculation& outcome)

@@ -2,6 +2,7 @@
 
 #include "calculation/survey_calculation.h"
 #include "calculation/survey_snapshot.h"
+#include "calculation/survey_stages.h"
 #include "calculation/uncertainty_settings.h"
 #include "common/hydro_table.h"
 #include "common/text_field.h"
@@ -35,6 +36,7 @@ enum class SurveyChange : unsigned {
     rebuild = 1u << 7,
     replaced = 1u << 8, // the whole survey was replaced by an opened or restored one
     uncertainty = 1u << 9, // the settings the cargo's uncertainty is built from
+    stages = 1u << 10, // an intermediate survey added, removed, moved, renamed or typed into
 };
 Q_DECLARE_FLAGS(SurveyChanges, SurveyChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SurveyChanges)
@@ -42,7 +44,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(SurveyChanges)
 // What the survey file holds: every change but the results and a rebuild of the screens.
 inline constexpr SurveyChanges surveyContentChanges = SurveyChanges(SurveyChange::inputs) | SurveyChange::tables
     | SurveyChange::trims | SurveyChange::tanks | SurveyChange::planner | SurveyChange::replaced
-    | SurveyChange::uncertainty;
+    | SurveyChange::uncertainty | SurveyChange::stages;
 
 // The survey job: every input, the hydrostatic tables, the tanks, the results of both surveys
 // and the planner's settings. Every edit, from any screen, file or import, is announced by one
@@ -135,6 +137,27 @@ public:
     // The survey's tank lines as its last successful calculation worked them out.
     const TankWorksheet& tankWorksheet(Survey survey) const { return stored(survey).tanks; }
 
+    // The intermediate surveys in order. Each has an id that stays with it while it lives (the
+    // screens follow a stage that moves). Adding is refused (-1) once there are
+    // maxIntermediateSurveys; a new stage takes the initial survey's mark offsets and keel
+    // thickness, which seldom change. Every edit is announced as stages; a calculation as results.
+    const std::vector<SurveyStage>& stages() const { return m_stages; }
+    int stageId(int stage) const { return m_stageIds.at(static_cast<std::size_t>(stage)); }
+    int stageIndex(int id) const; // -1 when no stage has the id
+    int addStage(const QString& name);
+    void removeStage(int stage);
+    void moveStage(int from, int to);
+    void setStageName(int stage, const QString& name);
+    void setStageTime(int stage, const QString& time);
+    void setStageInput(int stage, SurveyRole role, const QString& text);
+    QString setStageTankLines(int stage, std::vector<TankLine> lines);
+    // Replaces every stage (an opened survey); their results go back to their start values.
+    void setStages(std::vector<StageInputs> stages);
+    // Whether a stage holds any of its six readings (removing it asks first).
+    bool stageHasReadings(int stage) const;
+    SurveyCalculation calculateStage(int stage);
+    bool isStageCurrent(int stage) const;
+
     // A state update: the screens rebuild what they show from the model.
     void notifyStateUpdated() { noteChange(SurveyChange::rebuild); }
 
@@ -186,6 +209,9 @@ private:
     mutable bool m_trimmedTablesStale = false;
     std::vector<Tank> m_tanks;
     std::array<std::vector<TankLine>, 2> m_tankLines;
+    std::vector<SurveyStage> m_stages;
+    std::vector<int> m_stageIds;
+    int m_nextStageId = 1;
 };
 
 // What the screens say after a calculation: "Initial survey calculated." on success (it also

@@ -121,8 +121,10 @@ void CliTest::workedExampleAsJson()
     const Run run = runCli({"calculate", workedExample, "--json"});
     QCOMPARE(run.exitCode, 0);
     const Json result = Json::parse(run.out.toStdString());
-    // Both surveys, the cargo and its uncertainty.
-    QCOMPARE(result.size(), std::size_t(4));
+    // Both surveys, the cargo, its uncertainty and the stages.
+    QCOMPARE(result.size(), std::size_t(5));
+    // Without intermediate surveys the stages are the two surveys.
+    QCOMPARE(result.at("stages").size(), std::size_t(2));
     const Json& initial = result.at("initial");
     const Json& final = result.at("final");
     // Every field of the results by its name, how the table was read and the displacement's uncertainty.

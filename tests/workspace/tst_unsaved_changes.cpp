@@ -24,6 +24,7 @@ enum class Edit {
     wholeTable,
     trimmingSettings,
     otherInput,
+    stage,
 };
 
 // Makes one kind of change, or takes it back.
@@ -49,6 +50,12 @@ void makeEdit(SurveyModel& state, Edit edit, bool undo)
     case Edit::trimmingSettings:
         state.setFinalTrimming(
             undo ? nlohmann::ordered_json::object() : nlohmann::ordered_json {{"midships", true}, {"target", "0.5"}});
+        return;
+    case Edit::stage:
+        if (undo)
+            state.removeStage(0);
+        else
+            state.addStage(QStringLiteral("After hold 3"));
         return;
     }
 }
@@ -103,6 +110,7 @@ void UnsavedChangesTest::everyKindOfChangeMarks_data()
     QTest::newRow("a table cell") << Edit::tableCell;
     QTest::newRow("the whole table replaced") << Edit::wholeTable;
     QTest::newRow("the trimming settings") << Edit::trimmingSettings;
+    QTest::newRow("an intermediate survey") << Edit::stage;
 }
 
 void UnsavedChangesTest::everyKindOfChangeMarks()

@@ -1,5 +1,7 @@
 #include "draft_report_view.h"
 
+#include "report/ui/report_stages_panel.h"
+
 #include "calculation/survey_reading_warnings.h"
 #include "common/asset_paths.h"
 #include "common/hydro_table.h"
@@ -760,6 +762,8 @@ void DraftReportView::build()
     }
     m_uncertainty = new CargoUncertaintySection(*m_state);
     layout->addWidget(m_uncertainty);
+    // The stages of a loading in stages, shown only when the survey has them.
+    layout->addWidget(new ReportStagesPanel(*m_state));
 
     // The signature blocks.
     {

@@ -1,5 +1,7 @@
 #include "draft_survey_form_view.h"
 
+#include "workspace/ui/stage_cards.h"
+
 #include "common/ui/floating_label_field.h"
 #include "common/ui/responsive_grid_layout.h"
 #include "common/ui/style_sheet.h"
@@ -102,6 +104,8 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
     m_cardsLayout->addWidget(m_initialCard.card);
     m_cardsLayout->addWidget(m_finalCard.card);
     column->addWidget(cards);
+    // The intermediate surveys read between the two above, in order.
+    column->addWidget(new StageCards(*m_document, m_content));
     column->addWidget(buildDeductibles());
 
     setWidget(host);
