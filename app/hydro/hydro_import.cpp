@@ -10,6 +10,7 @@
 #include "common/file_dialogs.h"
 #include "common/module_entry.h"
 #include "common/number_format.h"
+#include "common/read_pool.h"
 #include "common/regular_file.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
@@ -303,6 +304,11 @@ HydroImporter::HydroImporter(SurveyDocument& document, QObject* parent)
 {
 }
 
+HydroImporter::~HydroImporter()
+{
+    cancel();
+}
+
 void HydroImporter::importHydrostaticPdf()
 {
     choose(HydroFileKind::pdf);
@@ -380,7 +386,7 @@ void HydroImporter::importFile(HydroFileKind kind, const QString& path)
     });
     // The particulars typed when the import starts are those it reads and checks the table with.
     const HydroParticulars particulars = m_document ? workspaceParticulars(m_document->model()) : HydroParticulars();
-    watcher->setFuture(QtConcurrent::run(readAndImport, kind, path, particulars, control, m_fileReader));
+    watcher->setFuture(QtConcurrent::run(readPool(), readAndImport, kind, path, particulars, control, m_fileReader));
 }
 
 } // namespace keltora

@@ -84,6 +84,8 @@ class HydroImporter : public QObject
     Q_OBJECT
 public:
     HydroImporter(SurveyDocument& document, QObject* parent = nullptr);
+    // Cancels the imports still running: the screen that would show them has gone.
+    ~HydroImporter() override;
 
     // "Import PDF" and "Import Excel": ask for a file, then importFile.
     void importHydrostaticPdf();

@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/file_dialogs.h"
 #include "common/number_format.h"
+#include "common/read_pool.h"
 #include "common/ui/icon_painter.h"
 #include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
@@ -584,7 +585,7 @@ void TankTablesDialog::importWorkbook()
             applyImport(file, std::move(reading.imported));
         Q_EMIT importFinished();
     });
-    watcher->setFuture(QtConcurrent::run(readWorkbook, *path, m_reader));
+    watcher->setFuture(QtConcurrent::run(readPool(), readWorkbook, *path, m_reader));
 }
 
 void TankTablesDialog::applyImport(const QString& path, TankTableImport imported)
