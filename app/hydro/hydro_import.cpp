@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QLocale>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -222,9 +223,15 @@ HydroParticulars workspaceParticulars(const SurveyModel& state)
 
 QString hydroWarningsText(const QStringList& warnings)
 {
+    // Thousands of warnings would be laid out whole in the dialog, freezing it: the first ones
+    // tell what is wrong, the rest are counted.
+    constexpr qsizetype shown = 50;
     QStringList items;
-    for (const QString& warning : warnings)
+    for (const QString& warning : warnings.mid(0, shown))
         items.append(QStringLiteral("\u2022 ") + warning);
+    if (warnings.size() > shown)
+        items.append(QStringLiteral("\u2026 and %1 more warnings.")
+                         .arg(QLocale(QLocale::English).toString(warnings.size() - shown)));
     return items.join(QStringLiteral("\n\n"));
 }
 
