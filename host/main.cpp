@@ -4,6 +4,7 @@
 #include "app_entry.h"
 #include "main_window.h"
 #include "module_file.h"
+#include "read_pool.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -12,8 +13,10 @@
 #include <QLibrary>
 #include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #ifdef _WIN32
@@ -23,6 +26,8 @@
 namespace {
 
 constexpr int kStartFailure = 1;
+// How long the reads still running when the window has gone get to notice they were cancelled.
+constexpr int kReadsStopMs = 500;
 
 void reportStartFailure(const QString& message)
 {
@@ -53,6 +58,26 @@ private:
     std::vector<QByteArray> m_texts;
     std::vector<const char*> m_pointers;
 };
+
+// Ends the run once the window and the application's screens have gone. Each screen cancels the
+// reads it started as it goes, and a read looks at its cancel between the pieces it reads, so
+// the application's read pool is idle within moments. A read caught inside one long step it
+// cannot leave would hold the application object's destructor, which waits for every task of
+// the pool, and the process would outlive its window: after a short while it ends without them.
+// Nothing of the user's is lost by that. The survey was saved, or its recovery copy written or
+// removed, on this thread before the window closed; the particulars store closed with the
+// screens; survey files are written on Qt's global pool, never on the read pool, and that pool
+// is waited for to its end first. What a cancelled read would have given is dropped anyway.
+int endRun(QApplication& app, int exitCode)
+{
+    auto* reads = app.findChild<QThreadPool*>(QStringLiteral(KELTORA_READ_POOL_NAME), Qt::FindDirectChildrenOnly);
+    if (reads == nullptr || reads->waitForDone(kReadsStopMs))
+        return exitCode; // the usual way: the application object and the statics are destroyed
+    QThreadPool::globalInstance()->waitForDone();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exitCode);
+}
 
 int runHost(int& argc, char** argv)
 {
@@ -116,7 +141,7 @@ int runHost(int& argc, char** argv)
     }
     // The application's widgets go while the application object still exists.
     delete window.data();
-    return exitCode;
+    return endRun(app, exitCode);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "common/file_dialogs.h"
 #include "common/module_entry.h"
 #include "common/number_format.h"
+#include "common/read_pool.h"
 #include "common/regular_file.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QLocale>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -221,9 +223,15 @@ HydroParticulars workspaceParticulars(const SurveyModel& state)
 
 QString hydroWarningsText(const QStringList& warnings)
 {
+    // Thousands of warnings would be laid out whole in the dialog, freezing it: the first ones
+    // tell what is wrong, the rest are counted.
+    constexpr qsizetype shown = 50;
     QStringList items;
-    for (const QString& warning : warnings)
+    for (const QString& warning : warnings.mid(0, shown))
         items.append(QStringLiteral("\u2022 ") + warning);
+    if (warnings.size() > shown)
+        items.append(QStringLiteral("\u2026 and %1 more warnings.")
+                         .arg(QLocale(QLocale::English).toString(warnings.size() - shown)));
     return items.join(QStringLiteral("\n\n"));
 }
 
@@ -303,6 +311,11 @@ HydroImporter::HydroImporter(SurveyDocument& document, QObject* parent)
 {
 }
 
+HydroImporter::~HydroImporter()
+{
+    cancel();
+}
+
 void HydroImporter::importHydrostaticPdf()
 {
     choose(HydroFileKind::pdf);
@@ -380,7 +393,7 @@ void HydroImporter::importFile(HydroFileKind kind, const QString& path)
     });
     // The particulars typed when the import starts are those it reads and checks the table with.
     const HydroParticulars particulars = m_document ? workspaceParticulars(m_document->model()) : HydroParticulars();
-    watcher->setFuture(QtConcurrent::run(readAndImport, kind, path, particulars, control, m_fileReader));
+    watcher->setFuture(QtConcurrent::run(readPool(), readAndImport, kind, path, particulars, control, m_fileReader));
 }
 
 } // namespace keltora

@@ -58,7 +58,8 @@ double workspaceLbp(const SurveyModel& state);
 // The LBP, LOA and breadth typed in the form, each 0 when it is no number.
 HydroParticulars workspaceParticulars(const SurveyModel& state);
 
-// The details text of the warnings: each after "• ", separated by an empty line.
+// The details text of the warnings: each after "• ", separated by an empty line; past the first
+// 50, the count of the rest ("… and 9,950 more warnings.").
 QString hydroWarningsText(const QStringList& warnings);
 
 // Imports the sheets with the workspace's LBP and applies the outcome; returns its even-keel table.
@@ -84,6 +85,8 @@ class HydroImporter : public QObject
     Q_OBJECT
 public:
     HydroImporter(SurveyDocument& document, QObject* parent = nullptr);
+    // Cancels the imports still running: the screen that would show them has gone.
+    ~HydroImporter() override;
 
     // "Import PDF" and "Import Excel": ask for a file, then importFile.
     void importHydrostaticPdf();

@@ -400,10 +400,10 @@ std::vector<ReadTank> readSideBySide(const XlsxSheet& sheet, const SheetHeading&
 
 } // namespace
 
-TankTableImport importTankTables(const QByteArray& xlsxBytes)
+TankTableImport importTankTables(const QByteArray& xlsxBytes, HydroReadControl* control)
 {
-    return importTankSheets(
-        readImportWorkbook(xlsxBytes, QStringLiteral("Split the tank tables over several sheets, one tank a sheet.")));
+    return importTankSheets(readImportWorkbook(
+        xlsxBytes, QStringLiteral("Split the tank tables over several sheets, one tank a sheet."), control));
 }
 
 TankTableImport importTankSheets(const std::vector<XlsxSheet>& workbook)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/hydro_read_control.h"
+
 #include "formats/xlsx_reader.h"
 #include "tanks/tank_table.h"
 
@@ -38,7 +40,9 @@ struct TankTableImport
 // is not a number, a sounding without a volume or a volume without a sounding, a volume heading
 // in a unit that is no volume, two tables for one tank, a sheet over the row or column limit; and
 // OperationError for a file that is not a workbook or is damaged.
-TankTableImport importTankTables(const QByteArray& xlsxBytes);
+// With a control, HydroReadControl's cancel is seen between the inflated pieces of the workbook
+// and HydroReadCancelled is thrown.
+TankTableImport importTankTables(const QByteArray& xlsxBytes, HydroReadControl* control = nullptr);
 
 // The tank tables of worksheets already read (number cells carry the numeric-cell marker), as
 // importTankTables reads them; throws FormatError as it does.

@@ -330,6 +330,13 @@ LoadedObjModel parseObjModel(const QString& path, const std::atomic<bool>* cance
         const auto& indices = shape.mesh.indices;
         std::size_t offset = 0;
         for (std::size_t f = 0; f < faceSizes.size(); ++f) {
+            // One group may hold millions of faces: a cancel is seen within it too.
+            constexpr std::size_t facesBetweenChecks = std::size_t(1) << 16;
+            if (f % facesBetweenChecks == facesBetweenChecks - 1 && isCancelled(cancelled)) {
+                LoadedObjModel stopped;
+                stopped.error = cancelledMessage();
+                return stopped;
+            }
             const int count = faceSizes[f];
             const std::size_t first = offset;
             offset += static_cast<std::size_t>(std::max(count, 0));

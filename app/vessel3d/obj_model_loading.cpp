@@ -1,10 +1,13 @@
 #include "obj_model_loading.h"
 
+#include "common/read_pool.h"
+
 #include <QFutureWatcher>
 #include <QHash>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -18,7 +21,24 @@ struct SharedLoad
 {
     QFutureWatcher<LoadedObjModel>* watcher = new QFutureWatcher<LoadedObjModel>; // deletes itself
     std::vector<std::pair<QPointer<QObject>, std::function<void(LoadedObjModel)>>> waiting;
+    // Set once every caller has gone: nobody would see the model.
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
 };
+
+// Cancels the shared reading when the context was the last of its callers still there.
+void cancelWhenAllGone(QObject* context, const std::shared_ptr<SharedLoad>& load)
+{
+    QObject::connect(context, &QObject::destroyed, [weak = std::weak_ptr<SharedLoad>(load)]() {
+        const std::shared_ptr<SharedLoad> shared = weak.lock();
+        if (!shared)
+            return;
+        // The sender's pointer has been cleared by now; the others are those still waiting.
+        const bool anyLeft = std::any_of(shared->waiting.begin(), shared->waiting.end(),
+            [](const auto& waiting) { return !waiting.first.isNull(); });
+        if (!anyLeft)
+            shared->cancel->store(true);
+    });
+}
 
 LoadedObjModel copyOf(const LoadedObjModel& model)
 {
@@ -47,7 +67,8 @@ void loadObjModelLater(QObject* context, const QString& path, std::function<void
             watcher->deleteLater();
             done(watcher->result());
         });
-        watcher->setFuture(QtConcurrent::run([path, cancel]() { return loadObjModel(path, cancel.get()); }));
+        watcher->setFuture(
+            QtConcurrent::run(readPool(), [path, cancel]() { return loadObjModel(path, cancel.get()); }));
         return;
     }
     // Callers that ask for the same file while it is being read (the two plan previews at start)
@@ -55,11 +76,13 @@ void loadObjModelLater(QObject* context, const QString& path, std::function<void
     auto& loads = sharedLoads();
     if (const auto running = loads.constFind(path); running != loads.constEnd()) {
         (*running)->waiting.emplace_back(context, std::move(done));
+        cancelWhenAllGone(context, *running);
         return;
     }
     auto load = std::make_shared<SharedLoad>();
     load->waiting.emplace_back(context, std::move(done));
     loads.insert(path, load);
+    cancelWhenAllGone(context, load);
     QObject::connect(load->watcher, &QFutureWatcher<LoadedObjModel>::finished, [path, raw = load.get()]() {
         const std::shared_ptr<SharedLoad> finished = sharedLoads().take(path);
         if (!finished || finished.get() != raw)
@@ -76,7 +99,8 @@ void loadObjModelLater(QObject* context, const QString& path, std::function<void
         }
         finished->watcher->deleteLater();
     });
-    load->watcher->setFuture(QtConcurrent::run([path]() { return loadObjModel(path, nullptr); }));
+    load->watcher->setFuture(
+        QtConcurrent::run(readPool(), [path, cancel = load->cancel]() { return loadObjModel(path, cancel.get()); }));
 }
 
 void attachObjMeshes(SceneObject& object, LoadedObjModel& model)

@@ -329,6 +329,32 @@ private Q_SLOTS:
                               "itself.");
     }
 
+    // A stop asked while one long page is read is seen inside that page, not only before the
+    // next: the only page of these documents is never read to its end.
+    void stopIsSeenInsideAPage_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QByteArray operators;
+        for (int i = 0; i < 100'000; ++i)
+            operators += "q Q ";
+        QTest::newRow("many operators") << onePagePdf(streamObject("/Filter /FlateDecode", deflated(operators)));
+        QTest::newRow("many characters in one string") << onePagePdf(streamObject(
+            "/Filter /FlateDecode", deflated("BT /F1 1 Tf 10 700 Td (" + QByteArray(100'000, 'x') + ") Tj ET")));
+    }
+
+    void stopIsSeenInsideAPage()
+    {
+        QFETCH(QByteArray, pdf);
+        // Read to its end, the page gives its text or none; asked to stop once it has begun, the
+        // reading throws.
+        int asked = 0;
+        const pdf::PageProgress stopOnceBegun = [&asked](int, int) { return ++asked > 1; };
+        QVERIFY_THROWS_EXCEPTION(pdf::ReadStopped, pdf::documentPageTexts(pdf, 5000, stopOnceBegun));
+        QVERIFY(asked > 1);
+        const pdf::PageProgress neverStop = [](int, int) { return false; };
+        pdf::documentPageTexts(pdf, 5000, neverStop);
+    }
+
     void aType3FontInItsOwnUnits()
     {
         // A Type 3 font written by hand whose glyph space is the text space (matrix 1), its glyphs

@@ -225,6 +225,24 @@ private Q_SLOTS:
         QCOMPARE(record.value("painted").toBool(), true);
     }
 
+    // A read of the application's that never notices its cancel (caught in one long step) does
+    // not keep the process alive once the window has closed: it ends with the window's exit code.
+    void closingEndsTheProgramDuringAStuckRead()
+    {
+        const HostFolder folder(LibrarySetup::Probe);
+        QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("KELTORA_PROBE_STUCK_READ"), QStringLiteral("1"));
+        const HostRun run = folder.run({}, extra);
+
+        QVERIFY2(run.finished, "keltora did not end after its window was closed during a read");
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.standardError.right(3000)));
+        const QJsonObject record = folder.record();
+        QCOMPARE(record.value("stuckReadStarted").toBool(), true);
+        QCOMPARE(record.value("painted").toBool(), true);
+    }
+
     void entryFailureIsTheExitCode_data()
     {
         QTest::addColumn<int>("code");

@@ -3,16 +3,22 @@
 //   KELTORA_PROBE_RECORD        file the probe writes its JSON record to (rewritten at each step)
 //   KELTORA_PROBE_RETURN        exit code the entry returns (default 0)
 //   KELTORA_PROBE_EXTRA_WINDOW  when set, a second top-level window stays open beside the main one
+//   KELTORA_PROBE_STUCK_READ    when set, a task of the application's read pool that never ends
+//                               runs from the entry on (a read caught in a step it cannot leave)
 // The record holds the window's title, geometry and visibility at entry time and the arguments;
 // later the visibility when the window is shown and whether that happened after the entry had
 // returned. After the first paint of the shown window the probe closes it.
 #include "app_entry.h"
+#include "read_pool.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -101,6 +107,16 @@ extern "C" __attribute__((visibility("default"))) int keltora_app_entry(
         // deferred delete would never run and the helper would leak.
         QObject::connect(window, &QObject::destroyed, extra, [extra] { delete extra; });
         probe->setExtraWindow(extra);
+    }
+
+    if (qEnvironmentVariableIsSet("KELTORA_PROBE_STUCK_READ")) {
+        auto* reads = new QThreadPool(QCoreApplication::instance());
+        reads->setObjectName(QStringLiteral(KELTORA_READ_POOL_NAME));
+        reads->start([] {
+            for (;;)
+                QThread::msleep(50);
+        });
+        probe->set(QStringLiteral("stuckReadStarted"), true);
     }
 
     window->installEventFilter(probe);

@@ -117,6 +117,32 @@ private Q_SLOTS:
         QTest::newRow("a space is not a tab") << "Draft (m)\tTPC MTC" << QStringList {"Draft (m)", "TPC MTC"};
     }
 
+    // The warnings' details list each warning; thousands of them are cut after the first 50
+    // with the count of the rest, so the dialog that shows them stays quick.
+    void warningsTextCountsTheRest_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("two") << 2 << QStringLiteral("\u2022 Row 2 was skipped.");
+        QTest::newRow("fifty") << 50 << QStringLiteral("\u2022 Row 50 was skipped.");
+        QTest::newRow("fifty-one") << 51 << QStringLiteral("\u2022 Row 50 was skipped.\n\n\u2026 and 1 more warnings.");
+        QTest::newRow("10,000") << 10'000
+                                << QStringLiteral("\u2022 Row 50 was skipped.\n\n\u2026 and 9,950 more warnings.");
+    }
+
+    void warningsTextCountsTheRest()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, ending);
+        QStringList warnings;
+        for (int row = 1; row <= count; ++row)
+            warnings.append(QStringLiteral("Row %1 was skipped.").arg(row));
+        const QString text = hydroWarningsText(warnings);
+        QVERIFY(text.startsWith(QStringLiteral("\u2022 Row 1 was skipped.\n\n\u2022 Row 2 was skipped.")));
+        QVERIFY2(text.endsWith(ending), qPrintable(text.right(200)));
+        QCOMPARE(text.count(QStringLiteral("\u2022 ")), std::min(count, 50));
+    }
+
     void splitLine()
     {
         QFETCH(QString, line);

@@ -1,5 +1,6 @@
 #include "message_bar.h"
 
+#include "common/readable_message.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 
@@ -68,8 +69,11 @@ MessageBar::MessageBar(QWidget* parent)
 
 void MessageBar::showMessage(const UserMessage& message)
 {
-    m_label->setText(message.text);
-    m_label->setAccessibleName(message.text);
+    // A message of thousands of lines (a failure listing every sheet) would be laid out whole
+    // and fill the window; its start and the count of the rest say what it is.
+    const QString shown = readableMessage(message.text);
+    m_label->setText(shown);
+    m_label->setAccessibleName(shown);
     m_detailsText = message.details;
     m_details->setVisible(message.kind == MessageKind::importWarnings);
     kit::setStyleProperty(this, "messageKind", kindName(message.kind));

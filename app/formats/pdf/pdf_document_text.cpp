@@ -106,6 +106,11 @@ QStringList documentPageTexts(const QByteArray& bytes, int maximumLines, const P
     }
 
     Work work;
+    // Inside a page the caller sees the same count as before it.
+    int pagesRead = 0;
+    int pageCount = 0;
+    if (progress)
+        work.setStopCheck([&progress, &pagesRead, &pageCount] { return progress(pagesRead, pageCount); });
     FontCache fonts(work);
     std::vector<PageEntry> pages;
     try {
@@ -117,10 +122,11 @@ QStringList documentPageTexts(const QByteArray& bytes, int maximumLines, const P
     } catch (const std::exception&) {
         throw ReadFailure {notReadable};
     }
-    const int pageCount = int(pages.size());
+    pageCount = int(pages.size());
     QStringList texts;
     int lines = 0;
     for (int page = 0; page < pageCount; ++page) {
+        pagesRead = page;
         if (progress && progress(page, pageCount))
             throw ReadStopped {};
         work.startPage(page + 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdf_reading.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -7,12 +9,8 @@
 
 namespace keltora::pdf {
 
-// The reading was stopped by its caller.
-struct ReadStopped
-{
-};
-
-// Called before each page with the pages read so far and the page count; true stops the reading.
+// Called before each page, and every few thousand operators inside one, with the pages read so
+// far and the page count; true stops the reading.
 using PageProgress = std::function<bool(int pagesRead, int pageCount)>;
 
 // The text of every page that has text, in page order, laid out by layoutPageText. qpdf opens

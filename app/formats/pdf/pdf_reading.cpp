@@ -78,6 +78,14 @@ void Work::startPage(int page)
     m_pageGlyphs = 0;
 }
 
+void Work::checkStop(std::int64_t count) const
+{
+    // A few thousand operators take well under a millisecond: the check costs nothing.
+    constexpr std::int64_t checkEvery = 4096;
+    if (count % checkEvery == 0 && m_stopRequested && m_stopRequested())
+        throw ReadStopped {};
+}
+
 void Work::countOperator()
 {
     if (++m_pageOperators > Bounds::operatorsPerPage)
@@ -86,6 +94,7 @@ void Work::countOperator()
     if (++m_operators > Bounds::operators)
         throw ReadFailure {QStringLiteral(
             "The PDF document holds more than 20,000,000 drawing operations, far more than a hydrostatic table.")};
+    checkStop(m_operators);
 }
 
 void Work::countGlyph(qsizetype characters)
@@ -97,6 +106,7 @@ void Work::countGlyph(qsizetype characters)
     if (m_characters > Bounds::characters)
         throw ReadFailure {
             QStringLiteral("The PDF document holds more text than a hydrostatic table (over 16 million characters).")};
+    checkStop(m_pageGlyphs);
 }
 
 void Work::enterForm(int depth)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,11 @@ namespace keltora::pdf {
 struct ReadFailure
 {
     QString reason;
+};
+
+// The reading was stopped by its caller.
+struct ReadStopped
+{
 };
 
 // Bounds no hydrostatic table reaches: a stability booklet has a few hundred pages and a few
@@ -54,11 +60,17 @@ public:
     void countOperator();
     void countGlyph(qsizetype characters);
     void enterForm(int depth);
+    // Asked every few thousand operators and characters, so that a caller's stop is seen inside
+    // a long page too (throws ReadStopped once it says true).
+    void setStopCheck(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
 
     bool damaged() const { return m_damaged; }
     int page() const { return m_page; }
 
 private:
+    void checkStop(std::int64_t count) const;
+
+    std::function<bool()> m_stopRequested;
     std::map<QPDFObjGen, std::shared_ptr<const std::string>> m_streams;
     std::int64_t m_decodedBytes = 0;
     std::int64_t m_operators = 0;

@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/file_dialogs.h"
 #include "common/number_format.h"
+#include "common/read_pool.h"
 #include "common/ui/icon_painter.h"
 #include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
@@ -168,8 +169,15 @@ TankTablesDialog::TankTablesDialog(SurveyDocument& document, QWidget* parent, Ta
     chooseTank(m_tanks.empty() ? -1 : 0);
 }
 
+TankTableImport readTankTables(const QByteArray& xlsxBytes, HydroReadControl& control)
+{
+    return importTankTables(xlsxBytes, &control);
+}
+
 TankTablesDialog::~TankTablesDialog()
 {
+    if (m_importControl)
+        m_importControl->cancel();
     // The grid still paints while the dialog closes, after the list it shows is gone.
     m_model->setTank(nullptr);
 }
@@ -527,10 +535,12 @@ struct WorkbookReading
 {
     TankTableImport imported;
     QString failure;
+    bool cancelled = false;
 };
 
 // Reads the file and its tables; runs off the user-interface thread.
-WorkbookReading readWorkbook(const QString& path, const TankTableReader& reader)
+WorkbookReading readWorkbook(
+    const QString& path, const TankTableReader& reader, std::shared_ptr<HydroReadControl> control)
 {
     const QString failurePrefix = QStringLiteral("The tank tables could not be imported: ");
     WorkbookReading reading;
@@ -541,7 +551,15 @@ WorkbookReading readWorkbook(const QString& path, const TankTableReader& reader)
             reading.failure = unreadable;
             return reading;
         }
-        reading.imported = reader(*bytes);
+        if (control->cancelled())
+            throw HydroReadCancelled {};
+        reading.imported = reader(*bytes, *control);
+        if (control->cancelled())
+            throw HydroReadCancelled {};
+    } catch (const HydroReadCancelled&) {
+        reading.imported = {};
+        reading.cancelled = true;
+        return reading;
     } catch (const FormatError& error) {
         reading.failure = failurePrefix + error.message();
     } catch (const std::bad_alloc&) {
@@ -571,20 +589,24 @@ void TankTablesDialog::importWorkbook()
     m_import->setEnabled(false);
     m_ok->setEnabled(false);
     showNote(QStringLiteral("Reading %1\u2026").arg(QFileInfo(*path).fileName()));
+    m_importControl = std::make_shared<HydroReadControl>();
     auto* watcher = new QFutureWatcher<WorkbookReading>(this);
     connect(watcher, &QFutureWatcher<WorkbookReading>::finished, this, [this, watcher, file = *path]() {
         watcher->deleteLater();
         m_importing = false;
+        m_importControl.reset();
         m_import->setEnabled(true);
         m_ok->setEnabled(true);
         WorkbookReading reading = watcher->result();
-        if (!reading.failure.isEmpty())
+        if (reading.cancelled)
+            showNote(QStringLiteral("Import cancelled."));
+        else if (!reading.failure.isEmpty())
             showFailure(reading.failure);
         else
             applyImport(file, std::move(reading.imported));
         Q_EMIT importFinished();
     });
-    watcher->setFuture(QtConcurrent::run(readWorkbook, *path, m_reader));
+    watcher->setFuture(QtConcurrent::run(readPool(), readWorkbook, *path, m_reader, m_importControl));
 }
 
 void TankTablesDialog::applyImport(const QString& path, TankTableImport imported)
@@ -759,6 +781,9 @@ void TankTablesDialog::reject()
 {
     if (changed() && !ask(QStringLiteral("Discard the changes to the tanks?"), QStringLiteral("Discard")))
         return;
+    // The workbook being read would only be dropped.
+    if (m_importControl)
+        m_importControl->cancel();
     QDialog::reject();
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -22,8 +23,12 @@ class SurveyDocument;
 class SurveyModel;
 class TankCalibrationModel;
 
-// Reads the tank tables of a workbook's bytes (importTankTables, or what a test hands in).
-using TankTableReader = std::function<TankTableImport(const QByteArray& xlsxBytes)>;
+// importTankTables with the control: the dialog's own reader.
+TankTableImport readTankTables(const QByteArray& xlsxBytes, HydroReadControl& control);
+
+// Reads the tank tables of a workbook's bytes (importTankTables, or what a test hands in),
+// looking at the control's cancel as it goes.
+using TankTableReader = std::function<TankTableImport(const QByteArray& xlsxBytes, HydroReadControl& control)>;
 
 // "Vessel tanks": the vessel's tanks and their calibration tables, edited as a working copy of the
 // state's list. The list of tanks (name and kind) with adding and removing; for the chosen tank
@@ -37,7 +42,7 @@ class TankTablesDialog : public QDialog
     Q_OBJECT
 public:
     explicit TankTablesDialog(
-        SurveyDocument& document, QWidget* parent = nullptr, TankTableReader reader = importTankTables);
+        SurveyDocument& document, QWidget* parent = nullptr, TankTableReader reader = readTankTables);
     ~TankTablesDialog() override;
 
     // The list being edited.
@@ -119,6 +124,8 @@ private:
     std::vector<QString> m_origins;
     int m_current = -1;
     bool m_importing = false;
+    // The running import's; cancelled when the dialog is closed or goes.
+    std::shared_ptr<HydroReadControl> m_importControl;
 
     QTableWidget* m_list = nullptr;
     QPushButton* m_addTank = nullptr;

@@ -83,6 +83,8 @@ void SceneView::resetView()
 
 SceneView::~SceneView()
 {
+    // Nobody is left to see what the loads still running would give.
+    cancelLoads();
     // QOpenGLWidget's destructor deletes the context after this one has run: its
     // aboutToBeDestroyed must not call back into a SceneView that is gone.
     if (context())

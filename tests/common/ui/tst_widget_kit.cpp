@@ -47,6 +47,7 @@ private Q_SLOTS:
     void labelTakesItsColour();
     void colourChangesOnAShownLabel();
     void messageBarTakesTheColourOfEachMessage();
+    void messageBarCutsALongMessage();
     void everyIconIsDrawn_data();
     void everyIconIsDrawn();
 };
@@ -125,6 +126,24 @@ void WidgetKitTest::messageBarTakesTheColourOfEachMessage()
     QVERIFY(failure.red() > failure.green() && failure.red() > failure.blue());
     bar->showMessage({QStringLiteral("Survey Loaded"), MessageKind::confirmation, {}});
     QCOMPARE(background().rgb(), theme::success.rgb());
+}
+
+void WidgetKitTest::messageBarCutsALongMessage()
+{
+    QWidget screen;
+    auto* layout = new QVBoxLayout(&screen);
+    auto* bar = new MessageBar(&screen);
+    layout->addWidget(bar);
+    screen.show();
+    // A failure naming 100,000 sheets, 2.3 million characters: its start and the count of the rest.
+    QString failure = QStringLiteral("Excel import failed:");
+    for (int sheet = 1; sheet <= 100'000; ++sheet)
+        failure += QStringLiteral(" Sheet %1 is empty.").arg(sheet, 6, 10, QLatin1Char('0'));
+    bar->showMessage({failure, MessageKind::importFailure, {}});
+    QVERIFY(bar->text().startsWith(QStringLiteral("Excel import failed: Sheet 000001 is empty. Sheet 000002")));
+    QVERIFY2(bar->text().size() < 900, qPrintable(bar->text().right(100)));
+    QVERIFY2(bar->text().endsWith(QStringLiteral(" more characters.")), qPrintable(bar->text().right(100)));
+    QVERIFY(bar->text().contains(QStringLiteral("\u2026 and 2,")));
 }
 
 void WidgetKitTest::everyIconIsDrawn_data()

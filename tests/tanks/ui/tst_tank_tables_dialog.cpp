@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -49,15 +50,18 @@ private:
     int m_reads = 0;
     QByteArray m_readBytes;
     std::function<TankTableImport(const QByteArray&)> m_import;
+    HydroReadControl* m_control = nullptr; // the running import's, while it runs
 
     void open(std::vector<Tank> tanks = {})
     {
         QCOMPARE(m_state->setTanks(std::move(tanks)), QString());
-        m_dialog = std::make_unique<TankTablesDialog>(documentOf(*m_state), nullptr, [this](const QByteArray& bytes) {
-            ++m_reads;
-            m_readBytes = bytes;
-            return m_import(bytes);
-        });
+        m_dialog = std::make_unique<TankTablesDialog>(
+            documentOf(*m_state), nullptr, [this](const QByteArray& bytes, HydroReadControl& control) {
+                m_control = &control;
+                ++m_reads;
+                m_readBytes = bytes;
+                return m_import(bytes);
+            });
         m_dialog->setAnswerer([this](const QString& question) {
             m_questions << question;
             return m_answer;
@@ -347,6 +351,36 @@ private Q_SLOTS:
         QVERIFY(finished.wait(10000));
         QCOMPARE(m_dialog->workingTanks().size(), std::size_t(2));
         QVERIFY(m_dialog->okButton()->isEnabled());
+    }
+
+    // The dialog's Cancel during an import stops the reading where it is: the import ends
+    // cancelled and nothing of it reaches the tanks.
+    void cancelStopsTheImport()
+    {
+        open({soundedTank(QStringLiteral("HFO 1"), TankKind::fuelOil)});
+        auto sawCancel = std::make_shared<std::atomic<bool>>(false);
+        m_import = [this, sawCancel](const QByteArray&) {
+            // Gives up by itself long after the test's wait, so a fault fails and does not hang.
+            const QDeadlineTimer giveUp(30000);
+            while (!m_control->cancelled() && !giveUp.hasExpired())
+                QThread::msleep(5);
+            sawCancel->store(m_control->cancelled());
+            return TankTableImport {{soundedTank(QStringLiteral("HFO 2"), TankKind::fuelOil)}, {}};
+        };
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        m_files->openAnswer = workbook(folder, QByteArrayLiteral("PK\x03\x04 a workbook"));
+        QSignalSpy finished(m_dialog.get(), &TankTablesDialog::importFinished);
+        click(m_dialog->importButton());
+        QTRY_COMPARE(m_reads, 1);
+        QVERIFY(m_dialog->importing());
+        click(m_dialog->cancelButton());
+        QVERIFY(finished.wait(10000));
+        QVERIFY(sawCancel->load());
+        QCOMPARE(m_dialog->messageLabel()->text(), QStringLiteral("Import cancelled."));
+        QCOMPARE(m_dialog->workingTanks().size(), std::size_t(1));
+        QCOMPARE(m_state->tanks().size(), std::size_t(1));
+        QCOMPARE(m_state->tanks()[0].name, QStringLiteral("HFO 1"));
     }
 
     // A failed import changes nothing and says why in the dialog; a file that cannot be read is
