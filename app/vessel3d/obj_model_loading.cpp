@@ -25,7 +25,15 @@ struct SharedLoad
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
 };
 
-// Cancels the shared reading when the context was the last of its callers still there.
+// The readings under way, by path; used on the user-interface thread only.
+QHash<QString, std::shared_ptr<SharedLoad>>& sharedLoads()
+{
+    static QHash<QString, std::shared_ptr<SharedLoad>> loads;
+    return loads;
+}
+
+// Cancels the shared reading when the context was the last of its callers still there; a caller
+// that asks for the file after that starts a reading of its own, never the cancelled one.
 void cancelWhenAllGone(QObject* context, const std::shared_ptr<SharedLoad>& load)
 {
     QObject::connect(context, &QObject::destroyed, [weak = std::weak_ptr<SharedLoad>(load)]() {
@@ -35,8 +43,16 @@ void cancelWhenAllGone(QObject* context, const std::shared_ptr<SharedLoad>& load
         // The sender's pointer has been cleared by now; the others are those still waiting.
         const bool anyLeft = std::any_of(shared->waiting.begin(), shared->waiting.end(),
             [](const auto& waiting) { return !waiting.first.isNull(); });
-        if (!anyLeft)
+        if (!anyLeft) {
             shared->cancel->store(true);
+            auto& loads = sharedLoads();
+            for (auto entry = loads.begin(); entry != loads.end(); ++entry) {
+                if (entry.value() == shared) {
+                    loads.erase(entry);
+                    break;
+                }
+            }
+        }
     });
 }
 
@@ -46,13 +62,6 @@ LoadedObjModel copyOf(const LoadedObjModel& model)
     for (auto& mesh : copy.meshes)
         mesh = std::make_shared<Mesh>(*mesh);
     return copy;
-}
-
-// The readings under way, by path; used on the user-interface thread only.
-QHash<QString, std::shared_ptr<SharedLoad>>& sharedLoads()
-{
-    static QHash<QString, std::shared_ptr<SharedLoad>> loads;
-    return loads;
 }
 
 } // namespace
@@ -83,10 +92,17 @@ void loadObjModelLater(QObject* context, const QString& path, std::function<void
     load->waiting.emplace_back(context, std::move(done));
     loads.insert(path, load);
     cancelWhenAllGone(context, load);
-    QObject::connect(load->watcher, &QFutureWatcher<LoadedObjModel>::finished, [path, raw = load.get()]() {
-        const std::shared_ptr<SharedLoad> finished = sharedLoads().take(path);
-        if (!finished || finished.get() != raw)
+    QObject::connect(load->watcher, &QFutureWatcher<LoadedObjModel>::finished, [path, watcher = load->watcher]() {
+        // A reading cancelled and dropped from the table has no callers; another of the same
+        // file may be under way in its place.
+        const auto entry = sharedLoads().constFind(path);
+        // (Known by its watcher, alive until this handler is done: never by an address a freed
+        // reading may hand on to a new one.)
+        if (entry == sharedLoads().constEnd() || (*entry)->watcher != watcher) {
+            watcher->deleteLater();
             return;
+        }
+        const std::shared_ptr<SharedLoad> finished = sharedLoads().take(path);
         LoadedObjModel model = finished->watcher->result();
         const auto waiting = std::move(finished->waiting);
         std::size_t left = 0;
