@@ -281,7 +281,7 @@ void InstallTest::debianPackage()
     QVERIFY2(control.contains("Package: keltora\n") && control.contains("Version: 1.0.3\n"), qPrintable(control));
     // dpkg-shlibdeps found what the programs link; what Qt loads at run time is named by hand.
     for (const char* dependency : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6opengl6", "libqpdf29",
-             "libzip4", "libqt6sql6", "qt6-qpa-plugins", "libgl1-mesa-dri", "libqt6sql6-sqlite"})
+             "zlib1g", "libqt6sql6", "qt6-qpa-plugins", "libgl1-mesa-dri", "libqt6sql6-sqlite"})
         QVERIFY2(control.contains(QLatin1String(dependency)), qPrintable(dependency + (": " + control)));
     QVERIFY2(!control.contains(QLatin1String("libqt6pdf")), qPrintable(control));
 
