@@ -120,7 +120,7 @@ void InstallTest::layout_data()
 {
     QTest::addColumn<QString>("path");
     for (const char* path : {"lib/keltora/keltora", "lib/keltora/keltora-cli", "lib/keltora/data/app.so",
-             "lib/keltora/data/pdf_text.so", "lib/keltora/data/cli_report.so",
+             "lib/keltora/data/pdf_text.so", "lib/keltora/data/cli_report.so", "lib/keltora/data/cli_library.so",
              "lib/keltora/data/assets/logo/keltora_logo.png.PNG", "lib/keltora/data/assets/legal/eula_en.txt",
              "lib/keltora/data/assets/fonts/Inter-Regular.otf", "lib/keltora/data/assets/pdf_fonts/roboto-regular.ttf",
              "lib/keltora/data/assets/models/bulk-carrier-ship.obj",
@@ -293,6 +293,7 @@ void InstallTest::debianPackage()
     QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/app.so").isFile());
     QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/pdf_text.so").isFile());
     QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/cli_report.so").isFile());
+    QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/cli_library.so").isFile());
     QVERIFY(QFileInfo(root + "/usr/share/applications/keltora.desktop").isFile());
     QVERIFY(QFileInfo(root + "/usr/share/icons/hicolor/256x256/apps/keltora.png").isFile());
     // The machine-readable copyright file, and every licence text it and the program refer to.
@@ -325,7 +326,7 @@ void InstallTest::shippedLibrariesAreAllowed_data()
 {
     QTest::addColumn<QString>("file");
     for (const char* file : {"lib/keltora/keltora", "lib/keltora/keltora-cli", "lib/keltora/data/app.so",
-             "lib/keltora/data/pdf_text.so", "lib/keltora/data/cli_report.so"})
+             "lib/keltora/data/pdf_text.so", "lib/keltora/data/cli_report.so", "lib/keltora/data/cli_library.so"})
         QTest::newRow(file) << QString::fromLatin1(file);
 }
 
@@ -337,7 +338,8 @@ void InstallTest::shippedLibrariesAreAllowed()
               .entryList({"*.so"}, QDir::Files, QDir::Name)
               .replaceInStrings(QRegularExpression("^"), "data/");
     QCOMPARE(
-        shipped, (QStringList {"keltora", "keltora-cli", "data/app.so", "data/cli_report.so", "data/pdf_text.so"}));
+        shipped, (QStringList {"keltora", "keltora-cli", "data/app.so", "data/cli_library.so", "data/cli_report.so",
+            "data/pdf_text.so"}));
 
     QFETCH(QString, file);
     const QString ldd = tool("ldd");

@@ -19,7 +19,7 @@ jobs=${JOBS:-$(nproc)}
 echo "== Building Keltora in Release into $build"
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$build" -j"$jobs" keltora app keltora-cli keltora_assets
-for program in bare_window bare_pdf ui_bench vessel3d; do
+for program in bare_window bare_core bare_pdf ui_bench vessel3d; do
     cmake -S "$bench/$program" -B "$build/bench/$program" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     # A benchmark program that does not build leaves its rows "not measured"; the others still run.
     ninja -C "$build/bench/$program" -j"$jobs" || echo "run.sh: $program did not build; its rows stay empty" >&2
