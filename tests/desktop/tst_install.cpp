@@ -337,9 +337,9 @@ void InstallTest::shippedLibrariesAreAllowed()
         + QDir(QDir(m_prefix).filePath("lib/keltora/data"))
               .entryList({"*.so"}, QDir::Files, QDir::Name)
               .replaceInStrings(QRegularExpression("^"), "data/");
-    QCOMPARE(
-        shipped, (QStringList {"keltora", "keltora-cli", "data/app.so", "data/cli_library.so", "data/cli_report.so",
-            "data/pdf_text.so"}));
+    QCOMPARE(shipped,
+        (QStringList {
+            "keltora", "keltora-cli", "data/app.so", "data/cli_library.so", "data/cli_report.so", "data/pdf_text.so"}));
 
     QFETCH(QString, file);
     const QString ldd = tool("ldd");
