@@ -758,7 +758,7 @@ QImage headerLogo(const QByteArray& logo)
 {
     QImage image;
     if (isBuiltInLogo(logo)) {
-        // The built-in logo as the scaling below makes it, made once (tools/assets/scale_report_logo.cpp):
+        // The built-in logo as the scaling below makes it, made once (tools/assets/scale_logo.cpp):
         // decoding 300 pixels instead of 512 and scaling them saves every report the time. Qt's own
         // PNG reader reads it; guessing the format would load every image plug-in first.
         QByteArray scaled = readAsset(QStringLiteral("assets/logo/keltora_logo_report.png"));
