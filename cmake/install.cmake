@@ -4,6 +4,7 @@
 #   <prefix>/lib/keltora/data/app.so, data/assets/    what the host loads and the assets
 #   <prefix>/lib/keltora/data/pdf_text.so             the PDF reader both programs load when they read a PDF
 #   <prefix>/lib/keltora/data/cli_report.so           keltora-cli's report command, loaded when it runs
+#   <prefix>/lib/keltora/data/cli_library.so          keltora-cli's library command, loaded when it runs
 #   <prefix>/bin/keltora, bin/keltora-cli             relative symbolic links onto the PATH (both
 #                                                     programs find data/ beside their real path)
 #   <prefix>/share/applications, icons/hicolor, mime/packages, metainfo   the desktop integration
@@ -20,6 +21,9 @@ set(KELTORA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS keltora keltora-cli RUNTIME DESTINATION ${KELTORA_INSTALL_DIR} COMPONENT keltora)
 install(TARGETS app pdf_text cli_report LIBRARY DESTINATION ${KELTORA_INSTALL_DIR}/data COMPONENT keltora)
+if(TARGET cli_library)
+    install(TARGETS cli_library LIBRARY DESTINATION ${KELTORA_INSTALL_DIR}/data COMPONENT keltora)
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${KELTORA_INSTALL_DIR}/data/assets COMPONENT keltora)
 
 # The links are made in the build tree and installed as links (install keeps symbolic links).

@@ -6,7 +6,7 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    nlohmann-json3-dev zlib1g-dev libzip-dev libqpdf-dev libqt6opengl6-dev libtinyobjloader-dev
+    nlohmann-json3-dev zlib1g-dev libqpdf-dev libqt6opengl6-dev libtinyobjloader-dev
     # the vessel library: Qt SQL's SQLite and PostgreSQL drivers, the system keychain
     libqt6sql6-sqlite libqt6sql6-psql qtkeychain-qt6-dev
     # run: the X11 platform plug-in, the desktop's image formats, OpenGL in software when need be

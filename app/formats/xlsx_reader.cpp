@@ -1,14 +1,13 @@
 #include "xlsx_reader.h"
 
 #include "formats/xlsx_sheet_scanner.h"
+#include "formats/zip_archive.h"
 
 #include "common/errors.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QXmlStreamReader>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -33,56 +33,55 @@ namespace {
 constexpr qsizetype maxRelationships = 10'000;
 constexpr qsizetype maxCellFormats = 65'536;
 
-struct ZipCloser
+// The reasons the user reads for an archive that cannot be opened.
+[[noreturn]] void failArchive(const ZipFailure& failure)
 {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-
-using Archive = std::unique_ptr<zip_t, ZipCloser>;
-
-Archive openArchive(const QByteArray& bytes)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source
-        = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
-    if (!source) {
-        zip_error_fini(&error);
-        fail(QStringLiteral("The file could not be read."));
-    }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-    if (!archive) {
-        const int code = zip_error_code_zip(&error);
-        zip_source_free(source);
-        zip_error_fini(&error);
-        if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
-            fail(QStringLiteral("The file is not an xlsx workbook (it is not a zip archive)."));
+    switch (failure.kind) {
+    case ZipFailure::Kind::tooManyEntries:
+        fail(QStringLiteral("The workbook's zip archive holds more than %1 parts, far more than any workbook.")
+                 .arg(QLocale(QLocale::English).toString(ZipArchive::maxEntries)));
+    case ZipFailure::Kind::splitArchive:
+        fail(QStringLiteral("The xlsx file is damaged (its zip archive is split over several files)."));
+    case ZipFailure::Kind::notAnArchive:
+        fail(QStringLiteral("The file is not an xlsx workbook (it is not a zip archive)."));
+    default:
         fail(QStringLiteral("The xlsx file is damaged (its zip archive could not be opened)."));
     }
-    zip_error_fini(&error);
-    return Archive(archive);
 }
 
-// How far the reading has come over all parts of the package, for XlsxLimits::progress.
+ZipArchive openArchive(const QByteArray& bytes)
+{
+    try {
+        return ZipArchive(bytes);
+    } catch (const ZipFailure& failure) {
+        failArchive(failure);
+    }
+}
+
+// How far the reading has come over all parts of the package, for XlsxLimits::progress, and the
+// bound on the inflated bytes of all parts together.
 class ReadProgress
 {
 public:
-    ReadProgress(zip_t* archive, const XlsxLimits& limits)
+    ReadProgress(const ZipArchive& archive, const XlsxLimits& limits)
         : m_report(limits.progress ? &limits.progress : nullptr)
+        , m_maxBytes(limits.maxWorkbookBytes)
     {
         if (!m_report)
             return;
-        const zip_int64_t entries = zip_get_num_entries(archive, 0);
-        for (zip_int64_t i = 0; i < entries; ++i) {
-            zip_stat_t stat;
-            zip_stat_init(&stat);
-            if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-                m_total += static_cast<qint64>(std::min<zip_uint64_t>(stat.size, zip_uint64_t(1) << 40));
-        }
+        for (const ZipEntry& entry : archive.entries())
+            m_total += static_cast<qint64>(std::min<quint64>(entry.size, quint64(1) << 40));
     }
 
     // Inflated bytes; may be called from the inflating thread.
-    void add(qint64 bytes) { m_done.fetch_add(bytes, std::memory_order_relaxed); }
+    void add(qint64 bytes)
+    {
+        const qint64 done = m_done.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+        if (done > m_maxBytes) {
+            fail(QStringLiteral("The workbook's parts inflate to more than %1 MB together; the file is refused.")
+                     .arg(m_maxBytes >> 20));
+        }
+    }
 
     // Reports the progress; throws XlsxCancelled when the reading is to stop.
     void check() const
@@ -93,63 +92,57 @@ public:
 
 private:
     const std::function<bool(qint64, qint64)>* m_report;
+    qint64 m_maxBytes;
     std::atomic<qint64> m_done {0};
     qint64 m_total = 0;
 };
 
-// One part of the package, inflated chunk by chunk; refused once it inflates past the bound.
+// One part of the package, inflated chunk by chunk; refused once it inflates past the bound. The
+// work a small file can cause is bounded whatever its compression ratio: a part inflates to no
+// more than its stated size (more is damage) nor the bound, and all parts together to no more than
+// XlsxLimits::maxWorkbookBytes. (A bound on the ratio itself would refuse plain tables: a sheet of
+// repeated cells compresses more than 300 to 1.)
 class PartStream
 {
 public:
-    PartStream(zip_t* archive, const QString& name, qint64 maxBytes, ReadProgress& progress)
+    PartStream(const ZipArchive& archive, const QString& name, qint64 maxBytes, ReadProgress& progress)
         : m_name(name)
         , m_maxBytes(maxBytes)
         , m_progress(progress)
     {
-        const QByteArray utf8 = name.toUtf8();
-        const zip_int64_t index = zip_name_locate(archive, utf8.constData(), ZIP_FL_NOCASE);
-        if (index < 0)
+        const ZipEntry* entry = archive.find(name);
+        if (!entry)
             fail(QStringLiteral("The workbook is incomplete: its part %1 is missing.").arg(name));
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
-            if (stat.size > static_cast<zip_uint64_t>(maxBytes))
-                refuseSize();
-            m_declaredSize = stat.size;
+        if (entry->size > static_cast<quint64>(maxBytes))
+            refuseSize();
+        m_declaredSize = entry->size;
+        try {
+            m_reader.emplace(archive, *entry);
+        } catch (const ZipFailure& failure) {
+            failOn(failure);
         }
-        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            fail(QStringLiteral("The workbook is encrypted."));
-        m_file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
-        if (!m_file)
-            fail(QStringLiteral("The workbook part %1 could not be read: the archive is damaged or uses a "
-                                "compression Keltora cannot read.")
-                     .arg(name));
-    }
-
-    ~PartStream()
-    {
-        if (m_file)
-            zip_fclose(m_file);
     }
 
     PartStream(const PartStream&) = delete;
     PartStream& operator=(const PartStream&) = delete;
 
-    // The inflated size the archive states (not trusted for the bound); 0 when it states none.
-    zip_uint64_t declaredSize() const { return m_declaredSize; }
+    // The inflated size the archive states (checked again as the part inflates).
+    quint64 declaredSize() const { return m_declaredSize; }
 
     // Up to size inflated bytes; 0 at the end of the part.
     std::size_t read(char* buffer, std::size_t size)
     {
-        const zip_int64_t read = zip_fread(m_file, buffer, size);
-        if (read < 0)
-            fail(QStringLiteral("The workbook part %1 could not be inflated: its compressed data is damaged.")
-                     .arg(m_name));
-        m_total += read;
-        m_progress.add(read);
+        std::size_t read = 0;
+        try {
+            read = m_reader->read(buffer, size);
+        } catch (const ZipFailure& failure) {
+            failOn(failure);
+        }
+        m_total += static_cast<qint64>(read);
         if (m_total > m_maxBytes)
             refuseSize();
-        return static_cast<std::size_t>(read);
+        m_progress.add(static_cast<qint64>(read));
+        return read;
     }
 
 private:
@@ -160,12 +153,24 @@ private:
                  .arg(m_maxBytes >> 20));
     }
 
+    [[noreturn]] void failOn(const ZipFailure& failure)
+    {
+        if (failure.kind == ZipFailure::Kind::encrypted)
+            fail(QStringLiteral("The workbook is encrypted."));
+        if (failure.kind == ZipFailure::Kind::damagedData)
+            fail(QStringLiteral("The workbook part %1 could not be inflated: its compressed data is damaged.")
+                     .arg(m_name));
+        fail(QStringLiteral("The workbook part %1 could not be read: the archive is damaged or uses a "
+                            "compression Keltora cannot read.")
+                 .arg(m_name));
+    }
+
     QString m_name;
     qint64 m_maxBytes;
     ReadProgress& m_progress;
-    zip_file_t* m_file = nullptr;
+    std::optional<ZipEntryReader> m_reader;
     qint64 m_total = 0;
-    zip_uint64_t m_declaredSize = 0;
+    quint64 m_declaredSize = 0;
 };
 
 // Reads one XML part of the package as it inflates, never holding more than a chunk of it. The
@@ -174,7 +179,7 @@ private:
 class PartReader
 {
 public:
-    PartReader(zip_t* archive, const QString& name, const XlsxLimits& limits, ReadProgress& progress)
+    PartReader(const ZipArchive& archive, const QString& name, const XlsxLimits& limits, ReadProgress& progress)
         : m_name(name)
         , m_progress(progress)
         , m_stream(archive, name, limits.maxPartBytes, progress)
@@ -255,9 +260,9 @@ private:
     bool m_atEnd = false;
 };
 
-bool partExists(zip_t* archive, const QString& name)
+bool partExists(const ZipArchive& archive, const QString& name)
 {
-    return zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+    return archive.find(name) != nullptr;
 }
 
 // "xl/" + "worksheets/sheet1.xml", "/xl/..." absolute, "../" resolved.
@@ -280,8 +285,8 @@ struct Relationship
     QString target;
 };
 
-QHash<QString, Relationship> readRelationships(
-    zip_t* archive, const QString& name, const QString& baseFolder, const XlsxLimits& limits, ReadProgress& progress)
+QHash<QString, Relationship> readRelationships(const ZipArchive& archive, const QString& name,
+    const QString& baseFolder, const XlsxLimits& limits, ReadProgress& progress)
 {
     QHash<QString, Relationship> relationships;
     if (!partExists(archive, name))
@@ -355,7 +360,7 @@ QString readRichText(PartReader& reader, QStringView endElement, qsizetype maxCh
 }
 
 std::vector<QString> readSharedStrings(
-    zip_t* archive, const QString& name, const XlsxLimits& limits, ReadProgress& progress)
+    const ZipArchive& archive, const QString& name, const XlsxLimits& limits, ReadProgress& progress)
 {
     const qsizetype maxCharacters = limits.maxCellCharacters;
     std::vector<QString> strings;
@@ -393,7 +398,8 @@ bool isDateFormatCode(const QString& code)
 }
 
 // For each cell style index, whether its number format shows a date or time.
-std::vector<bool> readDateStyles(zip_t* archive, const QString& name, const XlsxLimits& limits, ReadProgress& progress)
+std::vector<bool> readDateStyles(
+    const ZipArchive& archive, const QString& name, const XlsxLimits& limits, ReadProgress& progress)
 {
     std::vector<bool> dateStyles;
     if (name.isEmpty() || !partExists(archive, name))
@@ -525,8 +531,8 @@ private:
     std::thread m_thread; // last: it starts once everything above is built
 };
 
-void readWorksheet(
-    zip_t* archive, const QString& name, const XlsxWorkbookContext& context, XlsxSheet& sheet, ReadProgress& progress)
+void readWorksheet(const ZipArchive& archive, const QString& name, const XlsxWorkbookContext& context, XlsxSheet& sheet,
+    ReadProgress& progress)
 {
     PartStream stream(archive, name, context.limits.maxPartBytes, progress);
     XlsxSheetScanner scanner(name, context, sheet);
@@ -558,8 +564,7 @@ std::vector<XlsxSheet> readXlsx(const QByteArray& bytes, const XlsxLimits& limit
     if (bytes.startsWith("\xD0\xCF\x11\xE0"))
         fail(QStringLiteral("The workbook is encrypted or in the old binary Excel format; save it as an unprotected "
                             ".xlsx workbook."));
-    const Archive archive = openArchive(bytes);
-    zip_t* zip = archive.get();
+    const ZipArchive zip = openArchive(bytes);
     ReadProgress progress(zip, limits);
     progress.check();
 

@@ -45,6 +45,8 @@ struct XlsxLimits
     qint64 maxWorkbookCells = 4'000'000;
     qint64 maxPartElements = 10'000'000;
     int maxXmlDepth = 64;
+    // Inflated bytes of all the parts read, together: refused with OperationError once passed.
+    qint64 maxWorkbookBytes = qint64(512) << 20;
 };
 
 // The reading was stopped by XlsxLimits::progress.

@@ -9,12 +9,12 @@
 #include "workspace/survey_model.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QMutex>
 #include <QPageLayout>
 #include <QPainter>
@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <span>
 
 namespace keltora {
@@ -56,12 +57,13 @@ constexpr double bodyBottom = pageHeight - marginBottom - footerHeight;
 const QString dash = QStringLiteral("—");
 const QColor amberText {0x9A, 0x5B, 0x00};
 
-// The family names under which the two font files were registered, once per file content.
+// The family names under which the two font files were registered, once per file content. The
+// files themselves are the keys (shared, not copied): hashing them is cheaper than a digest.
 QString registeredFamily(const QByteArray& fontFile, const char* which)
 {
     static QMutex mutex;
     static QHash<QByteArray, QString> families;
-    const QByteArray key = QCryptographicHash::hash(fontFile, QCryptographicHash::Sha1);
+    const QByteArray& key = fontFile;
     QMutexLocker lock(&mutex);
     const auto found = families.constFind(key);
     if (found != families.constEnd())
@@ -111,17 +113,10 @@ public:
     // Widths and line heights in points, measured on the writer itself.
     double width(const Run& run) const
     {
-        return QFontMetricsF(font(run.size, run.bold), m_painter->device()).horizontalAdvance(run.text)
-            / m_unitsPerPoint;
+        return metrics(run.size, run.bold).horizontalAdvance(run.text) / m_unitsPerPoint;
     }
-    double ascent(const Run& run) const
-    {
-        return QFontMetricsF(font(run.size, run.bold), m_painter->device()).ascent() / m_unitsPerPoint;
-    }
-    double lineHeight(double size, bool bold = false) const
-    {
-        return QFontMetricsF(font(size, bold), m_painter->device()).height() / m_unitsPerPoint;
-    }
+    double ascent(const Run& run) const { return metrics(run.size, run.bold).ascent() / m_unitsPerPoint; }
+    double lineHeight(double size, bool bold = false) const { return metrics(size, bold).height() / m_unitsPerPoint; }
 
     // The run with its baseline at (x, baseline).
     void text(const Run& run, double x, double baseline) const
@@ -176,10 +171,22 @@ private:
         return QRectF(box.topLeft() * m_unitsPerPoint, box.size() * m_unitsPerPoint);
     }
 
+    // The metrics of a font on the writer, made once per size and weight (the report measures a
+    // few sizes hundreds of times).
+    const QFontMetricsF& metrics(double size, bool bold) const
+    {
+        const auto key = std::make_pair(size, bold);
+        auto found = m_metrics.find(key);
+        if (found == m_metrics.end())
+            found = m_metrics.emplace(key, QFontMetricsF(font(size, bold), m_painter->device())).first;
+        return found->second;
+    }
+
     QPainter* m_painter;
     double m_unitsPerPoint;
     QString m_regular;
     QString m_bold;
+    mutable std::map<std::pair<double, bool>, QFontMetricsF> m_metrics;
 };
 
 // One piece of the body: its height, whether it must stay on the page of the next piece,
@@ -827,6 +834,41 @@ QByteArray builtInLogo()
     return readAsset(QStringLiteral("assets/logo/keltora_logo.png.PNG"));
 }
 
+namespace {
+
+bool isBuiltInLogo(const QByteArray& logo)
+{
+    try {
+        static const QByteArray builtIn = builtInLogo();
+        return logo == builtIn;
+    } catch (const OperationError&) {
+        return false; // a chosen logo is still read without the asset
+    }
+}
+
+} // namespace
+
+QImage headerLogo(const QByteArray& logo)
+{
+    QImage image;
+    if (isBuiltInLogo(logo)) {
+        // The built-in logo as the scaling below makes it, made once (tools/assets/scale_logo.cpp):
+        // decoding 300 pixels instead of 512 and scaling them saves every report the time. Qt's own
+        // PNG reader reads it; guessing the format would load every image plug-in first.
+        QByteArray scaled = readAsset(QStringLiteral("assets/logo/keltora_logo_report.png"));
+        QBuffer buffer(&scaled);
+        QImageReader reader(&buffer, "png");
+        reader.setAutoDetectImageFormat(false);
+        if (reader.read(&image))
+            return image;
+    }
+    if (!image.loadFromData(logo))
+        throw OperationError(QStringLiteral("The logo is not a readable image."));
+    if (image.width() > 300 || image.height() > 300)
+        image = image.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 DraftReportPdfData gather(const SurveyModel& state, const QDateTime& now)
 {
     const SurveySnapshot snapshot = state.snapshot();
@@ -885,17 +927,6 @@ DraftReportPdfData gather(
 }
 
 namespace {
-
-// The logo as the header shows it, 34 points wide: enough pixels for print, no more.
-QImage headerLogo(const DraftReportPdfData& data)
-{
-    QImage logo;
-    if (!logo.loadFromData(data.logo))
-        throw OperationError(QStringLiteral("The logo is not a readable image."));
-    if (logo.width() > 300 || logo.height() > 300)
-        logo = logo.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return logo;
-}
 
 // Every page of the report, painted through the painter onto its paged device; the same layout
 // for the PDF writer and for a printer. `addPageFailure` is the reason when the device cannot add
@@ -962,7 +993,7 @@ QByteArray build(const DraftReportPdfData& data, const QByteArray& regularFont, 
 {
     const QString regular = registeredFamily(regularFont, "regular");
     const QString bold = registeredFamily(boldFont, "bold");
-    const QImage logo = headerLogo(data);
+    const QImage logo = headerLogo(data.logo);
 
     QByteArray bytes;
     {
@@ -1003,7 +1034,7 @@ void paint(QPagedPaintDevice& device, const DraftReportPdfData& data, const QByt
 {
     const QString regular = registeredFamily(regularFont, "regular");
     const QString bold = registeredFamily(boldFont, "bold");
-    const QImage logo = headerLogo(data);
+    const QImage logo = headerLogo(data.logo);
     QPainter painter;
     if (!painter.begin(&device))
         throw OperationError(QStringLiteral("The printer could not start the job."));

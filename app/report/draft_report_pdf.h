@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -73,6 +75,9 @@ namespace DraftReportPdf {
 ReportFonts loadFonts();
 // The bytes of the built-in logo asset; throws OperationError when it cannot be read.
 QByteArray builtInLogo();
+// The logo as the header embeds it, 34 points wide: at most 300 pixels, enough for print, no
+// more. Throws OperationError when the bytes are not a readable image.
+QImage headerLogo(const QByteArray& logo);
 
 // The report's data read from the state now: both surveys as currently valid, the typed
 // particulars, deductions and signatures, the chosen logo or the built-in one, the date and a

@@ -120,7 +120,7 @@ void InstallTest::layout_data()
 {
     QTest::addColumn<QString>("path");
     for (const char* path : {"lib/keltora/keltora", "lib/keltora/keltora-cli", "lib/keltora/data/app.so",
-             "lib/keltora/data/pdf_text.so", "lib/keltora/data/cli_report.so",
+             "lib/keltora/data/pdf_text.so", "lib/keltora/data/cli_report.so", "lib/keltora/data/cli_library.so",
              "lib/keltora/data/assets/logo/keltora_logo.png.PNG", "lib/keltora/data/assets/legal/eula_en.txt",
              "lib/keltora/data/assets/fonts/Inter-Regular.otf", "lib/keltora/data/assets/pdf_fonts/roboto-regular.ttf",
              "lib/keltora/data/assets/models/bulk-carrier-ship.obj",
@@ -281,7 +281,7 @@ void InstallTest::debianPackage()
     QVERIFY2(control.contains("Package: keltora\n") && control.contains("Version: 1.0.3\n"), qPrintable(control));
     // dpkg-shlibdeps found what the programs link; what Qt loads at run time is named by hand.
     for (const char* dependency : {"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6opengl6", "libqpdf29",
-             "libzip4", "libqt6sql6", "qt6-qpa-plugins", "libgl1-mesa-dri", "libqt6sql6-sqlite"})
+             "zlib1g", "libqt6sql6", "qt6-qpa-plugins", "libgl1-mesa-dri", "libqt6sql6-sqlite"})
         QVERIFY2(control.contains(QLatin1String(dependency)), qPrintable(dependency + (": " + control)));
     QVERIFY2(!control.contains(QLatin1String("libqt6pdf")), qPrintable(control));
 
@@ -293,6 +293,7 @@ void InstallTest::debianPackage()
     QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/app.so").isFile());
     QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/pdf_text.so").isFile());
     QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/cli_report.so").isFile());
+    QVERIFY(QFileInfo(root + "/usr/lib/keltora/data/cli_library.so").isFile());
     QVERIFY(QFileInfo(root + "/usr/share/applications/keltora.desktop").isFile());
     QVERIFY(QFileInfo(root + "/usr/share/icons/hicolor/256x256/apps/keltora.png").isFile());
     // The machine-readable copyright file, and every licence text it and the program refer to.
@@ -325,7 +326,7 @@ void InstallTest::shippedLibrariesAreAllowed_data()
 {
     QTest::addColumn<QString>("file");
     for (const char* file : {"lib/keltora/keltora", "lib/keltora/keltora-cli", "lib/keltora/data/app.so",
-             "lib/keltora/data/pdf_text.so", "lib/keltora/data/cli_report.so"})
+             "lib/keltora/data/pdf_text.so", "lib/keltora/data/cli_report.so", "lib/keltora/data/cli_library.so"})
         QTest::newRow(file) << QString::fromLatin1(file);
 }
 
@@ -336,8 +337,9 @@ void InstallTest::shippedLibrariesAreAllowed()
         + QDir(QDir(m_prefix).filePath("lib/keltora/data"))
               .entryList({"*.so"}, QDir::Files, QDir::Name)
               .replaceInStrings(QRegularExpression("^"), "data/");
-    QCOMPARE(
-        shipped, (QStringList {"keltora", "keltora-cli", "data/app.so", "data/cli_report.so", "data/pdf_text.so"}));
+    QCOMPARE(shipped,
+        (QStringList {
+            "keltora", "keltora-cli", "data/app.so", "data/cli_library.so", "data/cli_report.so", "data/pdf_text.so"}));
 
     QFETCH(QString, file);
     const QString ldd = tool("ldd");

@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zip.h>
 #include <zlib.h>
 
 using namespace keltora;

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <zip.h>
+#include <zlib.h>
 
 #include <utility>
 #include <variant>
@@ -19,29 +19,67 @@ inline QByteArray xmlEscaped(const QString& text)
     return text.toHtmlEscaped().toUtf8();
 }
 
+// Little-endian fields of a zip archive.
+inline void appendLittleEndian(QByteArray& out, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// Raw deflate (no zlib header) at the best compression.
+inline QByteArray rawDeflated(const QByteArray& bytes)
+{
+    z_stream stream {};
+    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
 // A zip archive of the parts (name and bytes) in their order, each deflated.
 inline QByteArray zipPackage(const std::vector<std::pair<QByteArray, QByteArray>>& parts)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    QByteArray archive;
+    QByteArray directory;
     for (const auto& [name, bytes] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_OVERWRITE);
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+        const QByteArray data = rawDeflated(bytes);
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+        const quint64 offset = quint64(archive.size());
+        QByteArray fields; // version, flags, method, time, date, checksum, sizes, name and extra lengths
+        appendLittleEndian(fields, 20, 2);
+        appendLittleEndian(fields, 0x0800, 2);
+        appendLittleEndian(fields, 8, 2);
+        appendLittleEndian(fields, 0, 4);
+        appendLittleEndian(fields, crc, 4);
+        appendLittleEndian(fields, quint64(data.size()), 4);
+        appendLittleEndian(fields, quint64(bytes.size()), 4);
+        appendLittleEndian(fields, quint64(name.size()), 2);
+        appendLittleEndian(fields, 0, 2);
+        appendLittleEndian(archive, 0x04034b50, 4);
+        archive += fields + name + data;
+        appendLittleEndian(directory, 0x02014b50, 4);
+        appendLittleEndian(directory, 20, 2); // made by
+        directory += fields;
+        appendLittleEndian(directory, 0, 2 + 2 + 2 + 4); // comment, disk, attributes
+        appendLittleEndian(directory, offset, 4);
+        directory += name;
     }
-    zip_close(archive); // reads the part buffers, which live until here
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(target);
-    zip_source_seek(target, 0, SEEK_SET);
-    QByteArray package(qsizetype(size), Qt::Uninitialized);
-    zip_source_read(target, package.data(), zip_uint64_t(size));
-    zip_source_close(target);
-    zip_source_free(target);
-    return package;
+    const quint64 directoryOffset = quint64(archive.size());
+    archive += directory;
+    appendLittleEndian(archive, 0x06054b50, 4);
+    appendLittleEndian(archive, 0, 4); // this disk, the directory's disk
+    appendLittleEndian(archive, parts.size(), 2);
+    appendLittleEndian(archive, parts.size(), 2);
+    appendLittleEndian(archive, quint64(directory.size()), 4);
+    appendLittleEndian(archive, directoryOffset, 4);
+    appendLittleEndian(archive, 0, 2);
+    return archive;
 }
 
 // An xlsx package of the sheets (name and worksheet XML) in their order, with the shared strings

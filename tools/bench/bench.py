@@ -5,10 +5,10 @@ side by side (one of each, again and again, so both meet the same load), wall ti
 windowed measurements in the X server this script runs in (tools/bench/run.sh starts Xvfb).
 
 usage: bench.py BUILD_DIR RUNS LOG_DIR RESULT.json [STEP...]
-STEP names the measurements to take (imports, report, tanks, trim, startup_and_memory, screens,
-frames);
+STEP names the measurements to take (imports, commands, report, tanks, trim, startup_and_memory,
+screens, frames);
 all of them when none is given. A step measures each of its rows with its anchor in the same run.
-BUILD_DIR is a Release build with bench/ui_bench, bench/bare_window, bench/bare_pdf and
+BUILD_DIR is a Release build with bench/ui_bench, bench/bare_window, bench/bare_core, bench/bare_pdf and
 bench/vessel3d built beside it (run.sh does that).
 """
 import json
@@ -33,6 +33,7 @@ cli = os.path.join(build, "keltora-cli")
 keltora = os.path.join(build, "keltora")
 bare_window = os.path.join(build, "bench", "bare_window", "bare_window")
 bare_pdf = os.path.join(build, "bench", "bare_pdf", "bare_pdf")
+bare_core = os.path.join(build, "bench", "bare_core", "bare_core")
 ui_bench = os.path.join(build, "bench", "ui_bench", "ui_bench")
 vessel3d = os.path.join(build, "bench", "vessel3d", "bench_vessel3d")
 work = tempfile.mkdtemp(prefix="keltora-bench-")
@@ -170,6 +171,14 @@ def imports():
     note("xlsx-300 answer: " + accepted.stdout[:160].replace("\n", " "))
 
 
+def commands():
+    """`keltora-cli calculate` of the worked example against a bare QCoreApplication: the fixed cost
+    of a command (loading, binding, reading the survey, both calculations, the answer)."""
+    for pin in (None, pin_core):
+        side_by_side("calculate" + ("" if pin is None else "-pinned"), [cli, "calculate", example, "--json"],
+                     [bare_core], 0, pin=pin)
+
+
 def report():
     ours_pdf = os.path.join(work, "report.pdf")
     anchor = os.path.join(work, "bare.pdf")
@@ -233,7 +242,7 @@ def resident(command, env, seconds=5):
 
 def startup_and_memory():
     ours = [keltora, example]
-    bare = [bare_window]
+    bare = [bare_window, "--label"]
     memory = {"ours": [], "bare": []}
     files = {"ours": set(), "bare": set()}
     for _ in range(3):
@@ -367,7 +376,7 @@ def trim():
 
 
 try:
-    steps = [s for s in (imports, report, tanks, trim, startup_and_memory, screens, frames)
+    steps = [s for s in (imports, commands, report, tanks, trim, startup_and_memory, screens, frames)
              if not only or s.__name__ in only]
     if imports in steps or screens in steps:
         make_tables()

@@ -2,6 +2,8 @@
 # The benchmark suite: builds Keltora in Release, runs every benchmark of tools/bench inside one
 # Xvfb server and writes the results with the machine they ran on into docs/PERFORMANCE.md.
 #   tools/bench/run.sh [RUNS]      (RUNS: runs per timing, default 7; the median is reported)
+# KELTORA_BENCH_BUILD names another Release build tree to measure (default build-release); JOBS the
+# build's parallel jobs (default: every core).
 # What is measured and how: tools/bench/bench.py (imports, report, start-up, memory, the real
 # form through ui_bench/) and docs/PERFORMANCE.md. Hand-written notes on the last run live in
 # tools/bench/notes.md and go into the page as they are.
@@ -11,7 +13,7 @@ set -euo pipefail
 
 runs=${1:-7}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-build="$source_dir/build-release"
+build="${KELTORA_BENCH_BUILD:-$source_dir/build-release}"
 bench="$source_dir/tools/bench"
 logs="$build/bench/logs"
 jobs=${JOBS:-$(nproc)}
@@ -19,7 +21,7 @@ jobs=${JOBS:-$(nproc)}
 echo "== Building Keltora in Release into $build"
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$build" -j"$jobs" keltora app keltora-cli keltora_assets
-for program in bare_window bare_pdf ui_bench vessel3d; do
+for program in bare_window bare_core bare_pdf ui_bench vessel3d; do
     cmake -S "$bench/$program" -B "$build/bench/$program" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     # A benchmark program that does not build leaves its rows "not measured"; the others still run.
     ninja -C "$build/bench/$program" -j"$jobs" || echo "run.sh: $program did not build; its rows stay empty" >&2

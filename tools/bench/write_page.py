@@ -49,9 +49,13 @@ def pair(key, label, anchor_name, aim, cpu_aim=None, faster_aim=None, show_faste
     add(label, value, anchor, ratio, aim, ok)
 
 
-pair("xlsx-300", "xlsx import, 300 rows (accepted)", "openpyxl read-only", "at least 20× faster", faster_aim=20)
-pair("xlsx-300-pinned", "xlsx import, 300 rows, one core (taskset -c 0)", "openpyxl read-only", "at least 20× faster",
-     faster_aim=20)
+pair("xlsx-300", "xlsx import, 300 rows (accepted)", "openpyxl read-only", "at least 25× faster", faster_aim=25)
+pair("xlsx-300-pinned", "xlsx import, 300 rows, one core", "openpyxl read-only", "at least 25× faster",
+     faster_aim=25)
+pair("calculate", "`keltora-cli calculate` of the worked example, whole process", "bare QCoreApplication",
+     "at most 1.5× the CPU time", cpu_aim=1.5)
+pair("calculate-pinned", "`keltora-cli calculate`, one core", "bare QCoreApplication", "at most 1.5× the CPU time",
+     cpu_aim=1.5)
 pair("pdf-300", "PDF import, 300 rows (accepted)", "pdftotext -layout", "at most 1.3× the CPU time", cpu_aim=1.3)
 pair("pdf-300-pinned", "PDF import, 300 rows, one core (taskset -c 0)", "pdftotext -layout",
      "at most 1.3× the CPU time", cpu_aim=1.3)
@@ -61,9 +65,9 @@ pair("pdf-300-14-pages", "PDF import, 300 rows over 14 pages (accepted)", "pdfto
      "at most 1.0× the CPU time", cpu_aim=1.0)
 pair("pdf-50-pages", "PDF import, 50 pages (refused: over 300 rows)", "pdftotext -layout", "reported")
 pair("report", "`keltora-cli report` of the worked example, whole process", "bare Qt program writing two pages",
-     "reported")
+     "at most 1.5× the CPU time", cpu_aim=1.5)
 pair("report-pinned", "`keltora-cli report`, one core (taskset -c 0)", "bare Qt program writing two pages",
-     "reported")
+     "at most 1.5× the CPU time", cpu_aim=1.5)
 
 def per_tank(key, label):
     """The CPU time 400 tanks add to `keltora-cli calculate`, a tank: the aim is linear, 10 µs."""
@@ -84,13 +88,13 @@ per_tank("calculate-400-tanks-pinned", "`keltora-cli calculate` with 400 tanks, 
 for mode, label in (("warm", "warm caches"), ("cold", "cold caches"), ("pinned", "warm, one core (taskset -c 0)")):
     e = r.get("startup-" + mode)
     if not e:
-        add("Start to the first frame showing the survey, " + label, "not measured", "", "", "at most 3×", "—")
+        add("Start to the first frame showing the survey, " + label, "not measured", "", "", "at most 2.5×", "—")
         continue
     ratio = e["ours_ms"] / e["bare_ms"]
     add("Start to the first frame showing the survey, " + label,
         "%.1f ms (CPU %.1f ms)" % (e["ours_ms"], e["ours_cpu_ms"]),
-        "bare Qt window %.1f ms (CPU %.1f ms)" % (e["bare_ms"], e["bare_cpu_ms"]), "%.2f×" % ratio,
-        "at most 3×", met(ratio <= 3))
+        "bare Qt window with one label %.1f ms (CPU %.1f ms)" % (e["bare_ms"], e["bare_cpu_ms"]), "%.2f×" % ratio,
+        "at most 2.5×", met(ratio <= 2.5))
 
 m, b = r.get("memory-ours"), r.get("memory-bare")
 if m and b:
@@ -160,6 +164,9 @@ threads, as the kernel counts them at exit) are both given; exit codes are check
   every row with openpyxl (`read_only=True, data_only=True`) and `pdftotext -layout` on the same
   PDF. The 300-row pairs run again pinned to one core (`taskset -c 0`, both programs alike), the
   machine a surveyor may have.
+- **Commands** (`commands`): `keltora-cli calculate examples/worked-example.klt --json` as a whole
+  process against `bare_core/`, a QCoreApplication made and left; also on one core. The aim is on
+  the CPU time (user + system), which the load of other processes changes less than the wall time.
 - **Report** (`report`): `keltora-cli report examples/worked-example.klt -o report.pdf` as a whole
   process (start, reading the survey, both calculations, the fonts, the PDF of two pages, exit)
   against `bare_pdf/`, the least a Qt program does to write a two-page A4 PDF with text.
@@ -169,8 +176,8 @@ threads, as the kernel counts them at exit) are both given; exit codes are check
   one core.
 - **Start-up** (`startup_and_memory`): from starting the process to the end of its first painted
   frame, as the `KELTORA_EXIT_AFTER_FIRST_FRAME` hook of the host prints it, for `keltora
-  examples/worked-example.klt` and for `bare_window/` (an empty 1280 × 720 Qt Widgets window that
-  prints the same mark). The host shows its window only once the survey named on the command line
+  examples/worked-example.klt` and for `bare_window/ --label` (a 1280 × 720 Qt Widgets window with
+  one label that prints the same mark). The host shows its window only once the survey named on the command line
   has been read and applied, so keltora's first frame is the one that shows the opened survey (the
   host's test checks the order of the marks and the title of that frame). Each run has a fresh home
   folder. *Warm*: the page cache holds the files from the run before. *Cold*: before every run the

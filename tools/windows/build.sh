@@ -24,7 +24,7 @@ if [ ! -f "$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
 fi
 keltora_win_header_libraries
 
-# libzip through pkg-config, from the SDK only (never the host's .pc files).
+# Any pkg-config lookup from the SDK only (never the host's .pc files).
 export PKG_CONFIG_LIBDIR=$KELTORA_WIN_DEPS/lib/pkgconfig PKG_CONFIG_PATH=
 mkdir -p "$build"
 cmake -G Ninja -S "$root" -B "$build" \

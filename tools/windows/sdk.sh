@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows SDK Keltora cross-builds against, once: Qt 6.4.2 (qtbase: Core, Gui, Widgets,
 # OpenGL, OpenGLWidgets, PrintSupport, Concurrent, Test and the qwindows platform plug-in), zlib,
-# libzip, libjpeg-turbo and qpdf (the PDF reader's library), from Debian's source packages, for x86_64-w64-mingw32 with the host's own Qt 6.4.2
+# libjpeg-turbo and qpdf (the PDF reader's library), from Debian's source packages, for x86_64-w64-mingw32 with the host's own Qt 6.4.2
 # tools. Everything goes into $KELTORA_WINSDK (default ~/.cache/keltora-winsdk), outside the
 # repository; later runs find it there and return at once. Usage: tools/windows/sdk.sh [-jN]
 set -euo pipefail
@@ -47,7 +47,6 @@ fetch() { # fetch PACKAGE=VERSION DIRECTORY
 }
 fetch "qt6-base=$qt_version" qtbase
 fetch "zlib=$(dpkg-query -W -f='${Version}' zlib1g-dev)" zlib
-fetch "libzip=$(dpkg-query -W -f='${Version}' libzip-dev)" libzip
 fetch "libjpeg-turbo=$(dpkg-query -W -f='${Version}' libjpeg62-turbo-dev 2>/dev/null || echo)" libjpeg-turbo
 fetch "qpdf=$(dpkg-query -W -f='${Version}' libqpdf-dev)" qpdf
 
@@ -100,19 +99,6 @@ if [ ! -f "$KELTORA_WIN_DEPS/lib/libzlib.dll.a" ]; then
     cmake --install "$KELTORA_WINSDK/build-zlib" >>"$logs/zlib.log" 2>&1
 fi
 echo "zlib: $(($(date +%s) - t)) s"
-
-# --- libzip (Windows' own crypto for AES; no bzip2/lzma) ----------------------------------------
-t=$(date +%s)
-if [ ! -f "$KELTORA_WIN_DEPS/lib/libzip.dll.a" ]; then
-    cmake -G Ninja -S libzip -B "$KELTORA_WINSDK/build-libzip" -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_TOOLCHAIN" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$KELTORA_WIN_DEPS" -DCMAKE_PREFIX_PATH="$KELTORA_WIN_DEPS" \
-        -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
-        -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
-        -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF >"$logs/libzip.log" 2>&1
-    cmake --build "$KELTORA_WINSDK/build-libzip" --parallel "$jobs" >>"$logs/libzip.log" 2>&1
-    cmake --install "$KELTORA_WINSDK/build-libzip" >>"$logs/libzip.log" 2>&1
-fi
-echo "libzip: $(($(date +%s) - t)) s"
 
 # --- libjpeg-turbo (static, no SIMD: qpdf decodes the rare DCT stream it is asked to) -----------
 t=$(date +%s)

@@ -25,6 +25,7 @@
 #include "workspace/ui/information_page.h"
 
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -32,6 +33,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -43,10 +45,14 @@ namespace keltora {
 
 namespace {
 
-// The logo clipped to rounded corners at its shown size.
+// The logo clipped to rounded corners at its shown size, from its 128-pixel copy
+// (tools/assets/scale_logo.cpp): decoding the 512-pixel logo took a fortieth of the start. Qt's
+// own PNG reader reads it: guessing the format would load every image plug-in at start first.
 QPixmap roundedLogo(int size)
 {
-    const QPixmap source(assetPath(QStringLiteral("assets/logo/keltora_logo.png.PNG")));
+    QImageReader reader(assetPath(QStringLiteral("assets/logo/keltora_logo_title.png")), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap source = QPixmap::fromImage(reader.read());
     QPixmap rounded(size, size);
     rounded.fill(Qt::transparent);
     if (source.isNull())
@@ -61,6 +67,14 @@ QPixmap roundedLogo(int size)
     return rounded;
 }
 
+// The tab widget's page stack. A screen built inside it stays where it is when its tab is added;
+// one built elsewhere is moved there, and the move styles and polishes every one of its widgets
+// a second time (a seventh of the start).
+QWidget* pageStack(QTabWidget* tabs)
+{
+    return tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 // The page of a tab whose screen is built the first time the tab is shown: a start-up does not
@@ -68,8 +82,9 @@ QPixmap roundedLogo(int size)
 class LazyScreen : public QWidget
 {
 public:
-    explicit LazyScreen(std::function<QWidget*()> build)
-        : m_build(std::move(build))
+    LazyScreen(std::function<QWidget*()> build, QWidget* parent)
+        : QWidget(parent)
+        , m_build(std::move(build))
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -116,8 +131,9 @@ KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
     m_tabs->tabBar()->setExpanding(false);
     m_tabs->tabBar()->setDrawBase(false);
     m_tabs->tabBar()->setAccessibleName(QStringLiteral("Main tabs"));
-    // One line per tab, in the order of the tab bar.
-    auto* form = new DraftSurveyFormView(m_document, makeShipPlanPreview);
+    // One line per tab, in the order of the tab bar, each screen built inside the page stack.
+    QWidget* const pages = pageStack(m_tabs);
+    auto* form = new DraftSurveyFormView(m_document, makeShipPlanPreview, pages);
     // The worksheet's "Edit tanks" opens the vessel's tank tables, which the hydrostatic screens own.
     form->setTankEditor([this](QWidget* parent) { showTankTablesDialog(*m_document, parent); });
     m_form = form;
@@ -126,14 +142,14 @@ KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
     form->setImoCheck([](const QString& text) { return checkImoNumber(text).failure; });
 #endif
     addScreen(QStringLiteral("Draft Survey"), form);
-    addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_document));
+    addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_document, pages));
     addLazyScreen(QStringLiteral("Report"), [this]() {
         auto* report = new DraftReportView(m_document);
         if (m_prepareReport)
             m_prepareReport(report);
         return report;
     });
-    addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_document));
+    addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_document, pages));
     addLazyScreen(QStringLiteral("Final Trimming"), [this]() { return new FinalTrimmingView(m_document); });
     addLazyScreen(QStringLiteral("Information"), []() { return new InformationPage; });
     m_tabs->setCurrentIndex(0);
@@ -165,7 +181,7 @@ void KeltoraHome::addScreen(const QString& label, QWidget* screen)
 
 void KeltoraHome::addLazyScreen(const QString& label, std::function<QWidget*()> build)
 {
-    addScreen(label, new LazyScreen(std::move(build)));
+    addScreen(label, new LazyScreen(std::move(build), pageStack(m_tabs)));
 }
 
 void KeltoraHome::setVesselLibrary(LibraryDesk* desk)
@@ -198,7 +214,7 @@ void KeltoraHome::setVesselLibrary(LibraryDesk* desk)
         }
     };
     // Before the Information tab, which stays last.
-    auto* page = new LazyScreen([desk]() { return new VesselsPage(*desk); });
+    auto* page = new LazyScreen([desk]() { return new VesselsPage(*desk); }, pageStack(m_tabs));
     const QString label = QStringLiteral("Vessels");
     page->setAccessibleName(label);
     m_tabs->insertTab(m_tabs->count() - 1, page, label);

@@ -10,7 +10,6 @@
 #include <QtGlobal>
 
 #include <nlohmann/json_fwd.hpp>
-#include <zip.h>
 #include <zlib.h>
 
 namespace keltora {
@@ -29,7 +28,6 @@ QString resolvedVersion(QString version)
 {
     version.replace(QStringLiteral("{qt}"), QString::fromLatin1(qVersion()));
     version.replace(QStringLiteral("{zlib}"), QString::fromLatin1(zlibVersion()));
-    version.replace(QStringLiteral("{libzip}"), QString::fromLatin1(zip_libzip_version()));
     version.replace(QStringLiteral("{qpdf}"), QStringLiteral(KELTORA_QPDF_VERSION));
     version.replace(QStringLiteral("{nlohmann-json}"),
         QStringLiteral("%1.%2.%3")

@@ -24,8 +24,8 @@ struct OpenSourceNotices
     std::vector<OpenSourceComponent> components;
 };
 
-// Reads the list and the licence files from assets/legal/; a version written as {qt}, {zlib},
-// {libzip} or {nlohmann-json} is the version of the library Keltora runs with or was built with.
+// Reads the list and the licence files from assets/legal/; a version written as {qt}, {zlib}
+// or {nlohmann-json} is the version of the library Keltora runs with or was built with.
 // Throws OperationError when the list or a licence file cannot be read.
 OpenSourceNotices readOpenSourceNotices();
 

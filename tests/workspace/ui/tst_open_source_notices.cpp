@@ -34,9 +34,6 @@ private Q_SLOTS:
         QTest::newRow("libjpeg-turbo") << "libjpeg-turbo"
                                        << "IJG License and BSD 3-Clause License"
                                        << "Neither the name of the libjpeg-turbo Project nor the names of its";
-        QTest::newRow("libzip") << "libzip"
-                                << "BSD 3-Clause License"
-                                << "Redistributions in binary form must reproduce";
         QTest::newRow("zlib") << "zlib"
                               << "zlib License"
                               << "The origin of this software must not be misrepresented";
@@ -69,7 +66,7 @@ private Q_SLOTS:
         QFETCH(QString, licence);
         QFETCH(QString, inText);
         const OpenSourceNotices notices = readOpenSourceNotices();
-        QCOMPARE(notices.components.size(), std::size_t(12));
+        QCOMPARE(notices.components.size(), std::size_t(11));
         const auto found = std::find_if(notices.components.begin(), notices.components.end(),
             [&](const OpenSourceComponent& component) { return component.name == name; });
         QVERIFY2(found != notices.components.end(), qPrintable(name));
@@ -95,7 +92,7 @@ private Q_SLOTS:
         auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("licenceText"));
         auto* heading = dialog->findChild<QLabel*>(QStringLiteral("componentHeading"));
         QVERIFY(list && text && heading);
-        QCOMPARE(list->count(), 12);
+        QCOMPARE(list->count(), 11);
         QCOMPARE(list->currentRow(), 0);
         QCOMPARE(text->toPlainText(), notices.components[0].licenceText);
         QVERIFY(text->isReadOnly());

@@ -456,7 +456,7 @@ int runNew(VesselLibrary& library, const QStringList& arguments, std::FILE* out,
 
 } // namespace
 
-int runLibrary(const QStringList& arguments, std::FILE* out, std::FILE* err)
+int runLibraryCommand(const QStringList& arguments, std::FILE* out, std::FILE* err)
 {
     QStringList rest = arguments;
     QString where;
