@@ -19,11 +19,12 @@ inline QByteArray xmlEscaped(const QString& text)
     return text.toHtmlEscaped().toUtf8();
 }
 
-// Little-endian fields of a zip archive.
+// Little-endian fields of a zip archive; bytes past the value's eight are zero (several fields
+// written at once).
 inline void appendLittleEndian(QByteArray& out, quint64 value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
+        out.append(char(i < 8 ? (value >> (8 * i)) & 0xFF : 0));
 }
 
 // Raw deflate (no zlib header) at the best compression.
