@@ -24,6 +24,20 @@ if [ ! -f "$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
 fi
 keltora_win_header_libraries
 
+# The program's icon: the logo in the icon sizes by tools/icons/make_icons, packed into one .ico by
+# tools/icons/make_ico, both built for and run on this machine (the cross build cannot run them).
+icons=$build/icons
+mkdir -p "$icons"
+icon=$icons/keltora.ico
+if [ ! -f "$icon" ] || [ "$root/assets/logo/keltora_logo.png.PNG" -nt "$icon" ] ||
+    [ "$root/tools/icons/make_icons.cpp" -nt "$icon" ] || [ "$root/tools/icons/make_ico.cpp" -nt "$icon" ]; then
+    g++ -std=c++17 -O2 -fPIC "$root/tools/icons/make_icons.cpp" -o "$icons/make_icons" $(pkg-config --cflags --libs Qt6Gui)
+    g++ -std=c++17 -O2 "$root/tools/icons/make_ico.cpp" -o "$icons/make_ico"
+    icon_sizes=(16 20 24 32 40 48 64 128 256)
+    QT_QPA_PLATFORM=offscreen "$icons/make_icons" "$root/assets/logo/keltora_logo.png.PNG" "$icons" keltora "${icon_sizes[@]}"
+    "$icons/make_ico" "$icon" $(for size in "${icon_sizes[@]}"; do echo "$icons/${size}x$size/apps/keltora.png"; done)
+fi
+
 # libzip through pkg-config, from the SDK only (never the host's .pc files).
 export PKG_CONFIG_LIBDIR=$KELTORA_WIN_DEPS/lib/pkgconfig PKG_CONFIG_PATH=
 mkdir -p "$build"
@@ -31,7 +45,7 @@ cmake -G Ninja -S "$root" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_PREFIX_PATH="$KELTORA_WIN_DEPS" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
     -Dnlohmann_json_DIR="$KELTORA_WIN_DEPS/share/cmake/nlohmann_json" \
-    -Dtinyobjloader_DIR="$KELTORA_WIN_DEPS/lib/cmake/tinyobjloader" >"$build/configure.log" 2>&1 \
+    -Dtinyobjloader_DIR="$KELTORA_WIN_DEPS/lib/cmake/tinyobjloader" -DKELTORA_WINDOWS_ICON="$icon" >"$build/configure.log" 2>&1 \
     || { tail -30 "$build/configure.log" >&2; exit 1; }
 targets=(keltora keltora-cli app pdf_text cli_report keltora_assets)
 # Every test program test.sh runs under Wine (it says why tst_host and tst_desktop are not among them).

@@ -15,8 +15,11 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 XVFB_RUN=(xvfb-run -a -s "-screen 0 1920x1080x24")
 
-# An SDK made before qpdf joined it lacks the PDF reader's library: sdk.sh adds it.
-keltora_win_sdk_present() { [ -f "$KELTORA_WIN_STAMP" ] && [ -f "$KELTORA_WIN_DEPS/lib/cmake/qpdf/qpdfConfig.cmake" ]; }
+# An SDK made before qpdf or Qt SQL's SQLite driver joined it lacks them: sdk.sh adds them.
+keltora_win_sdk_present() {
+    [ -f "$KELTORA_WIN_STAMP" ] && [ -f "$KELTORA_WIN_DEPS/lib/cmake/qpdf/qpdfConfig.cmake" ] &&
+        [ -f "$KELTORA_WIN_QT/plugins/sqldrivers/qsqlite.dll" ]
+}
 
 keltora_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
