@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program with the SDK of tools/windows/sdk.sh and lays it out as it is
 # installed: keltora.exe, keltora-cli.exe, data/app.dll, data/pdf_text.dll, data/cli_report.dll,
-# data/assets/, the Qt DLLs and plug-ins and the mingw runtime beside them, in
-# $KELTORA_WIN_BUILD_DIR/deploy (default build-windows/deploy). With --tests it also builds the
+# data/assets/, the Qt DLLs and plug-ins (with Qt SQL's SQLite driver) and the mingw runtime
+# beside them, in $KELTORA_WIN_BUILD_DIR/deploy (default build-windows/deploy); the programs carry
+# the program's icon, made here from the logo. With --tests it also builds the
 # logic, file and CLI test programs (.exe) that tools/windows/test.sh runs under Wine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,9 +34,9 @@ if [ ! -f "$icon" ] || [ "$root/assets/logo/keltora_logo.png.PNG" -nt "$icon" ] 
     [ "$root/tools/icons/make_icons.cpp" -nt "$icon" ] || [ "$root/tools/icons/make_ico.cpp" -nt "$icon" ]; then
     g++ -std=c++17 -O2 -fPIC "$root/tools/icons/make_icons.cpp" -o "$icons/make_icons" $(pkg-config --cflags --libs Qt6Gui)
     g++ -std=c++17 -O2 "$root/tools/icons/make_ico.cpp" -o "$icons/make_ico"
-    icon_sizes=(16 20 24 32 40 48 64 128 256)
-    QT_QPA_PLATFORM=offscreen "$icons/make_icons" "$root/assets/logo/keltora_logo.png.PNG" "$icons" keltora "${icon_sizes[@]}"
-    "$icons/make_ico" "$icon" $(for size in "${icon_sizes[@]}"; do echo "$icons/${size}x$size/apps/keltora.png"; done)
+    QT_QPA_PLATFORM=offscreen "$icons/make_icons" "$root/assets/logo/keltora_logo.png.PNG" "$icons" keltora \
+        "${KELTORA_WIN_ICON_SIZES[@]}"
+    "$icons/make_ico" "$icon" $(for size in "${KELTORA_WIN_ICON_SIZES[@]}"; do echo "$icons/${size}x$size/apps/keltora.png"; done)
 fi
 
 # libzip through pkg-config, from the SDK only (never the host's .pc files).
@@ -50,7 +51,7 @@ cmake -G Ninja -S "$root" -B "$build" \
 targets=(keltora keltora-cli app pdf_text cli_report keltora_assets)
 # Every test program test.sh runs under Wine (it says why tst_host and tst_desktop are not among them).
 [ "$with_tests" = 1 ] && targets+=(tst_common tst_workspace tst_calculation tst_cli tst_hydro tst_formats tst_tanks
-    tst_report tst_trimming tst_vessel3d)
+    tst_report tst_trimming tst_vessel3d tst_library)
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 if [ "$with_tests" = 1 ]; then
     # The probe of the host's Windows services that test.sh runs.
@@ -71,6 +72,8 @@ plugins=$KELTORA_WIN_QT/plugins
 cp "$plugins/platforms/qwindows.dll" "$deploy/platforms/"
 cp "$plugins"/imageformats/*.dll "$deploy/imageformats/"
 cp "$plugins"/styles/*.dll "$deploy/styles/" 2>/dev/null || rmdir "$deploy/styles"
+# The vessel library's SQLite driver (its SQLite is built in).
+mkdir -p "$deploy/sqldrivers" && cp "$plugins/sqldrivers/qsqlite.dll" "$deploy/sqldrivers/"
 if ls "$plugins"/printsupport/*.dll >/dev/null 2>&1; then
     mkdir -p "$deploy/printsupport" && cp "$plugins"/printsupport/*.dll "$deploy/printsupport/"
 fi

@@ -6,6 +6,8 @@ KELTORA_WIN_DEPS=$KELTORA_WINSDK/deps-win
 KELTORA_WIN_TOOLCHAIN=$KELTORA_WINSDK/mingw-toolchain.cmake
 # The SDK is complete once this file exists (written last by sdk.sh).
 KELTORA_WIN_STAMP=$KELTORA_WINSDK/sdk-ready
+# The sizes of the program's icon (tools/windows/build.sh makes it, test.sh reads it back).
+KELTORA_WIN_ICON_SIZES=(16 20 24 32 40 48 64 128 256)
 MINGW_GCC_RUNTIME=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
 MINGW_SYSROOT=/usr/x86_64-w64-mingw32
 
