@@ -3,11 +3,10 @@
 #include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "common/number_format.h"
+#include "common/regular_file.h"
 #include "hydro/hydro_import.h"
 #include "hydro/hydro_plausibility.h"
 #include "hydro/hydro_trimmed_import.h"
-
-#include <QFile>
 
 #include <nlohmann/json.hpp>
 
@@ -95,10 +94,12 @@ int runImportHydro(const QStringList& arguments, std::FILE* out, std::FILE* err)
 
     HydroSheets sheets;
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw OperationError(QStringLiteral("The file could not be read: ") + file.errorString());
-        sheets = hydroSheetsFromBytes(*kind, file.readAll());
+        // Only a regular file within the bound: a device or a pipe is refused without a read.
+        constexpr qint64 maxBytes = qint64(128) << 20;
+        QByteArray bytes;
+        if (const RegularFileCheck read = readRegularFile(path, maxBytes, bytes); !read.ok())
+            throw OperationError(regularFileRefusal(read, maxBytes, QStringLiteral("hydrostatic table")));
+        sheets = hydroSheetsFromBytes(*kind, bytes);
     } catch (const std::exception& error) {
         std::fprintf(
             err, "%s%s\n", qPrintable(hydroImportFailurePrefix(*kind)), errorDescription(error).toUtf8().constData());

@@ -2,11 +2,10 @@
 
 #include "common/errors.h"
 #include "common/number_format.h"
+#include "common/regular_file.h"
 #include "hydro/hydro_import.h"
 #include "tanks/tank_table.h"
 #include "tanks/tank_table_import.h"
-
-#include <QFile>
 
 #include <nlohmann/json.hpp>
 
@@ -53,10 +52,12 @@ int runImportTanks(const QStringList& arguments, std::FILE* out, std::FILE* err)
 
     TankTableImport read;
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw OperationError(QStringLiteral("The file could not be read: ") + file.errorString());
-        read = importTankTables(file.readAll());
+        // Only a regular file within the bound: a device or a pipe is refused without a read.
+        constexpr qint64 maxBytes = qint64(128) << 20;
+        QByteArray bytes;
+        if (const RegularFileCheck read = readRegularFile(path, maxBytes, bytes); !read.ok())
+            throw OperationError(regularFileRefusal(read, maxBytes, QStringLiteral("workbook of tank tables")));
+        read = importTankTables(bytes);
     } catch (const std::exception& error) {
         std::fprintf(err, "Tank table import failed: %s\n", errorDescription(error).toUtf8().constData());
         return 2;

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +29,9 @@ namespace {
 {
     throw OperationError(reason);
 }
+
+constexpr qsizetype maxRelationships = 10'000;
+constexpr qsizetype maxCellFormats = 65'536;
 
 struct ZipCloser
 {
@@ -169,14 +174,15 @@ private:
 class PartReader
 {
 public:
-    PartReader(zip_t* archive, const QString& name, qint64 maxBytes, ReadProgress& progress,
-        qsizetype maxCellCharacters = 32767)
+    PartReader(zip_t* archive, const QString& name, const XlsxLimits& limits, ReadProgress& progress)
         : m_name(name)
         , m_progress(progress)
-        , m_stream(archive, name, maxBytes, progress)
-        , m_maxCellCharacters(maxCellCharacters)
+        , m_stream(archive, name, limits.maxPartBytes, progress)
+        , m_maxCellCharacters(limits.maxCellCharacters)
+        , m_maxElements(limits.maxPartElements)
+        , m_maxDepth(limits.maxXmlDepth)
         // A character takes at most ten bytes in XML (a character reference such as &#1114111;).
-        , m_maxTextBytes(10 * qint64(maxCellCharacters) + 64)
+        , m_maxTextBytes(10 * qint64(limits.maxCellCharacters) + 64)
     {
     }
 
@@ -202,6 +208,15 @@ public:
                          .arg(m_name));
             if (token == QXmlStreamReader::EntityReference)
                 fail(QStringLiteral("The workbook part %1 uses an entity, which is not accepted.").arg(m_name));
+            // The XML reader keeps every open element: a part nested without end would fill the memory.
+            if (token == QXmlStreamReader::StartElement) {
+                if (++m_elements > m_maxElements)
+                    fail(xlsxTooManyElements(m_name, m_maxElements));
+                if (++m_depth > m_maxDepth)
+                    fail(xlsxNestedTooDeep(m_name, m_maxDepth));
+            } else if (token == QXmlStreamReader::EndElement) {
+                --m_depth;
+            }
             return token;
         }
     }
@@ -231,7 +246,11 @@ private:
     PartStream m_stream;
     QXmlStreamReader m_xml;
     qsizetype m_maxCellCharacters;
+    qint64 m_maxElements;
+    int m_maxDepth;
     qint64 m_maxTextBytes;
+    qint64 m_elements = 0;
+    int m_depth = 0;
     qint64 m_textBytes = 0; // bytes since the last '<'
     bool m_atEnd = false;
 };
@@ -262,18 +281,24 @@ struct Relationship
 };
 
 QHash<QString, Relationship> readRelationships(
-    zip_t* archive, const QString& name, const QString& baseFolder, qint64 maxBytes, ReadProgress& progress)
+    zip_t* archive, const QString& name, const QString& baseFolder, const XlsxLimits& limits, ReadProgress& progress)
 {
     QHash<QString, Relationship> relationships;
     if (!partExists(archive, name))
         return relationships;
-    PartReader reader(archive, name, maxBytes, progress);
+    PartReader reader(archive, name, limits, progress);
     QXmlStreamReader& xml = reader.xml();
     while (reader.next() != QXmlStreamReader::EndDocument) {
         if (xml.isStartElement() && xml.name() == QLatin1StringView("Relationship")) {
             const auto attributes = xml.attributes();
             if (attributes.value(QLatin1StringView("TargetMode")) == QLatin1StringView("External"))
                 continue;
+            // A workbook relates its sheets and a handful of other parts.
+            if (relationships.size() >= maxRelationships) {
+                fail(QStringLiteral("The workbook part %1 holds more than %2 relationships, far more than any "
+                                    "workbook.")
+                         .arg(name, QLocale(QLocale::English).toString(maxRelationships)));
+            }
             relationships.insert(attributes.value(QLatin1StringView("Id")).toString(),
                 {attributes.value(QLatin1StringView("Type")).toString(),
                     resolveTarget(baseFolder, attributes.value(QLatin1StringView("Target")).toString())});
@@ -330,12 +355,13 @@ QString readRichText(PartReader& reader, QStringView endElement, qsizetype maxCh
 }
 
 std::vector<QString> readSharedStrings(
-    zip_t* archive, const QString& name, qint64 maxBytes, qsizetype maxCharacters, ReadProgress& progress)
+    zip_t* archive, const QString& name, const XlsxLimits& limits, ReadProgress& progress)
 {
+    const qsizetype maxCharacters = limits.maxCellCharacters;
     std::vector<QString> strings;
     if (name.isEmpty() || !partExists(archive, name))
         return strings;
-    PartReader reader(archive, name, maxBytes, progress, maxCharacters);
+    PartReader reader(archive, name, limits, progress);
     QXmlStreamReader& xml = reader.xml();
     while (reader.next() != QXmlStreamReader::EndDocument) {
         if (xml.isStartElement() && xml.name() == QLatin1StringView("si"))
@@ -367,17 +393,23 @@ bool isDateFormatCode(const QString& code)
 }
 
 // For each cell style index, whether its number format shows a date or time.
-std::vector<bool> readDateStyles(zip_t* archive, const QString& name, qint64 maxBytes, ReadProgress& progress)
+std::vector<bool> readDateStyles(zip_t* archive, const QString& name, const XlsxLimits& limits, ReadProgress& progress)
 {
     std::vector<bool> dateStyles;
     if (name.isEmpty() || !partExists(archive, name))
         return dateStyles;
-    PartReader reader(archive, name, maxBytes, progress);
+    PartReader reader(archive, name, limits, progress);
     QXmlStreamReader& xml = reader.xml();
     QHash<int, bool> customDates;
     bool inCellFormats = false;
     while (reader.next() != QXmlStreamReader::EndDocument) {
         if (xml.isStartElement()) {
+            // A spreadsheet holds at most 64,000 cell formats.
+            if (customDates.size() >= maxCellFormats || qsizetype(dateStyles.size()) >= maxCellFormats) {
+                fail(QStringLiteral("The workbook part %1 holds more than %2 cell formats, more than a spreadsheet "
+                                    "holds.")
+                         .arg(name, QLocale(QLocale::English).toString(maxCellFormats)));
+            }
             if (xml.name() == QLatin1StringView("numFmt")) {
                 const int id = xml.attributes().value(QLatin1StringView("numFmtId")).toInt();
                 customDates.insert(
@@ -528,14 +560,13 @@ std::vector<XlsxSheet> readXlsx(const QByteArray& bytes, const XlsxLimits& limit
                             ".xlsx workbook."));
     const Archive archive = openArchive(bytes);
     zip_t* zip = archive.get();
-    const qint64 maxBytes = limits.maxPartBytes;
     ReadProgress progress(zip, limits);
     progress.check();
 
     // The workbook part named by the package relationships, else the usual place.
     QString workbookPath = QStringLiteral("xl/workbook.xml");
     const auto packageRelationships
-        = readRelationships(zip, QStringLiteral("_rels/.rels"), QString(), maxBytes, progress);
+        = readRelationships(zip, QStringLiteral("_rels/.rels"), QString(), limits, progress);
     for (const Relationship& relationship : packageRelationships) {
         if (relationship.type.endsWith(u"/officeDocument")) {
             workbookPath = relationship.target;
@@ -545,7 +576,7 @@ std::vector<XlsxSheet> readXlsx(const QByteArray& bytes, const XlsxLimits& limit
     const QString workbookFolder = folderOf(workbookPath);
     const QString workbookRelsPath
         = workbookFolder + QStringLiteral("_rels/") + workbookPath.mid(workbookFolder.size()) + QStringLiteral(".rels");
-    const auto relationships = readRelationships(zip, workbookRelsPath, workbookFolder, maxBytes, progress);
+    const auto relationships = readRelationships(zip, workbookRelsPath, workbookFolder, limits, progress);
 
     struct SheetEntry
     {
@@ -556,12 +587,16 @@ std::vector<XlsxSheet> readXlsx(const QByteArray& bytes, const XlsxLimits& limit
     XlsxWorkbookContext context;
     context.limits = limits;
     {
-        PartReader reader(zip, workbookPath, maxBytes, progress);
+        PartReader reader(zip, workbookPath, limits, progress);
         QXmlStreamReader& xml = reader.xml();
         while (reader.next() != QXmlStreamReader::EndDocument) {
             if (!xml.isStartElement())
                 continue;
             if (xml.name() == QLatin1StringView("sheet")) {
+                if (entries.size() >= std::size_t(limits.maxSheets)) {
+                    fail(QStringLiteral("The workbook has more than %1 sheets, far more than any table.")
+                             .arg(QLocale(QLocale::English).toString(limits.maxSheets)));
+                }
                 entries.push_back(
                     {xml.attributes().value(QLatin1StringView("name")).toString(), relationshipId(xml.attributes())});
             } else if (xml.name() == QLatin1StringView("workbookPr")) {
@@ -581,10 +616,11 @@ std::vector<XlsxSheet> readXlsx(const QByteArray& bytes, const XlsxLimits& limit
     }
     if (sharedStringsPath.isEmpty() && partExists(zip, workbookFolder + QStringLiteral("sharedStrings.xml")))
         sharedStringsPath = workbookFolder + QStringLiteral("sharedStrings.xml");
-    context.sharedStrings = readSharedStrings(zip, sharedStringsPath, maxBytes, limits.maxCellCharacters, progress);
-    context.dateStyles = readDateStyles(zip, stylesPath, maxBytes, progress);
+    context.sharedStrings = readSharedStrings(zip, sharedStringsPath, limits, progress);
+    context.dateStyles = readDateStyles(zip, stylesPath, limits, progress);
 
     std::vector<XlsxSheet> sheets;
+    std::map<QString, QString> sheetOfPart; // the part (as the archive matches names) and its sheet
     for (const SheetEntry& entry : entries) {
         const auto found = relationships.constFind(entry.relationship);
         if (found == relationships.constEnd())
@@ -592,6 +628,12 @@ std::vector<XlsxSheet> readXlsx(const QByteArray& bytes, const XlsxLimits& limit
         // Chart sheets and dialog sheets hold no cells.
         if (!found->type.endsWith(u"/worksheet"))
             continue;
+        // A part is read once: many sheets naming one part would read it again and again.
+        const auto [reader, firstTime] = sheetOfPart.try_emplace(found->target.toLower(), entry.name);
+        if (!firstTime) {
+            fail(QStringLiteral("The workbook is damaged: its sheets \"%1\" and \"%2\" name one part, %3.")
+                     .arg(reader->second, entry.name, found->target));
+        }
         XlsxSheet sheet;
         sheet.name = entry.name;
         progress.check();

@@ -35,6 +35,16 @@ struct XlsxLimits
     // between sheets with the bytes inflated so far and the inflated size the archive states for
     // all its parts; false stops the reading with XlsxCancelled.
     std::function<bool(qint64 done, qint64 total)> progress;
+    // Bounds on the work of the whole workbook, far beyond any table and each refused with
+    // OperationError: sheets of the workbook; cells of all sheets together, counted as they are
+    // laid out (a missing cell before one that is given counts too); elements of one XML part;
+    // levels of nesting of the parts read by the XML reader, which keeps every open element (the
+    // worksheets' own scanner keeps only a count). A part is read for one sheet only: two sheets
+    // naming one part are refused.
+    int maxSheets = 1000;
+    qint64 maxWorkbookCells = 4'000'000;
+    qint64 maxPartElements = 10'000'000;
+    int maxXmlDepth = 64;
 };
 
 // The reading was stopped by XlsxLimits::progress.

@@ -266,6 +266,23 @@ QString xlsxSheetTextTooLong(const QString& sheet, qint64 maxCharacters)
         .arg(sheet, QLocale(QLocale::English).toString(maxCharacters));
 }
 
+QString xlsxTooManyCells(qint64 maxCells)
+{
+    return QStringLiteral("The workbook holds more than %1 cells over all its sheets, far more than any table.")
+        .arg(QLocale(QLocale::English).toString(maxCells));
+}
+
+QString xlsxTooManyElements(const QString& part, qint64 maxElements)
+{
+    return QStringLiteral("The workbook part %1 holds more than %2 XML elements, far more than any table.")
+        .arg(part, QLocale(QLocale::English).toString(maxElements));
+}
+
+QString xlsxNestedTooDeep(const QString& part, int maxDepth)
+{
+    return QStringLiteral("The workbook part %1 nests its XML deeper than %2 levels.").arg(part).arg(maxDepth);
+}
+
 void XlsxCellAttributes::keep(char name, std::string_view value)
 {
     std::string_view* const slot = name == 'r' ? &r : name == 's' ? &s : name == 't' ? &t : nullptr;
@@ -320,6 +337,13 @@ void XlsxSheetScanner::finish() const
 {
     if (!m_ended)
         damaged(QStringLiteral("Premature end of document"));
+}
+
+void XlsxSheetScanner::countElements(qint64 elements)
+{
+    m_elements += elements;
+    if (m_elements > m_context.limits.maxPartElements)
+        fail(xlsxTooManyElements(m_partName, m_context.limits.maxPartElements));
 }
 
 void XlsxSheetScanner::damaged(const QString& reason) const
@@ -454,6 +478,7 @@ std::size_t XlsxSheetScanner::plainCell(const char* data, std::size_t size, std:
     if (end - valueEnd < 8 || std::memcmp(valueEnd, "</v></c>", 8) != 0)
         return std::string_view::npos;
 
+    countElements(2); // the cell and its value
     startCell(attributes);
     m_numberValue = m_cellType.empty() || m_cellType == "n";
     m_collect = true;
@@ -488,6 +513,8 @@ void XlsxSheetScanner::startElement(std::string_view name, std::string_view insi
 {
     if (m_ended)
         damaged(QStringLiteral("Extra content at end of document"));
+    // Only the depth is kept, not the open elements, so nesting costs the scanner nothing.
+    countElements(1);
     if (m_depth++ == 0)
         m_rootName = std::string(name);
     if (!m_inSheetData) {
@@ -623,6 +650,10 @@ void XlsxSheetScanner::placeCell()
         rows.resize(row + 1);
     QStringList& cells = rows[row];
     if (cells.size() <= column) {
+        // Every cell laid out costs its memory, a missing one before it too.
+        m_context.cellsLaidOut += column + 1 - cells.size();
+        if (m_context.cellsLaidOut > m_context.limits.maxWorkbookCells)
+            fail(xlsxTooManyCells(m_context.limits.maxWorkbookCells));
         if (cells.isEmpty())
             cells.reserve(std::max(m_rowWidth, column + 1));
         cells.resize(column + 1);

@@ -13,6 +13,9 @@ namespace keltora {
 // The reasons given for a text over the limits of XlsxLimits.
 QString xlsxCellTooLong(qsizetype maxCharacters);
 QString xlsxSheetTextTooLong(const QString& sheet, qint64 maxCharacters);
+QString xlsxTooManyCells(qint64 maxCells);
+QString xlsxTooManyElements(const QString& part, qint64 maxElements);
+QString xlsxNestedTooDeep(const QString& part, int maxDepth);
 
 // One cell as the workbook stores it.
 struct XlsxCell
@@ -29,6 +32,8 @@ struct XlsxWorkbookContext
     std::vector<bool> dateStyles; // for each cell style index, whether it shows a date or time
     bool date1904 = false;
     XlsxLimits limits;
+    // Cells laid out so far over all the sheets read, held to limits.maxWorkbookCells.
+    mutable qint64 cellsLaidOut = 0;
 };
 
 // The texts of a sheet's number cells, written side by side into shared blocks: each text is a
@@ -90,6 +95,7 @@ private:
     void appendDecoded(std::string_view raw);
     void placeCell();
     void checkCellLength(qsizetype characters) const;
+    void countElements(qint64 elements);
     bool isDateStyle(int style) const;
 
     QString m_partName;
@@ -99,6 +105,7 @@ private:
     std::string m_carry; // an unfinished item from the end of the last piece
     std::string m_rootName;
     int m_depth = 0;
+    qint64 m_elements = 0;
     bool m_ended = false;
     bool m_inSheetData = false;
     int m_row = -1;

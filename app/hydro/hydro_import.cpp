@@ -10,6 +10,7 @@
 #include "common/file_dialogs.h"
 #include "common/module_entry.h"
 #include "common/number_format.h"
+#include "common/regular_file.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
@@ -52,15 +53,19 @@ struct DecodeOutcome
     bool cancelled = false;
 };
 
-// The file's bytes, read in pieces so that a slow file (a network share) can be cancelled.
-QByteArray readFileBytes(const QString& path, const HydroReadControl& control)
+// Far more than a stability book's table in either format; a bigger file is not read.
+constexpr qint64 maxHydroFileBytes = qint64(128) << 20;
+
+} // namespace
+
+QByteArray readHydroFileBytes(const QString& path, const HydroReadControl& control)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw OperationError(QStringLiteral("The file could not be read: ") + file.errorString());
+    QFile file;
+    const QString what = QStringLiteral("hydrostatic table");
+    if (const RegularFileCheck opened = openRegularFile(path, maxHydroFileBytes, file); !opened.ok())
+        throw OperationError(regularFileRefusal(opened, maxHydroFileBytes, what));
     QByteArray bytes;
-    if (!file.isSequential() && file.size() > 0)
-        bytes.reserve(file.size());
+    bytes.reserve(file.size());
     constexpr qint64 piece = qint64(1) << 20;
     for (;;) {
         const qsizetype before = bytes.size();
@@ -69,6 +74,11 @@ QByteArray readFileBytes(const QString& path, const HydroReadControl& control)
         if (read < 0)
             throw OperationError(QStringLiteral("The file could not be read: ") + file.errorString());
         bytes.resize(before + read);
+        if (bytes.size() > maxHydroFileBytes) {
+            RegularFileCheck grown;
+            grown.problem = RegularFileProblem::tooLarge;
+            throw OperationError(regularFileRefusal(grown, maxHydroFileBytes, what));
+        }
         if (control.cancelled())
             throw HydroReadCancelled {};
         if (read == 0)
@@ -76,13 +86,16 @@ QByteArray readFileBytes(const QString& path, const HydroReadControl& control)
     }
 }
 
-DecodeOutcome readAndDecode(HydroFileKind kind, const QString& path, std::shared_ptr<HydroReadControl> control)
+namespace {
+
+DecodeOutcome readAndDecode(
+    HydroFileKind kind, const QString& path, std::shared_ptr<HydroReadControl> control, HydroFileReader reader)
 {
     DecodeOutcome outcome;
     try {
         if (control->cancelled())
             throw HydroReadCancelled {};
-        const QByteArray bytes = readFileBytes(path, *control);
+        const QByteArray bytes = reader(path, *control);
         outcome.sheets = hydroSheetsFromBytes(kind, bytes, control.get());
         // Cancelled after the last check: the user asked for nothing to change.
         if (control->cancelled())
@@ -371,7 +384,7 @@ void HydroImporter::importFile(HydroFileKind kind, const QString& path)
         }
         Q_EMIT importFinished();
     });
-    watcher->setFuture(QtConcurrent::run(readAndDecode, kind, path, control));
+    watcher->setFuture(QtConcurrent::run(readAndDecode, kind, path, control, m_fileReader));
 }
 
 } // namespace keltora

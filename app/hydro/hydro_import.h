@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,13 @@ HydroSheets hydroSheetsFromXlsx(const QByteArray& bytes, HydroReadControl* contr
 
 // Decodes a file's bytes into sheets as the import of its kind does. Throws as the two above.
 HydroSheets hydroSheetsFromBytes(HydroFileKind kind, const QByteArray& bytes, HydroReadControl* control = nullptr);
+
+// The bytes of a file chosen for an import: only a regular file of at most 128 MB (a folder, a
+// device or a pipe is refused without a read), read in pieces with a look at `control` between
+// them, so that a slow file (a network share) can be cancelled. Throws OperationError with the
+// reason, or HydroReadCancelled.
+QByteArray readHydroFileBytes(const QString& path, const HydroReadControl& control);
+using HydroFileReader = std::function<QByteArray(const QString& path, const HydroReadControl& control)>;
 
 // The workspace's LBP: its trimmed text as a plain decimal number, 0 when it is none.
 double workspaceLbp(const SurveyModel& state);
@@ -88,6 +96,10 @@ public:
     // Stops every running import; each ends with "Import cancelled." and changes nothing.
     void cancel();
 
+    // How the chosen file's bytes are read: readHydroFileBytes unless replaced (a test holds a read
+    // back the way a slow share would).
+    void setFileReader(HydroFileReader reader) { m_fileReader = std::move(reader); }
+
 Q_SIGNALS:
     void busyChanged(bool busy);
     // An import has run longer than half a second (true); the last running one has ended (false).
@@ -102,6 +114,7 @@ private:
     QPointer<SurveyDocument> m_document;
     int m_running = 0;
     bool m_longRead = false;
+    HydroFileReader m_fileReader = readHydroFileBytes;
     // The controls of the running imports, oldest first.
     std::vector<std::shared_ptr<HydroReadControl>> m_controls;
 };

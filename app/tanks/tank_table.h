@@ -14,6 +14,10 @@ class TankIndex;
 // What a tank holds; it decides which deductible weight of a survey the tank's weight goes to.
 enum class TankKind { ballast, freshWater, fuelOil, dieselOil, lubricatingOil, other };
 
+// A vessel has a few hundred tanks at most: a list of more is no vessel's, and is refused before
+// the work on it grows with it.
+constexpr int maxVesselTanks = 2'000;
+
 constexpr int tankKindCount = 6;
 constexpr std::array<TankKind, tankKindCount> allTankKinds {TankKind::ballast, TankKind::freshWater, TankKind::fuelOil,
     TankKind::dieselOil, TankKind::lubricatingOil, TankKind::other};

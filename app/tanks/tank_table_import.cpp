@@ -8,7 +8,9 @@
 #include "tanks/tank_table_headings.h"
 
 #include "common/errors.h"
+#include "common/sentence_list.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -467,8 +469,13 @@ TankTableImport importTankSheets(const std::vector<XlsxSheet>& workbook)
         QString message = QStringLiteral("The workbook holds no tank calibration table: no sheet has a heading row "
                                          "with a sounding column and a volume column under which the table is read.");
         if (!skipped.isEmpty())
-            message += QLatin1Char(' ') + skipped.join(QLatin1Char(' '));
+            message += QLatin1Char(' ') + joinSentences(skipped);
         throw FormatError(message);
+    }
+    if (read.size() > std::size_t(maxVesselTanks)) {
+        throw FormatError(QStringLiteral("The workbook holds the tables of more than %1 tanks, far more than any "
+                                         "vessel has.")
+                              .arg(QLocale(QLocale::English).toString(maxVesselTanks)));
     }
     std::map<QString, const ReadTank*> byName;
     for (const ReadTank& tank : read) {

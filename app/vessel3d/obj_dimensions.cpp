@@ -2,6 +2,8 @@
 
 #include "vessel3d/obj_limits.h"
 
+#include "common/regular_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -108,6 +110,8 @@ public:
                 if (!isSpace(text[i]) && isSpace(text[i - 1]))
                     ++corners;
             }
+            if (corners > maxObjFaceCorners)
+                throw ObjLimitError(objTooManyFaceCornersMessage().toStdString());
             m_triangles += std::max<std::int64_t>(0, corners - 2);
             if (m_triangles > maxObjTriangles)
                 throw ObjLimitError(objTooManyTrianglesMessage().toStdString());
@@ -192,14 +196,14 @@ ObjDimensions readObjDimensionsFromText(QByteArrayView text)
 ObjDimensions readObjDimensions(const QString& path)
 {
     // A device or a pipe could be read for ever; a huge file is refused before it is read.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
+    QFile file;
+    const RegularFileCheck opened = openRegularFile(path, maxObjFileBytes, file);
+    if (opened.problem == RegularFileProblem::folder || opened.problem == RegularFileProblem::notRegular)
         throw ObjLimitError(objNotAFileMessage().toStdString());
-    if (info.size() > maxObjFileBytes)
+    if (opened.problem == RegularFileProblem::tooLarge)
         throw ObjLimitError(objTooLargeMessage().toStdString());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.errorString().toStdString());
+    if (!opened.ok())
+        throw std::runtime_error(opened.systemReason.toStdString());
     ExtentReader reader;
     // Blocks of 4 MiB; a line that crosses a block is carried into the next one.
     constexpr qint64 blockSize = 4 << 20;

@@ -20,6 +20,13 @@ inline constexpr std::int64_t maxObjGroups = 10'000;
 // them for one model.
 inline constexpr std::int64_t maxMtlFileBytes = 1024 * 1024;
 inline constexpr int maxMtlFiles = 16;
+// All material files of one model together, and the materials they define: a vessel has a few
+// dozen materials in a few kB.
+inline constexpr std::int64_t maxMtlTotalBytes = 1024 * 1024;
+inline constexpr int maxObjMaterials = 10'000;
+// Corners of one face: a model's polygons have a handful; faces are cut into triangles as a fan,
+// in time linear in their corners.
+inline constexpr std::int64_t maxObjFaceCorners = 1'000;
 
 // A bound passed while reading; its text is a plain sentence for the user.
 class ObjLimitError : public std::runtime_error
@@ -46,6 +53,21 @@ inline QString objTooManyTrianglesMessage()
 inline QString objTooManyGroupsMessage()
 {
     return QStringLiteral("The OBJ file has more than 10,000 groups.");
+}
+
+inline QString objTooManyFaceCornersMessage()
+{
+    return QStringLiteral("The OBJ file has a face of more than 1,000 corners.");
+}
+
+inline QString mtlTooLargeTogetherMessage()
+{
+    return QStringLiteral("The material files of the OBJ model are larger than 1 MB together.");
+}
+
+inline QString mtlTooManyMaterialsMessage()
+{
+    return QStringLiteral("The material files of the OBJ model define more than 10,000 materials.");
 }
 
 inline QString objNotAFileMessage()

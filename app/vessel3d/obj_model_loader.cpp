@@ -2,6 +2,8 @@
 
 #include "vessel3d/obj_limits.h"
 
+#include "common/regular_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,18 +104,23 @@ public:
             limitError = QStringLiteral("The OBJ file names more than 16 material files.");
             return false;
         }
-        if (info.size() > maxMtlFileBytes) {
+        QByteArray bytes;
+        const RegularFileCheck read = readRegularFile(info.canonicalFilePath(), maxMtlFileBytes, bytes);
+        if (read.problem == RegularFileProblem::tooLarge) {
             limitError
                 = QStringLiteral("The material file \u201C") + name + QStringLiteral("\u201D is larger than 1 MB.");
             return false;
         }
-        QFile file(info.canonicalFilePath());
-        if (!file.open(QIODevice::ReadOnly))
+        if (!read.ok())
             return false;
-        QByteArray bytes = file.read(std::min<qint64>(info.size(), maxMtlFileBytes) + 1);
-        if (bytes.size() > maxMtlFileBytes) {
-            limitError
-                = QStringLiteral("The material file \u201C") + name + QStringLiteral("\u201D is larger than 1 MB.");
+        m_totalBytes += bytes.size();
+        if (m_totalBytes > maxMtlTotalBytes) {
+            limitError = mtlTooLargeTogetherMessage();
+            return false;
+        }
+        m_materials += materialCount(bytes);
+        if (m_materials > maxObjMaterials) {
+            limitError = mtlTooManyMaterialsMessage();
             return false;
         }
         MemoryBuffer buffer(bytes.data(), std::size_t(bytes.size()));
@@ -127,8 +134,24 @@ public:
     QString limitError;
 
 private:
+    // The "newmtl" lines of a material file, each one material the parser keeps (about 1 kB each).
+    static std::int64_t materialCount(const QByteArray& bytes)
+    {
+        std::int64_t count = 0;
+        for (qsizetype at = bytes.indexOf("newmtl"); at >= 0; at = bytes.indexOf("newmtl", at + 6)) {
+            qsizetype before = at - 1;
+            while (before >= 0 && isBlank(bytes[before]))
+                --before;
+            if (before < 0 || bytes[before] == '\n' || bytes[before] == '\r')
+                ++count;
+        }
+        return count;
+    }
+
     QString m_folder;
     int m_files = 0;
+    std::int64_t m_totalBytes = 0;
+    std::int64_t m_materials = 0;
 };
 
 // One pass over the text before the parser sees it: counts what the bounds limit and turns the
@@ -163,6 +186,8 @@ QString scanObjText(QByteArray& text)
                 if (!isBlank(t[j]) && isBlank(t[j - 1]))
                     ++n;
             }
+            if (t[0] == 'f' && n > maxObjFaceCorners)
+                return objTooManyFaceCornersMessage();
             // A face of n corners is n - 2 triangles; lines and points count by their corners.
             corners += t[0] == 'f' ? std::max<std::int64_t>(0, n - 2) * 3 : n;
         } else if (left >= 2 && (t[0] == 'g' || t[0] == 'o') && isBlank(t[1])) {
@@ -179,6 +204,31 @@ QString scanObjText(QByteArray& text)
         i = lineEnd + 1;
     }
     return {};
+}
+
+// A face as triangles, in time linear in its corners: a quad is cut along its shorter diagonal,
+// a larger polygon as a fan from its first corner (the faces of a model are convex).
+void appendTriangles(
+    const std::vector<int>& corners, const std::vector<QVector3D>& vertices, std::vector<std::uint32_t>& triangles)
+{
+    const auto put = [&triangles, &corners](std::size_t a, std::size_t b, std::size_t c) {
+        triangles.push_back(static_cast<std::uint32_t>(corners[a]));
+        triangles.push_back(static_cast<std::uint32_t>(corners[b]));
+        triangles.push_back(static_cast<std::uint32_t>(corners[c]));
+    };
+    if (corners.size() == 4) {
+        const auto at = [&](std::size_t k) { return vertices[static_cast<std::size_t>(corners[k])]; };
+        if ((at(2) - at(0)).lengthSquared() < (at(3) - at(1)).lengthSquared()) {
+            put(0, 1, 2);
+            put(0, 2, 3);
+        } else {
+            put(0, 1, 3);
+            put(1, 2, 3);
+        }
+        return;
+    }
+    for (std::size_t k = 1; k + 1 < corners.size(); ++k)
+        put(0, k, k + 1);
 }
 
 // The parser's own text names its internals ("Failed parse `f' line ..."): say what is wrong in
@@ -202,29 +252,23 @@ LoadedObjModel parseObjModel(const QString& path, const std::atomic<bool>* cance
         model.error = QStringLiteral("OBJ file not found.");
         return model;
     }
-    if (!info.isFile()) {
+    QByteArray text;
+    switch (readRegularFile(info.absoluteFilePath(), maxObjFileBytes, text).problem) {
+    case RegularFileProblem::none:
+        break;
+    case RegularFileProblem::folder:
+    case RegularFileProblem::notRegular:
         model.error = objNotAFileMessage();
         return model;
-    }
-    if (info.size() > maxObjFileBytes) {
+    case RegularFileProblem::tooLarge:
         model.error = objTooLargeMessage();
         model.limitPassed = true;
         return model;
-    }
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    case RegularFileProblem::cannotOpen:
+    case RegularFileProblem::cannotRead:
         model.error = QStringLiteral("The OBJ file could not be opened.");
         return model;
     }
-    // No more than the file holds (QFile::read sets aside the whole length asked for), and one
-    // byte over the bound tells a file that grew past it while being read.
-    QByteArray text = file.read(std::min<qint64>(info.size(), maxObjFileBytes) + 1);
-    if (text.size() > maxObjFileBytes) {
-        model.error = objTooLargeMessage();
-        model.limitPassed = true;
-        return model;
-    }
-    file.close();
     if (isCancelled(cancelled)) {
         model.error = cancelledMessage();
         return model;
@@ -245,7 +289,7 @@ LoadedObjModel parseObjModel(const QString& path, const std::atomic<bool>* cance
     CancellableBuffer buffer(text.data(), std::size_t(text.size()), cancelled);
     std::istream stream(&buffer);
     const bool parsed
-        = tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, &stream, &materialReader, true, false);
+        = tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, &stream, &materialReader, false, false);
     text = QByteArray();
     if (isCancelled(cancelled)) {
         model.error = cancelledMessage();
@@ -287,10 +331,10 @@ LoadedObjModel parseObjModel(const QString& path, const std::atomic<bool>* cance
         std::size_t offset = 0;
         for (std::size_t f = 0; f < faceSizes.size(); ++f) {
             const int count = faceSizes[f];
-            if (count != 3) {
-                offset += static_cast<std::size_t>(count);
+            const std::size_t first = offset;
+            offset += static_cast<std::size_t>(std::max(count, 0));
+            if (count < 3)
                 continue;
-            }
             const int materialId = f < shape.mesh.material_ids.size() ? shape.mesh.material_ids[f] : -1;
             auto& mesh = byMaterial[materialId];
             if (!mesh) {
@@ -305,17 +349,18 @@ LoadedObjModel parseObjModel(const QString& path, const std::atomic<bool>* cance
                 }
                 order.push_back(mesh);
             }
-            for (int k = 0; k < 3; ++k) {
-                const int index = indices[offset + static_cast<std::size_t>(k)].vertex_index;
+            std::vector<int> corners(static_cast<std::size_t>(count));
+            for (int k = 0; k < count; ++k) {
+                const int index = indices[first + static_cast<std::size_t>(k)].vertex_index;
                 if (index < 0 || index >= vertexCount) {
                     // Nothing of the groups read before this one is kept.
                     LoadedObjModel failed;
                     failed.error = QStringLiteral("OBJ face refers to a missing vertex.");
                     return failed;
                 }
-                mesh->indices.push_back(static_cast<std::uint32_t>(index));
+                corners[static_cast<std::size_t>(k)] = index;
             }
-            offset += 3;
+            appendTriangles(corners, *vertices, mesh->indices);
         }
         for (auto& mesh : order) {
             model.triangleCount += mesh->triangleCount();

@@ -1,11 +1,14 @@
 #include "workspace/particulars_store.h"
 
+#include "common/checked_file_write.h"
+#include "common/regular_file.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QSysInfo>
 
@@ -33,6 +36,14 @@ constexpr quint8 textValueType = 4;
 constexpr qint64 minimumFrameLength = 8; // the length field and the checksum
 constexpr qint64 staleFrameLimit = 60;
 constexpr double staleEntryRatio = 0.15;
+
+QString storeTooLarge(const QString& shown)
+{
+    return QStringLiteral("The data file %1 is larger than %2 MB, far more than the particulars store ever holds; it "
+                          "is left as it is.")
+        .arg(shown)
+        .arg(maxStoreBytes >> 20);
+}
 
 quint32 readLe32(const char* p)
 {
@@ -210,16 +221,36 @@ void ParticularsStore::Private::recoverCompactionFile()
 void ParticularsStore::Private::openDataFile()
 {
     data.setFileName(dataPath);
+    const QString shown = QDir::toNativeSeparators(dataPath);
     // Unbuffered: a write either reaches the file or fails at once, nothing lingers in a buffer.
-    if (!data.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        throw StoreOpenError(QStringLiteral("The data file %1 could not be opened: %2")
-                                 .arg(QDir::toNativeSeparators(dataPath), data.errorString()),
+    // Only a regular file is opened: a link to a device or a pipe in its place is refused, not read.
+    const RegularFileCheck opened
+        = openRegularFile(dataPath, maxStoreBytes, data, RegularFileAccess::readWriteCreate, QIODevice::Unbuffered);
+    switch (opened.problem) {
+    case RegularFileProblem::none:
+        break;
+    case RegularFileProblem::folder:
+        throw StoreOpenError(QStringLiteral("The data file %1 is a folder, not a file.").arg(shown), false);
+    case RegularFileProblem::notRegular:
+        throw StoreOpenError(
+            QStringLiteral("The data file %1 is not a regular file (a device, a pipe or a socket cannot hold the "
+                           "store).")
+                .arg(shown),
             false);
-    const QByteArray bytes = data.readAll();
-    if (data.error() != QFileDevice::NoError || bytes.size() != data.size())
-        throw StoreOpenError(QStringLiteral("The data file %1 could not be read: %2")
-                                 .arg(QDir::toNativeSeparators(dataPath), data.errorString()),
-            false);
+    case RegularFileProblem::tooLarge:
+        throw StoreOpenError(storeTooLarge(shown), false);
+    case RegularFileProblem::cannotOpen:
+    case RegularFileProblem::cannotRead:
+        throw StoreOpenError(
+            QStringLiteral("The data file %1 could not be opened: %2").arg(shown, opened.systemReason), false);
+    }
+    QByteArray bytes;
+    const RegularFileCheck read = readOpenedFile(data, maxStoreBytes, bytes);
+    if (read.problem == RegularFileProblem::tooLarge)
+        throw StoreOpenError(storeTooLarge(shown), false);
+    if (!read.ok())
+        throw StoreOpenError(
+            QStringLiteral("The data file %1 could not be read: %2").arg(shown, read.systemReason), false);
     const QString unreadable = parse(bytes);
     if (end < bytes.size()) {
         // Nothing is cut before the whole damaged file is kept beside the store.
@@ -263,6 +294,13 @@ QString ParticularsStore::Private::parse(const QByteArray& bytes)
     };
 
     while (size - pos >= 4) {
+        if (frameCount >= maxStoreFrames) {
+            throw StoreOpenError(
+                QStringLiteral("The data file %1 holds more than %2 entries, far more than the "
+                               "particulars store ever holds; it is left as it is.")
+                    .arg(QDir::toNativeSeparators(dataPath), QLocale(QLocale::English).toString(maxStoreFrames)),
+                false);
+        }
         const qint64 length = readLe32(base + pos);
         if (length < minimumFrameLength || length > size - pos)
             break;
@@ -328,22 +366,27 @@ QString ParticularsStore::Private::parse(const QByteArray& bytes)
 
 void ParticularsStore::Private::keepDamagedCopy(const QByteArray& bytes)
 {
-    // The newest damaged file replaces an older copy; written whole or not at all.
-    QSaveFile copy(damagedPath);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
+    // The newest damaged file replaces an older copy, written whole or not at all through the
+    // checked writer of a survey save; the store is cut only once the copy is known whole.
+    FileWriteOutcome written = writeFileWhole(damagedPath, bytes);
+    if (written.ok() && QFileInfo(damagedPath).size() != bytes.size())
+        written.failure = QStringLiteral("the copy is not whole");
+    if (!written.ok())
         throw StoreOpenError(
-            QStringLiteral("The data file %1 is damaged and could not be copied to %2 before "
-                           "its repair: %3")
-                .arg(QDir::toNativeSeparators(dataPath), QDir::toNativeSeparators(damagedPath), copy.errorString()),
+            QStringLiteral("The data file %1 is damaged and could not be copied to %2 before its repair (%3), so "
+                           "it was left as it is.")
+                .arg(QDir::toNativeSeparators(dataPath), QDir::toNativeSeparators(damagedPath), written.failure),
             false);
 }
 
 bool ParticularsStore::Private::reopenData()
 {
     data.setFileName(dataPath);
-    if (!data.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        qWarning().noquote() << QStringLiteral("Particulars store: the data file %1 could not be reopened: %2")
-                                    .arg(QDir::toNativeSeparators(dataPath), data.errorString());
+    const RegularFileCheck opened
+        = openRegularFile(dataPath, maxStoreBytes, data, RegularFileAccess::readWriteCreate, QIODevice::Unbuffered);
+    if (!opened.ok()) {
+        qWarning().noquote() << QStringLiteral("Particulars store: the data file %1 could not be reopened.")
+                                    .arg(QDir::toNativeSeparators(dataPath));
         return false;
     }
     return true;
@@ -447,6 +490,14 @@ bool ParticularsStore::put(const QString& key, const QString& value)
     QMutexLocker locker(&d->mutex);
     if (!d->data.isOpen())
         return false;
+    // Past its bound the store could not be opened again: the entry is refused instead.
+    if (d->end + frame.size() > maxStoreBytes) {
+        qWarning().noquote() << QStringLiteral(
+            "Particulars store: %1 was not written to %2: the store would pass %3 MB.")
+                                    .arg(key, QDir::toNativeSeparators(d->dataPath))
+                                    .arg(maxStoreBytes >> 20);
+        return false;
+    }
     // A failed write that could not be undone earlier is cut off before anything new is appended.
     if (d->data.size() != d->end && !d->data.resize(d->end))
         return false;

@@ -11,6 +11,11 @@
 
 namespace keltora {
 
+// The store keeps the sixteen particulars of the last save, a few kB, and compacts itself as it
+// goes; a data file over these bounds is not one Keltora wrote and is refused as it is.
+constexpr qint64 maxStoreBytes = qint64(16) << 20;
+constexpr qint64 maxStoreFrames = 200'000;
+
 // Why a store could not be opened; lockedByAnother tells a second instance apart.
 class StoreOpenError : public std::runtime_error
 {

@@ -1,25 +1,24 @@
 #include "survey_file.h"
 
+#include "common/checked_file_write.h"
 #include "common/errors.h"
+#include "common/regular_file.h"
+#include "workspace/survey_json_parse.h"
 #include "workspace/survey_model.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <unordered_set>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace keltora {
@@ -46,49 +45,24 @@ QString quoted(const char* key)
     return QStringLiteral("\u201C") + QString::fromUtf8(key) + QStringLiteral("\u201D");
 }
 
-// Refuses, while the parser reads, containers nested deeper than maxSurveyFileDepth and objects
-// that give a member twice (which of two values is meant cannot be known). Parsing itself does
-// not recurse, but copying, comparing and writing a JSON value do.
-class ParseGuard
+// Checked a piece at a time, so the check never holds the whole file as UTF-16 text; a piece
+// ends before a character's continuation bytes, never inside the character.
+bool isUtf8(QByteArrayView bytes)
 {
-public:
-    bool operator()(int depth, Json::parse_event_t event, Json& parsed)
-    {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-            checkDepth(depth);
-            m_objectKeys.emplace_back();
-            break;
-        case Json::parse_event_t::array_start:
-            checkDepth(depth);
-            break;
-        case Json::parse_event_t::object_end:
-            m_objectKeys.pop_back();
-            break;
-        case Json::parse_event_t::key:
-            // A key always belongs to the innermost open object.
-            if (!m_objectKeys.back().insert(parsed.get_ref<const std::string&>()).second) {
-                throw OperationError(QStringLiteral("the member %1 is given twice.")
-                                         .arg(quoted(parsed.get_ref<const std::string&>().c_str())));
-            }
-            break;
-        case Json::parse_event_t::array_end:
-        case Json::parse_event_t::value:
-            break;
-        }
-        return true;
+    constexpr qsizetype piece = qsizetype(1) << 20;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = std::min(at + piece, bytes.size());
+        for (int back = 0; back < 3 && end < bytes.size() && end > at + 1 && (quint8(bytes[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        (void)QString(decoder.decode(bytes.sliced(at, end - at)));
+        if (decoder.hasError())
+            return false;
+        at = end;
     }
-
-private:
-    static void checkDepth(int openContainers)
-    {
-        if (openContainers + 1 > maxSurveyFileDepth) {
-            throw OperationError(QStringLiteral("the file nests deeper than %1 levels.").arg(maxSurveyFileDepth));
-        }
-    }
-
-    std::vector<std::unordered_set<std::string>> m_objectKeys;
-};
+    return true;
+}
 
 constexpr const char* trimmedTablesKey = "trimmedHydrostatics";
 constexpr std::size_t maxTrimmedTables = 64;
@@ -274,6 +248,10 @@ void readTanks(const Json& file, SurveyFileContent& content)
     if (const auto tanks = file.find("tanks"); tanks != file.end() && !tanks->is_null()) {
         if (!tanks->is_array())
             throw OperationError(QStringLiteral("the member %1 is not a list of tanks.").arg(quoted("tanks")));
+        if (tanks->size() > std::size_t(maxSurveyFileTanks)) {
+            throw OperationError(QStringLiteral("the member %1 holds more than %2 tanks, far more than any vessel has.")
+                                     .arg(quoted("tanks"), QLocale(QLocale::English).toString(maxSurveyFileTanks)));
+        }
         for (std::size_t i = 0; i < tanks->size(); ++i)
             content.tanks.push_back(tankFromJson(tanks->at(i), i));
         if (const QString failure = tankListFailure(content.tanks); !failure.isEmpty())
@@ -294,6 +272,11 @@ void readTanks(const Json& file, SurveyFileContent& content)
             continue;
         if (!list->is_array())
             throw notLines();
+        if (list->size() > std::size_t(maxSurveyFileTankLines)) {
+            throw OperationError(
+                QStringLiteral("the member %1 holds more than %2 lines for one survey.")
+                    .arg(quoted("tankLines"), QLocale(QLocale::English).toString(maxSurveyFileTankLines)));
+        }
         std::vector<TankLine>& read = content.tankLines[static_cast<std::size_t>(survey)];
         for (const Json& entry : *list) {
             if (!entry.is_object())
@@ -369,23 +352,12 @@ SurveyFileContent parseSurveyFile(const QByteArray& bytes)
         throw OperationError(QStringLiteral("the file is larger than %1 MB, far more than any survey file.")
                                  .arg(maxSurveyFileBytes / (1024 * 1024)));
     }
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(decoder.decode(data));
-    if (decoder.hasError())
+    // Without the byte order mark; a view, not a copy.
+    const QByteArrayView data
+        = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+    if (!isUtf8(data))
         throw OperationError(QStringLiteral("the file is not UTF-8 text."));
-
-    Json file;
-    try {
-        file = Json::parse(data.constBegin(), data.constEnd(), ParseGuard());
-    } catch (const Json::parse_error& error) {
-        throw OperationError(QStringLiteral("the file is not valid JSON (error near byte %1).").arg(error.byte));
-    } catch (const Json::out_of_range&) {
-        // Well-formed JSON, but a number beyond the range of a double, such as 1e400.
-        throw OperationError(QStringLiteral("the file holds a number too large to read."));
-    }
+    const Json file = parseSurveyJson(QByteArray::fromRawData(data.data(), data.size()));
     if (!file.is_object())
         throw OperationError(QStringLiteral("the file does not hold a survey (its top level is not a JSON object)."));
 
@@ -429,61 +401,22 @@ SurveyFileContent readSurveyFile(const QString& path)
 {
     // Messages name the file as the system writes paths (backslashes on Windows).
     const QString shown = QDir::toNativeSeparators(path);
-    const auto unreadable = [&shown](const QString& reason) {
-        return SurveyFileUnreadable(QStringLiteral("%1 could not be read (%2).").arg(shown, reason));
-    };
-    QFile file(path);
-#ifdef Q_OS_UNIX
-    // Opened without waiting (a pipe would wait for a writer) and checked by what was opened,
-    // not by the name, so nothing can be swapped in between.
-    const QByteArray name = QFile::encodeName(path);
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
-        throw unreadable(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status
-    {
-    };
-    if (::fstat(descriptor, &status) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(descriptor);
-        throw unreadable(reason);
-    }
-    if (S_ISDIR(status.st_mode)) {
-        ::close(descriptor);
+    QByteArray bytes;
+    const RegularFileCheck read = readRegularFile(path, maxSurveyFileBytes, bytes);
+    switch (read.problem) {
+    case RegularFileProblem::none:
+        break;
+    case RegularFileProblem::folder:
         throw SurveyFileUnreadable(QStringLiteral("%1 is a folder, not a survey file.").arg(shown));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(descriptor);
+    case RegularFileProblem::notRegular:
         throw SurveyFileUnreadable(
             QStringLiteral("%1 is not a regular file (a device, a pipe or a socket cannot hold a survey).").arg(shown));
-    }
-    if (status.st_size > maxSurveyFileBytes) {
-        ::close(descriptor);
+    case RegularFileProblem::tooLarge:
         throw SurveyFileUnreadable(tooLarge(shown));
+    case RegularFileProblem::cannotOpen:
+    case RegularFileProblem::cannotRead:
+        throw SurveyFileUnreadable(QStringLiteral("%1 could not be read (%2).").arg(shown, read.systemReason));
     }
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        throw unreadable(file.errorString());
-    }
-#else
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw SurveyFileUnreadable(QStringLiteral("%1 is a folder, not a survey file.").arg(shown));
-    if (info.exists() && !info.isFile()) {
-        throw SurveyFileUnreadable(
-            QStringLiteral("%1 is not a regular file (a device, a pipe or a socket cannot hold a survey).").arg(shown));
-    }
-    if (info.size() > maxSurveyFileBytes)
-        throw SurveyFileUnreadable(tooLarge(shown));
-    if (!file.open(QIODevice::ReadOnly))
-        throw unreadable(file.errorString());
-#endif
-    // One byte more than the cap tells a file that grew since it was looked at.
-    const QByteArray bytes = file.read(maxSurveyFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw unreadable(file.errorString());
-    if (bytes.size() > maxSurveyFileBytes)
-        throw SurveyFileUnreadable(tooLarge(shown));
     return parseSurveyFile(bytes);
 }
 
@@ -491,7 +424,7 @@ namespace {
 
 // Why the file could not be started: a save goes through a temporary file beside the target, so
 // a folder that cannot be written refuses it even where the file itself could be.
-QString openFailure(const QString& path, const QSaveFile& file)
+QString openFailure(const QString& path, const QString& cause)
 {
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (!folder.exists())
@@ -501,7 +434,7 @@ QString openFailure(const QString& path, const QSaveFile& file)
     if (!folder.isWritable())
         return QStringLiteral("the folder %1 cannot be written. Save the survey in another folder.")
             .arg(QDir::toNativeSeparators(folder.filePath()));
-    return file.errorString();
+    return cause;
 }
 
 } // namespace
@@ -509,25 +442,10 @@ QString openFailure(const QString& path, const QSaveFile& file)
 QString writeSurveyFile(const QString& path, const QByteArray& bytes)
 {
     ignoreFileSizeSignal();
-    QSaveFile file(path);
-    // Unbuffered, so that every write reaches the file at once and a failure is seen here: a
-    // failure while a buffer is flushed at the commit would go unnoticed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return openFailure(path, file);
-    // A write may stop short without an error of its own (a full disk, a file size limit); the
-    // write of the rest then fails and gives the reason.
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return reason;
-        }
-        written += n;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    const FileWriteOutcome written = writeFileWhole(path, bytes);
+    if (written.notStarted)
+        return openFailure(path, written.failure);
+    return written.failure;
 }
 
 namespace {

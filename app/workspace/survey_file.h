@@ -26,6 +26,17 @@ constexpr qint64 maxSurveyFileBytes = 64 * 1024 * 1024;
 // A survey nests four levels (the file, the planner settings, their list of holds, one hold);
 // deeper files are refused while they are parsed, long before copying them could exhaust the stack.
 constexpr int maxSurveyFileDepth = 64;
+// A survey's largest object is the file itself (some sixty members) and its longest lists are a
+// tank's rows; with all 64 trimmed tables a file holds some 140,000 texts, and a large vessel's
+// tank tables at fine steps a few hundred thousand numbers. These bounds are far beyond that and
+// keep a hostile file under 1 GB and a few seconds (a text costs some 64 bytes once parsed).
+constexpr int maxSurveyFileMembers = 10'000; // members of one object
+constexpr int maxSurveyFileListElements = 100'000; // elements of one list
+constexpr qint64 maxSurveyFileTexts = 1'000'000; // texts (keys not counted) of the whole file
+constexpr qint64 maxSurveyFileValues = 8'000'000; // values of any kind of the whole file
+// A vessel has a few hundred tanks at most, and a survey one line for each.
+constexpr int maxSurveyFileTanks = maxVesselTanks;
+constexpr int maxSurveyFileTankLines = 2'000; // of one survey
 
 // The survey file: one compact UTF-8 JSON object of the fifty inputs, the seven table
 // columns (300 strings each) and the planner's settings, then, only for a vessel with tanks,

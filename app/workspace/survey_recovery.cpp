@@ -1,5 +1,6 @@
 #include "survey_recovery.h"
 
+#include "common/checked_file_write.h"
 #include "common/errors.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_document.h"
@@ -29,6 +30,9 @@ SurveyRecovery::SurveyRecovery(SurveyDocument& document, SurveyChangeTracker& tr
     , m_tracker(tracker)
     , m_folder(std::move(folder))
 {
+    takePlace();
+    // A copy cut short by a kill during its write leaves a temporary beside it.
+    removeLeftoverTemporaries(filePath());
     m_timer.setInterval(kIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &SurveyRecovery::writeNow);
     connect(&tracker, &SurveyChangeTracker::dirtyChanged, this, &SurveyRecovery::dirtyChanged);
@@ -38,9 +42,34 @@ SurveyRecovery::SurveyRecovery(SurveyDocument& document, SurveyChangeTracker& tr
         m_timer.start();
 }
 
+void SurveyRecovery::takePlace()
+{
+    const QDir instances(QDir(m_folder).filePath(QStringLiteral("instances")));
+    if (!QDir().mkpath(instances.path()))
+        return; // no lock can be kept here: the first place, removing only what this instance writes
+    for (int place = 1; place <= kMaxInstances; ++place) {
+        auto lock = std::make_unique<QLockFile>(instances.filePath(QStringLiteral("recovery-%1.lock").arg(place)));
+        // Taken over only when the instance that held it is gone, never because of its age.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            m_place = place;
+            m_lock = std::move(lock);
+            return;
+        }
+        if (lock->error() != QLockFile::LockFailedError)
+            return; // the lock cannot be written: as above
+    }
+}
+
+bool SurveyRecovery::ownsFile() const
+{
+    return m_lock || m_wrote;
+}
+
 QString SurveyRecovery::filePath() const
 {
-    return QDir(m_folder).filePath(QStringLiteral("recovery.klt"));
+    return QDir(m_folder).filePath(
+        m_place == 1 ? QStringLiteral("recovery.klt") : QStringLiteral("recovery-%1.klt").arg(m_place));
 }
 
 bool SurveyRecovery::writeNow()
@@ -56,10 +85,16 @@ bool SurveyRecovery::writeNow()
     }
     if (failure.isEmpty()) {
         m_warned = false;
+        m_wrote = true;
         return true;
     }
-    if (!m_warned) // once, not every 30 seconds
+    if (!m_warned) { // once, not every 30 seconds
         qWarning("keltora: the recovery file %s could not be written: %s", qPrintable(filePath()), qPrintable(failure));
+        m_document.showMessage({QStringLiteral("The unsaved survey could not be kept safe from a crash (%1): save it "
+                                               "to keep it.")
+                                    .arg(failure.endsWith(QLatin1Char('.')) ? failure.chopped(1) : failure),
+            MessageKind::failure, {}});
+    }
     m_warned = true;
     return false;
 }
@@ -73,7 +108,10 @@ void SurveyRecovery::applicationStateChanged(Qt::ApplicationState state)
 void SurveyRecovery::discard()
 {
     m_timer.stop();
-    QFile::remove(filePath());
+    // Never another instance's unsaved work.
+    if (ownsFile())
+        QFile::remove(filePath());
+    m_wrote = false;
 }
 
 void SurveyRecovery::dirtyChanged(bool dirty)
@@ -117,6 +155,7 @@ bool SurveyRecovery::offerRestore(SurveyPrompts& prompts)
         return false;
     }
     applySurveyFile(m_state, content);
+    m_wrote = true; // restored, it is this instance's unsaved work now
     m_tracker.markRestored();
     m_document.showMessage({QStringLiteral("Unsaved survey restored"), MessageKind::confirmation, {}});
     return true;

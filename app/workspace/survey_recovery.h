@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <memory>
 
 namespace keltora {
 
@@ -20,18 +23,25 @@ QString restoreQuestion(const QDateTime& writtenAt);
 // "recovery.klt" in the given folder (the user's application data folder) every 30 seconds and
 // whenever the application loses the focus. Once nothing is unsaved (a save, an open) the file
 // goes; a clean exit removes it with discard().
+//
+// Each running instance keeps its own copy: the first takes "recovery.klt", a second one started
+// beside it "recovery-2.klt" and so on, each held by a lock file in the folder "instances", so no
+// instance writes over or removes another's unsaved work. An instance removes only the copy of its
+// own place, or, where no lock can be taken (a folder that cannot be written), only what it wrote.
 class SurveyRecovery : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kIntervalMs = 30'000;
+    static constexpr int kMaxInstances = 16;
 
     SurveyRecovery(SurveyDocument& document, SurveyChangeTracker& tracker, QString folder, QObject* parent = nullptr);
 
     QString filePath() const;
     QTimer& timer() { return m_timer; }
 
-    // Writes the recovery file when there are unsaved changes; true when it was written.
+    // Writes the recovery file when there are unsaved changes; true when it was written. A copy
+    // that cannot be written is said at the foot of the window, once until one is written again.
     bool writeNow();
     // The application became inactive (its window lost the focus) or active again.
     void applicationStateChanged(Qt::ApplicationState state);
@@ -46,6 +56,8 @@ public:
 
 private:
     void dirtyChanged(bool dirty);
+    void takePlace();
+    bool ownsFile() const;
 
     SurveyDocument& m_document;
     SurveyModel& m_state;
@@ -53,6 +65,9 @@ private:
     QString m_folder;
     QTimer m_timer;
     bool m_warned = false;
+    int m_place = 1; // 1 for "recovery.klt", n for "recovery-n.klt"
+    std::unique_ptr<QLockFile> m_lock; // held while this instance keeps the place
+    bool m_wrote = false; // this instance wrote the copy now there
 };
 
 } // namespace keltora

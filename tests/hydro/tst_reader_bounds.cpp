@@ -10,8 +10,10 @@
 #include "formats/pdf_text/pdf_text_entry.h"
 #include "formats/xlsx_reader.h"
 #include "hydro/hydro_import.h"
+#include "support/unreadable_paths.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
@@ -106,6 +108,58 @@ QByteArray pdfOfFortyPages()
     return pdfWithPages(1, 40, "BT /F1 9 Tf 40 800 Td (Draft 1) Tj 0 -14 Td (Draft 2) Tj 0 -14 Td (Draft 3) Tj ET");
 }
 
+// A workbook package of the given workbook part, its relationships and further parts.
+QByteArray packageOf(const QByteArray& workbookBody, const QByteArray& relationshipsBody,
+    std::vector<std::pair<QByteArray, QByteArray>> parts = {})
+{
+    parts.insert(parts.begin(),
+        {{"_rels/.rels",
+             "<?xml version=\"1.0\"?><Relationships "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+             "Target=\"xl/workbook.xml\"/></Relationships>"},
+            {"xl/workbook.xml",
+                "<?xml version=\"1.0\"?><workbook "
+                "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                    + workbookBody},
+            {"xl/_rels/workbook.xml.rels",
+                "<?xml version=\"1.0\"?><Relationships "
+                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                    + relationshipsBody}});
+    return test::zipPackage(parts);
+}
+
+QByteArray sheetEntries(int count)
+{
+    QByteArray sheets = "<sheets>";
+    for (int i = 1; i <= count; ++i)
+        sheets += "<sheet name=\"S" + QByteArray::number(i) + "\" sheetId=\"" + QByteArray::number(i) + "\" r:id=\"rId"
+            + QByteArray::number(i) + "\"/>";
+    return sheets + "</sheets></workbook>";
+}
+
+QByteArray worksheetRelationship(int id, const QByteArray& target)
+{
+    return "<Relationship Id=\"rId" + QByteArray::number(id)
+        + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"" + target
+        + "\"/>";
+}
+
+// A sheet of `rows` rows of `columns` number cells.
+QByteArray numberSheet(int rows, int columns)
+{
+    std::vector<test::XlsxTestRow> cells(std::size_t(rows), test::XlsxTestRow(std::size_t(columns), 1.5));
+    return test::xlsxSheetXml(cells);
+}
+
+// The same, its cells without references (each follows the one before), which packs very small.
+QByteArray plainSheet(int rows, int columns)
+{
+    const QByteArray row = "<row>" + QByteArray("<c><v>1</v></c>").repeated(columns) + "</row>";
+    return "<?xml version=\"1.0\"?><worksheet><sheetData>" + row.repeated(rows) + "</sheetData></worksheet>";
+}
+
 QString failureOf(HydroFileKind kind, const QByteArray& bytes)
 {
     try {
@@ -123,6 +177,147 @@ class ReaderBoundsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A workbook or PDF that is a folder, a device, a pipe or far too large is refused at once,
+    // without a read that would never end or a whole gigabyte held.
+    void onlyRegularFilesAreImported_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("reason");
+        const QString notRegular = QStringLiteral(
+            "The file is not a regular file (a device, a pipe or a socket cannot hold a hydrostatic table).");
+        for (const char* suffix : {"xlsx", "pdf"}) {
+            const QByteArray name(suffix);
+            QTest::newRow(QByteArray(name + " folder").constData())
+                << "folder" << suffix << "The file is a folder, not a hydrostatic table.";
+            QTest::newRow(QByteArray(name + " device").constData()) << "device" << suffix << notRegular;
+            QTest::newRow(QByteArray(name + " pipe").constData()) << "pipe" << suffix << notRegular;
+            QTest::newRow(QByteArray(name + " over 128 MB").constData())
+                << "large" << suffix << "The file is larger than 128 MB, far more than any hydrostatic table.";
+        }
+    }
+
+    void onlyRegularFilesAreImported()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, suffix);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QString skip;
+        const QString path = test::makeSpecialPath(
+            kind, folder.filePath(QStringLiteral("table.") + suffix), (qint64(128) << 20) + 1, skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        QVERIFY(!path.isEmpty());
+        HydroReadControl control;
+        try {
+            readHydroFileBytes(path, control);
+            QFAIL("the file was read");
+        } catch (const OperationError& refused) {
+            QCOMPARE(refused.message(), reason);
+        }
+    }
+
+    // Small workbooks that ask for much work: refused at the bound, with the bound in the message.
+    void xlsxWorkBounds_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        QTest::addColumn<QString>("message");
+        const QByteArray oneSheet = numberSheet(2, 2);
+        QTest::newRow("1,001 sheets") << packageOf(sheetEntries(1'001), "</Relationships>")
+                                      << "The workbook has more than 1,000 sheets, far more than any table.";
+        QByteArray shared;
+        for (int i = 1; i <= 100; ++i)
+            shared += worksheetRelationship(i, "worksheets/sheet1.xml");
+        QTest::newRow("100 sheets naming one part")
+            << packageOf(sheetEntries(100), shared + "</Relationships>",
+                   {{"xl/worksheets/sheet1.xml", plainSheet(5000, 256)}})
+            << "The workbook is damaged: its sheets \"S1\" and \"S2\" name one part, xl/worksheets/sheet1.xml.";
+        QTest::newRow("a workbook part nested 65 deep") << packageOf(QByteArray("<a>").repeated(64),
+            "</Relationships>") << "The workbook part xl/workbook.xml nests its XML deeper than 64 levels.";
+        QByteArray manyRelationships;
+        for (int i = 1; i <= 10'001; ++i)
+            manyRelationships += worksheetRelationship(i, "worksheets/sheet1.xml");
+        QTest::newRow("10,001 relationships")
+            << packageOf(
+                   sheetEntries(1), manyRelationships + "</Relationships>", {{"xl/worksheets/sheet1.xml", oneSheet}})
+            << "The workbook part xl/_rels/workbook.xml.rels holds more than 10,000 relationships, far more than "
+               "any workbook.";
+        QTest::newRow("65,537 cell formats")
+            << packageOf(sheetEntries(1),
+                   worksheetRelationship(1, "worksheets/sheet1.xml")
+                       + "<Relationship Id=\"rIdStyles\" "
+                         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                         "Target=\"styles.xml\"/></Relationships>",
+                   {{"xl/worksheets/sheet1.xml", oneSheet},
+                       {"xl/styles.xml",
+                           "<?xml version=\"1.0\"?><styleSheet><cellXfs>"
+                               + QByteArray("<xf numFmtId=\"0\"/>").repeated(65'537) + "</cellXfs></styleSheet>"}})
+            << "The workbook part xl/styles.xml holds more than 65,536 cell formats, more than a spreadsheet holds.";
+        QTest::newRow("relationships nested a million deep")
+            << packageOf(
+                   sheetEntries(1), QByteArray("<a>").repeated(1'000'000), {{"xl/worksheets/sheet1.xml", oneSheet}})
+            << "The workbook part xl/_rels/workbook.xml.rels nests its XML deeper than 64 levels.";
+    }
+
+    void xlsxWorkBounds()
+    {
+        QFETCH(QByteArray, package);
+        QFETCH(QString, message);
+        QVERIFY2(package.size() < 500 << 10, qPrintable(QString::number(package.size())));
+        QCOMPARE(failureOf(HydroFileKind::xlsx, package), message);
+    }
+
+    // The counts over a workbook, shown with small bounds so the files stay small.
+    void xlsxCountsOverTheWorkbook_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        QTest::addColumn<QString>("message");
+        const QByteArray threeSheets = sheetEntries(3);
+        const QByteArray threeParts = worksheetRelationship(1, "worksheets/a.xml")
+            + worksheetRelationship(2, "worksheets/b.xml") + worksheetRelationship(3, "worksheets/c.xml")
+            + "</Relationships>";
+        const QString tooManyCells
+            = QStringLiteral("The workbook holds more than 100 cells over all its sheets, far more than any table.");
+        QTest::newRow("cells of three sheets together") << packageOf(threeSheets, threeParts,
+            {{"xl/worksheets/a.xml", numberSheet(4, 10)}, {"xl/worksheets/b.xml", numberSheet(4, 10)},
+                {"xl/worksheets/c.xml", numberSheet(4, 10)}})
+                                                        << tooManyCells;
+        const QByteArray farCell = "<?xml version=\"1.0\"?><worksheet><sheetData><row r=\"1\"><c r=\"EA1\"><v>1</v>"
+                                   "</c></row></sheetData></worksheet>";
+        QTest::newRow("the empty cells before a far one") << packageOf(sheetEntries(1),
+            worksheetRelationship(1, "worksheets/a.xml") + "</Relationships>", {{"xl/worksheets/a.xml", farCell}})
+                                                          << tooManyCells;
+        QTest::newRow("elements of the workbook part")
+            << packageOf(QByteArray("<x/>").repeated(1'001) + "</workbook>", "</Relationships>")
+            << "The workbook part xl/workbook.xml holds more than 1,000 XML elements, far more than any table.";
+        const QByteArray manyElements = "<?xml version=\"1.0\"?><worksheet><sheetData>"
+            + QByteArray("<row/>").repeated(1'001) + "</sheetData></worksheet>";
+        QTest::newRow("elements of a worksheet")
+            << packageOf(sheetEntries(1), worksheetRelationship(1, "worksheets/a.xml") + "</Relationships>",
+                   {{"xl/worksheets/a.xml", manyElements}})
+            << "The workbook part xl/worksheets/a.xml holds more than 1,000 XML elements, far more than any table.";
+    }
+
+    void xlsxCountsOverTheWorkbook()
+    {
+        QFETCH(QByteArray, package);
+        QFETCH(QString, message);
+        XlsxLimits limits;
+        limits.maxWorkbookCells = 100;
+        limits.maxPartElements = 1'000;
+        try {
+            readXlsx(package, limits);
+            QFAIL("the workbook was read");
+        } catch (const OperationError& refused) {
+            QCOMPARE(refused.message(), message);
+        }
+        // Within the bounds the same workbook reads.
+        limits.maxWorkbookCells = 1'000;
+        limits.maxPartElements = 10'000;
+        readXlsx(package, limits);
+    }
+
     void xlsxTextBounds_data()
     {
         QTest::addColumn<QByteArray>("package");

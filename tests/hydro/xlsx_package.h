@@ -19,6 +19,31 @@ inline QByteArray xmlEscaped(const QString& text)
     return text.toHtmlEscaped().toUtf8();
 }
 
+// A zip archive of the parts (name and bytes) in their order, each deflated.
+inline QByteArray zipPackage(const std::vector<std::pair<QByteArray, QByteArray>>& parts)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    for (const auto& [name, bytes] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_OVERWRITE);
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    }
+    zip_close(archive); // reads the part buffers, which live until here
+    zip_source_open(target);
+    zip_source_seek(target, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(target);
+    zip_source_seek(target, 0, SEEK_SET);
+    QByteArray package(qsizetype(size), Qt::Uninitialized);
+    zip_source_read(target, package.data(), zip_uint64_t(size));
+    zip_source_close(target);
+    zip_source_free(target);
+    return package;
+}
+
 // An xlsx package of the sheets (name and worksheet XML) in their order, with the shared strings
 // part when one is given.
 inline QByteArray xlsxPackage(
@@ -61,26 +86,7 @@ inline QByteArray xlsxPackage(
         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
             + relationships + "</Relationships>");
 
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    for (const auto& [name, bytes] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_OVERWRITE);
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
-    }
-    zip_close(archive); // reads the part buffers, which live until here
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(target);
-    zip_source_seek(target, 0, SEEK_SET);
-    QByteArray package(qsizetype(size), Qt::Uninitialized);
-    zip_source_read(target, package.data(), zip_uint64_t(size));
-    zip_source_close(target);
-    zip_source_free(target);
-    return package;
+    return zipPackage(parts);
 }
 
 // A cell of a generated sheet: blank, a number cell, or a text cell (an inline string).

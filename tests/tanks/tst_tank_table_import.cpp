@@ -309,6 +309,35 @@ private Q_SLOTS:
         }
     }
 
+    // Sheets of tanks side by side: more tanks than any vessel has are refused, not merged.
+    void refusesMoreTanksThanAVesselHas()
+    {
+        std::vector<TestSheet> sheets;
+        int number = 0;
+        for (int sheet = 0; sheet < 8; ++sheet) {
+            XlsxTestRow headings {t("Sounding (m)")};
+            XlsxTestRow empty {0.0};
+            XlsxTestRow full {1.0};
+            for (int column = 0; column < 255; ++column) {
+                headings.push_back(QStringLiteral("WBT %1").arg(++number));
+                empty.push_back(0.0);
+                full.push_back(10.0);
+            }
+            sheets.push_back({QStringLiteral("Tanks %1").arg(sheet + 1), {headings, empty, full}});
+        }
+        try {
+            importTankTables(book(sheets));
+            QFAIL("the workbook was imported");
+        } catch (const FormatError& error) {
+            QCOMPARE(error.message(),
+                QStringLiteral(
+                    "The workbook holds the tables of more than 2,000 tanks, far more than any vessel has."));
+        }
+        // One sheet fewer is a vessel's list: 1,785 tanks.
+        sheets.pop_back();
+        QCOMPARE(importTankTables(book(sheets)).tanks.size(), std::size_t(7 * 255));
+    }
+
     void refusesDamagedWorkbooks_data()
     {
         QTest::addColumn<QByteArray>("bytes");

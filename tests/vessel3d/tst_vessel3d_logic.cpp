@@ -73,6 +73,10 @@ private Q_SLOTS:
     void hostileObjFiles_data();
     void hostileObjFiles();
     void materialsOnlyBesideTheModel();
+    void materialFilesTogether_data();
+    void materialFilesTogether();
+    void facesAreCutIntoTriangles_data();
+    void facesAreCutIntoTriangles();
     void skinWeightLinesNeverReachTheParser();
     void draftLabelsStandOutboard();
     void sceneTransforms();
@@ -724,7 +728,10 @@ void Vessel3DLogicTest::hostileObjFiles_data()
         << "The OBJ file has more than 1,000,000 triangles." << true << true;
     QTest::newRow("one face of three million corners")
         << QByteArray(triangle + "f" + repeated(" 1", 3'000'010) + "\n") << qint64(0) << QByteArray() << qint64(0)
-        << "The OBJ file has more than 1,000,000 triangles." << true << true;
+        << "The OBJ file has a face of more than 1,000 corners." << true << true;
+    QTest::newRow("a million triangles in faces of a thousand corners")
+        << QByteArray(triangle + repeated("f" + repeated(" 1", 1'000) + "\n", 1'003)) << qint64(0) << QByteArray()
+        << qint64(0) << "The OBJ file has more than 1,000,000 triangles." << true << true;
     QTest::newRow("a million and one vertices")
         << QByteArray(repeated("v 0 0 0\n", 1'000'001) + triangle) << qint64(0) << QByteArray() << qint64(0)
         << "The OBJ file has more than 1,000,000 vertices." << true << true;
@@ -775,6 +782,80 @@ void Vessel3DLogicTest::hostileObjFiles()
             QCOMPARE(QString::fromUtf8(refused.what()), error);
         }
     }
+}
+
+void Vessel3DLogicTest::materialFilesTogether_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QByteArray>("material");
+    QTest::addColumn<QString>("error");
+    // Each file within its own bound of 1 MB.
+    const QByteArray comments = "# " + QByteArray(600 * 1024, 'c') + "\nnewmtl paint\nKd 1 0 0\n";
+    QTest::newRow("two files of 600 kB") << 2 << comments
+                                         << "The material files of the OBJ model are larger than 1 MB together.";
+    QTest::newRow("10,001 materials") << 1 << repeated("newmtl m\nKd 1 0 0\n", 10'001)
+                                      << "The material files of the OBJ model define more than 10,000 materials.";
+    QTest::newRow("materials split over files") << 3 << repeated("newmtl m\n", 3'334)
+                                                << "The material files of the OBJ model define more than 10,000 "
+                                                   "materials.";
+    QTest::newRow("within the bounds") << 3 << repeated("newmtl paint\nKd 1 0 0\n", 100) << QString();
+}
+
+// Sixteen material files of 1 MB each would be 16 million materials' worth of parsing: what all
+// the files of one model hold together is bounded too.
+void Vessel3DLogicTest::materialFilesTogether()
+{
+    QFETCH(int, files);
+    QFETCH(QByteArray, material);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QByteArray obj;
+    for (int i = 0; i < files; ++i) {
+        const QString name = QStringLiteral("m%1.mtl").arg(i);
+        writeFile(dir, name, material);
+        obj += "mtllib " + name.toUtf8() + "\n";
+    }
+    obj += "v 0 0 0\nv 1 0 0\nv 0 1 1\nusemtl paint\nf 1 2 3\n";
+    const LoadedObjModel model = loadObjModel(writeFile(dir, QStringLiteral("model.obj"), obj));
+    QCOMPARE(model.error, error);
+    QCOMPARE(model.limitPassed, !error.isEmpty());
+    QCOMPARE(model.meshes.empty(), !error.isEmpty());
+}
+
+void Vessel3DLogicTest::facesAreCutIntoTriangles_data()
+{
+    QTest::addColumn<QByteArray>("vertices");
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<QList<int>>("triangles");
+    const QByteArray square = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+    QTest::newRow("triangle") << square << QByteArray("f 1 2 3") << QList<int> {0, 1, 2};
+    // A quad is cut along its shorter diagonal.
+    QTest::newRow("quad, shorter diagonal 1-3") << QByteArray("v 0 0 0\nv 1 0 0\nv 1 3 0\nv 0 1 0\n")
+                                                << QByteArray("f 1 2 3 4") << QList<int> {0, 1, 3, 1, 2, 3};
+    QTest::newRow("quad, shorter diagonal 0-2") << QByteArray("v 0 0 0\nv 3 0 0\nv 1 1 0\nv 0 3 0\n")
+                                                << QByteArray("f 1 2 3 4") << QList<int> {0, 1, 2, 0, 2, 3};
+    // Larger faces as a fan from their first corner: n - 2 triangles.
+    QTest::newRow("hexagon") << QByteArray("v 2 0 0\nv 1 2 0\nv -1 2 0\nv -2 0 0\nv -1 -2 0\nv 1 -2 0\n")
+                             << QByteArray("f 1 2 3 4 5 6") << QList<int> {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
+    QTest::newRow("corners given as v/vt/vn")
+        << square + "vt 0 0\nvn 0 0 1\n"
+        << QByteArray("f 4/1/1 3/1/1 2/1/1 1/1/1") << QList<int> {3, 2, 0, 2, 1, 0};
+}
+
+void Vessel3DLogicTest::facesAreCutIntoTriangles()
+{
+    QFETCH(QByteArray, vertices);
+    QFETCH(QByteArray, face);
+    QFETCH(QList<int>, triangles);
+    QTemporaryDir dir;
+    const LoadedObjModel model = loadObjModel(writeFile(dir, QStringLiteral("face.obj"), vertices + face + "\n"));
+    QVERIFY2(model.error.isEmpty(), qPrintable(model.error));
+    QCOMPARE(model.meshes.size(), std::size_t(1));
+    QList<int> indices;
+    for (std::uint32_t index : model.meshes.front()->indices)
+        indices.append(int(index));
+    QCOMPARE(indices, triangles);
+    QCOMPARE(model.triangleCount, std::size_t(triangles.size() / 3));
 }
 
 void Vessel3DLogicTest::materialsOnlyBesideTheModel()

@@ -296,7 +296,8 @@ void CrashSafetyTest::surveySaveStoppedByTheFileSizeLimit()
     std::signal(SIGXFSZ, previousHandler);
     QVERIFY(finished);
 
-    checkFailedSave(w, path, old, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    checkFailedSave(w, path, old,
+        QStringLiteral("the file would be larger than this system lets Keltora write (a file size limit)"));
 }
 
 void CrashSafetyTest::surveySaveOnAFullFileSystem()
@@ -327,7 +328,7 @@ void CrashSafetyTest::surveySaveOnAFullFileSystem()
     w.fill("Gdańsk", 300);
     QVERIFY(surveyFileBytes(*w.state()).size() > 40000); // far more than the space left
     QVERIFY(w.save(path));
-    checkFailedSave(w, path, old, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    checkFailedSave(w, path, old, QStringLiteral("the disk is full"));
 }
 #endif
 

@@ -1,5 +1,6 @@
 #include "support/file_bytes.h"
 #include "support/test_registry.h"
+#include "support/unreadable_paths.h"
 #include "workspace/particulars_store.h"
 #include "workspace/store_record_keys.h"
 
@@ -140,8 +141,11 @@ private Q_SLOTS:
     void lockNoInstanceHereHolds();
     void lockThatCannotBeCreated();
     void folderThatCannotBeCreated();
+    void dataFilesThatAreNotAStore_data();
+    void dataFilesThatAreNotAStore();
 #if defined(Q_OS_UNIX)
     void failedWriteKeepsPreviousEntry();
+    void damagedFileIsCutOnlyAfterAWholeCopy();
 #endif
 };
 
@@ -669,6 +673,56 @@ void ParticularsStoreTest::folderThatCannotBeCreated()
     }
 }
 
+void ParticularsStoreTest::dataFilesThatAreNotAStore_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular
+        = QStringLiteral(" is not a regular file (a device, a pipe or a socket cannot hold the store).");
+    const QString leftAsItIs = QStringLiteral(", far more than the particulars store ever holds; it is left as it is.");
+    QTest::newRow("a link to a device") << "device" << notRegular;
+    QTest::newRow("a pipe") << "pipe" << notRegular;
+    QTest::newRow("a folder") << "folder" << QStringLiteral(" is a folder, not a file.");
+    QTest::newRow("over 16 MB") << "large" << QStringLiteral(" is larger than 16 MB") + leftAsItIs;
+    QTest::newRow("200,001 frames") << "frames" << QStringLiteral(" holds more than 200,000 entries") + leftAsItIs;
+}
+
+// What stands in the place of the data file is refused at once, neither read for ever nor held
+// whole in memory, and nothing of it is changed or copied.
+void ParticularsStoreTest::dataFilesThatAreNotAStore()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dataPath = dir.filePath("surveys.store");
+    if (kind == QLatin1String("frames")) {
+        const QByteArray frame = textFrameBytes("k", "v");
+        QVERIFY(writeFileBytes(dataPath, frame.repeated(200'001)));
+    } else {
+        QString skip;
+        const QString made = test::makeSpecialPath(kind, dir.filePath("thing"), maxStoreBytes + 1, skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        QVERIFY(!made.isEmpty());
+        if (kind == QLatin1String("large") || kind == QLatin1String("folder"))
+            QVERIFY(QFile::rename(made, dataPath));
+        else
+            QVERIFY(QFile::link(made, dataPath));
+    }
+    const QFileInfo before(dataPath);
+    try {
+        ParticularsStore::open(dir.path());
+        QFAIL("the store opened");
+    } catch (const StoreOpenError& error) {
+        QVERIFY(!error.lockedByAnother());
+        QCOMPARE(error.message(), QStringLiteral("The data file ") + QDir::toNativeSeparators(dataPath) + reason);
+    }
+    const QFileInfo after(dataPath);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(!QFileInfo::exists(dir.filePath("surveys.damaged.store")));
+}
+
 #if defined(Q_OS_UNIX)
 void ParticularsStoreTest::failedWriteKeepsPreviousEntry()
 {
@@ -702,6 +756,48 @@ void ParticularsStoreTest::failedWriteKeepsPreviousEntry()
     auto reopened = ParticularsStore::open(dir.path());
     QCOMPARE(reopened->value("portController"), QStringLiteral("Valparaíso"));
     QCOMPARE(reopened->entryCount(), 3);
+}
+#endif
+
+#if defined(Q_OS_UNIX)
+// The copy of a damaged data file goes through the checked writer: when it cannot be written
+// whole (here a file size limit, as a full disk would), nothing is cut and the opening says why.
+void ParticularsStoreTest::damagedFileIsCutOnlyAfterAWholeCopy()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dataPath = dir.filePath("surveys.store");
+    const QByteArray sound = textFrameBytes("portController", QString(4000, QChar('p')));
+    const QByteArray damaged = sound + sound + QByteArray(87, '\x5a');
+    QVERIFY(writeFileBytes(dataPath, damaged));
+
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString refusal;
+    try {
+        ParticularsStore::open(dir.path());
+    } catch (const StoreOpenError& error) {
+        refusal = error.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(refusal,
+        QStringLiteral("The data file %1 is damaged and could not be copied to %2 before its repair (the file would "
+                       "be larger than this system lets Keltora write (a file size limit)), so it was left as it is.")
+            .arg(QDir::toNativeSeparators(dataPath), QDir::toNativeSeparators(dir.filePath("surveys.damaged.store"))));
+    QCOMPARE(readFileBytes(dataPath), damaged);
+    QCOMPARE(QDir(dir.path()).entryList({"surveys.*"}, QDir::Files), QStringList {"surveys.store"});
+
+    // With room for the copy, the copy is whole and only then is the store cut.
+    auto store = ParticularsStore::open(dir.path());
+    QCOMPARE(readFileBytes(dir.filePath("surveys.damaged.store")), damaged);
+    QCOMPARE(readFileBytes(dataPath), sound + sound);
+    QVERIFY2(store->openingNotice().contains("A copy of the damaged file is kept"), qPrintable(store->openingNotice()));
 }
 #endif
 

@@ -487,7 +487,9 @@ void SurveyFileTest::saveUnderAFileSizeLimitFailsAndKeepsTheOldFile()
     QVERIFY(finished);
     QVERIFY(surveyFileBytes(state).size() > 4096);
 
-    QCOMPARE(messages.texts, QStringList {QStringLiteral("Survey save failed: File too large")});
+    QCOMPARE(messages.texts,
+        QStringList {QStringLiteral(
+            "Survey save failed: the file would be larger than this system lets Keltora write (a file size limit)")});
     QCOMPARE(readFileBytes(path), old);
     QCOMPARE(store->entryCount(), 0);
     QCOMPARE(QDir(folder.path()).entryList({"survey.klt*"}, QDir::Files), QStringList {"survey.klt"});

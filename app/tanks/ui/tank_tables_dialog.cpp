@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -518,40 +520,75 @@ void TankTablesDialog::removeTank()
     clearMessage();
 }
 
+namespace {
+
+// What the reading of a workbook gave: the tables, or the failure to show.
+struct WorkbookReading
+{
+    TankTableImport imported;
+    QString failure;
+};
+
+// Reads the file and its tables; runs off the user-interface thread.
+WorkbookReading readWorkbook(const QString& path, const TankTableReader& reader)
+{
+    const QString failurePrefix = QStringLiteral("The tank tables could not be imported: ");
+    WorkbookReading reading;
+    try {
+        QString unreadable;
+        const std::optional<QByteArray> bytes = readWorkbookBytes(path, unreadable);
+        if (!bytes) {
+            reading.failure = unreadable;
+            return reading;
+        }
+        reading.imported = reader(*bytes);
+    } catch (const FormatError& error) {
+        reading.failure = failurePrefix + error.message();
+    } catch (const std::bad_alloc&) {
+        reading.failure = failurePrefix + QStringLiteral("the file is too large to read.");
+    } catch (const std::exception& error) {
+        reading.failure = failurePrefix + errorDescription(error);
+    }
+    if (reading.failure.isEmpty() && reading.imported.tanks.empty())
+        reading.failure = failurePrefix + QStringLiteral("the workbook holds no tank table.");
+    return reading;
+}
+
+} // namespace
+
 void TankTablesDialog::importWorkbook()
 {
     FileDialogs* dialogs = m_document.fileDialogs();
-    if (!dialogs)
+    if (!dialogs || m_importing)
         return;
     const std::optional<QString> path = dialogs->openFile(
         QStringLiteral("Import tank tables"), QStringLiteral("Excel Workbook"), {QStringLiteral("xlsx")});
     if (!path)
         return;
-    const QString failurePrefix = QStringLiteral("The tank tables could not be imported: ");
-    TankTableImport imported;
-    try {
-        QString unreadable;
-        const std::optional<QByteArray> bytes = readWorkbookBytes(*path, unreadable);
-        if (!bytes) {
-            showFailure(unreadable);
-            return;
-        }
-        imported = m_reader(*bytes);
-    } catch (const FormatError& error) {
-        showFailure(failurePrefix + error.message());
-        return;
-    } catch (const std::bad_alloc&) {
-        showFailure(failurePrefix + QStringLiteral("the file is too large to read."));
-        return;
-    } catch (const std::exception& error) {
-        showFailure(failurePrefix + errorDescription(error));
-        return;
-    }
-    if (imported.tanks.empty()) {
-        showFailure(failurePrefix + QStringLiteral("the workbook holds no tank table."));
-        return;
-    }
+    // Read off the user-interface thread, so the dialog stays live however long the file takes;
+    // a reading still running when the dialog goes is dropped with it.
+    m_importing = true;
+    m_import->setEnabled(false);
+    m_ok->setEnabled(false);
+    showNote(QStringLiteral("Reading %1\u2026").arg(QFileInfo(*path).fileName()));
+    auto* watcher = new QFutureWatcher<WorkbookReading>(this);
+    connect(watcher, &QFutureWatcher<WorkbookReading>::finished, this, [this, watcher, file = *path]() {
+        watcher->deleteLater();
+        m_importing = false;
+        m_import->setEnabled(true);
+        m_ok->setEnabled(true);
+        WorkbookReading reading = watcher->result();
+        if (!reading.failure.isEmpty())
+            showFailure(reading.failure);
+        else
+            applyImport(file, std::move(reading.imported));
+        Q_EMIT importFinished();
+    });
+    watcher->setFuture(QtConcurrent::run(readWorkbook, *path, m_reader));
+}
 
+void TankTablesDialog::applyImport(const QString& path, TankTableImport imported)
+{
     // A tank already listed takes the workbook's table and keeps how it is read; the others join.
     const QString shownName = m_current >= 0 ? m_tanks[static_cast<std::size_t>(m_current)].name : QString();
     m_model->setTank(nullptr);
@@ -569,7 +606,7 @@ void TankTablesDialog::importWorkbook()
     QString note
         = QStringLiteral("Imported %1 %2 from %3: %4 added, %5 replaced.")
               .arg(tables)
-              .arg(tables == 1 ? QStringLiteral("table") : QStringLiteral("tables"), QFileInfo(*path).fileName())
+              .arg(tables == 1 ? QStringLiteral("table") : QStringLiteral("tables"), QFileInfo(path).fileName())
               .arg(count.added)
               .arg(count.replaced);
     if (count.replaced > 0)

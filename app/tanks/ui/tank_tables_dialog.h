@@ -77,8 +77,15 @@ public:
     // Pastes cells copied from a spreadsheet or a PDF at the grid's current cell (Ctrl+V).
     void pasteIntoGrid(const QString& text);
 
+    // Whether a workbook is being read (off the user-interface thread; Import and OK wait for it).
+    bool importing() const { return m_importing; }
+
     void accept() override;
     void reject() override;
+
+Q_SIGNALS:
+    // A workbook's reading has ended and its outcome is shown (tables merged, or why not).
+    void importFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +100,7 @@ private:
     void addTank();
     void removeTank();
     void importWorkbook();
+    void applyImport(const QString& path, TankTableImport imported);
     void showFailure(const QString& text);
     void showNote(const QString& text);
     void clearMessage();
@@ -110,6 +118,7 @@ private:
     // renamed tank keeps the survey lines that read it.
     std::vector<QString> m_origins;
     int m_current = -1;
+    bool m_importing = false;
 
     QTableWidget* m_list = nullptr;
     QPushButton* m_addTank = nullptr;

@@ -1,9 +1,9 @@
 #include "tank_workbook_file.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "common/regular_file.h"
 
-#include <algorithm>
+#include <QFileInfo>
+#include <QHash>
 
 namespace keltora {
 
@@ -16,54 +16,53 @@ constexpr qint64 maxWorkbookBytes = qint64(128) << 20;
 
 std::optional<QByteArray> readWorkbookBytes(const QString& path, QString& failure)
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (info.isDir()) {
+    const QString name = QFileInfo(path).fileName();
+    QByteArray bytes;
+    const RegularFileCheck read = readRegularFile(path, maxWorkbookBytes, bytes);
+    switch (read.problem) {
+    case RegularFileProblem::none:
+        return bytes;
+    case RegularFileProblem::folder:
         failure = QStringLiteral("%1 is a folder, not a workbook.").arg(name);
-        return std::nullopt;
-    }
-    if (info.exists() && !info.isFile()) {
+        break;
+    case RegularFileProblem::notRegular:
         failure = QStringLiteral("%1 is not a regular file (a device, a pipe or a socket cannot hold a workbook).")
                       .arg(name);
-        return std::nullopt;
+        break;
+    case RegularFileProblem::tooLarge:
+        failure = QStringLiteral("%1 is larger than %2 MB, far more than any workbook of tank tables.")
+                      .arg(name)
+                      .arg(maxWorkbookBytes >> 20);
+        break;
+    case RegularFileProblem::cannotOpen:
+    case RegularFileProblem::cannotRead:
+        failure = QStringLiteral("The file %1 could not be read: %2").arg(name, read.systemReason);
+        break;
     }
-    const QString tooLarge = QStringLiteral("%1 is larger than %2 MB, far more than any workbook of tank tables.")
-                                 .arg(name)
-                                 .arg(maxWorkbookBytes >> 20);
-    if (info.size() > maxWorkbookBytes) {
-        failure = tooLarge;
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = QStringLiteral("The file %1 could not be read: %2").arg(name, file.errorString());
-        return std::nullopt;
-    }
-    // One byte more than the cap tells a file that grew since it was looked at.
-    QByteArray bytes = file.read(maxWorkbookBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        failure = QStringLiteral("The file %1 could not be read: %2").arg(name, file.errorString());
-        return std::nullopt;
-    }
-    if (bytes.size() > maxWorkbookBytes) {
-        failure = tooLarge;
-        return std::nullopt;
-    }
-    return bytes;
+    return std::nullopt;
 }
 
 TankMergeCount mergeImportedTanks(std::vector<Tank>& tanks, std::vector<Tank> imported)
 {
     TankMergeCount count;
+    // By trimmed name, the first tank of a name: one lookup a tank instead of a search of the list.
+    QHash<QString, std::size_t> listedAt;
+    for (std::size_t i = 0; i < tanks.size(); ++i) {
+        const QString name = tanks[i].name.trimmed();
+        if (!listedAt.contains(name))
+            listedAt.insert(name, i);
+    }
     for (Tank& tank : imported) {
-        auto listed = std::find_if(tanks.begin(), tanks.end(),
-            [&tank](const Tank& existing) { return existing.name.trimmed() == tank.name.trimmed(); });
-        if (listed != tanks.end()) {
+        const QString name = tank.name.trimmed();
+        const auto found = listedAt.constFind(name);
+        if (found != listedAt.constEnd()) {
+            Tank* listed = &tanks[*found];
             listed->trims = std::move(tank.trims);
             listed->soundings = std::move(tank.soundings);
             listed->volumes = std::move(tank.volumes);
             ++count.replaced;
         } else {
+            listedAt.insert(name, tanks.size());
             tanks.push_back(std::move(tank));
             ++count.added;
         }

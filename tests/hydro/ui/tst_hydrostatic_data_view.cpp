@@ -31,8 +31,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
+#include <QThread>
 
 using namespace keltora;
 
@@ -348,13 +347,15 @@ private Q_SLOTS:
         table().setCell(HydroColumn::drafts, 0, QStringLiteral("2"));
         m_state->notifyStateUpdated();
         const QString entered = m_view->enteredChip()->text();
-        // The file arrives through a pipe, as from a slow share: the read waits for its bytes long past
-        // half a second.
-        QTemporaryDir folder;
-        const QString pipe = folder.filePath(QStringLiteral("slow.") + QFileInfo(path).suffix());
-        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // The file is read as from a slow share: its bytes come only once the read is cancelled,
+        // long past half a second.
+        m_view->importer()->setFileReader([](const QString& chosen, const HydroReadControl& control) {
+            while (!control.cancelled())
+                QThread::msleep(5);
+            return readHydroFileBytes(chosen, control);
+        });
         QSignalSpy finished(m_view->importer(), &HydroImporter::importFinished);
-        m_dialogs.openAnswer = pipe;
+        m_dialogs.openAnswer = path;
         QPushButton* importButton = fixture.endsWith(u".pdf") ? m_view->importPdfButton() : m_view->importExcelButton();
         QTest::mouseClick(importButton, Qt::LeftButton);
         QTest::qWait(200);
@@ -365,14 +366,7 @@ private Q_SLOTS:
         QCOMPARE(cancel->accessibleName(), QStringLiteral("Cancel import"));
         QVERIFY(!m_view->importProgress()->accessibleName().isEmpty());
         QTest::mouseClick(cancel, Qt::LeftButton);
-        // The whole file then arrives; the reader stops at its first look and keeps none of it.
-        {
-            QFile source(path);
-            QVERIFY(source.open(QIODevice::ReadOnly));
-            QFile writer(pipe);
-            QVERIFY(writer.open(QIODevice::WriteOnly));
-            writer.write(source.readAll());
-        }
+        // The bytes then arrive; the reader stops at its first look and keeps none of it.
         QVERIFY(finished.wait(20000));
         QCOMPARE(m_messages.size(), std::size_t(1));
         QCOMPARE(m_messages[0].text, QStringLiteral("Import cancelled."));
@@ -381,8 +375,8 @@ private Q_SLOTS:
         QCOMPARE(table().cell(HydroColumn::drafts, 0), QStringLiteral("2"));
         QVERIFY(!m_view->busyIndicator()->isVisible());
 
-        // The next import, of the file itself, runs to its end.
-        m_dialogs.openAnswer = path;
+        // The next import, read at once, runs to its end.
+        m_view->importer()->setFileReader(readHydroFileBytes);
         QTest::mouseClick(importButton, Qt::LeftButton);
         QVERIFY(finished.wait(20000));
         QVERIFY2(m_messages.back().text.startsWith(u"Imported "), qPrintable(m_messages.back().text));

@@ -27,8 +27,11 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace keltora;
@@ -90,6 +93,17 @@ private:
         QVERIFY(button->isVisible());
         QVERIFY(button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Clicks Import and waits for the reading, which runs off the user-interface thread.
+    void importAndWait()
+    {
+        QSignalSpy finished(m_dialog.get(), &TankTablesDialog::importFinished);
+        click(m_dialog->importButton());
+        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        QVERIFY(!m_dialog->importing());
+        QVERIFY(m_dialog->importButton()->isEnabled());
+        QVERIFY(m_dialog->okButton()->isEnabled());
     }
 
     void rename(const QString& name)
@@ -271,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(folder.isValid());
         m_files->openAnswer = workbook(folder, QByteArrayLiteral("PK\x03\x04 a workbook"));
         QVERIFY(!m_files->openAnswer->isEmpty());
-        click(m_dialog->importButton());
+        importAndWait();
         QCOMPARE(m_files->lastExtensions, QStringList {QStringLiteral("xlsx")});
         QCOMPARE(m_reads, 1);
         QCOMPARE(m_readBytes, QByteArrayLiteral("PK\x03\x04 a workbook"));
@@ -296,6 +310,43 @@ private Q_SLOTS:
         click(m_dialog->okButton());
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_state->tanks(), tanks);
+    }
+
+    // The workbook is read off the user-interface thread: while a slow reading runs, the dialog
+    // answers, and Import and OK wait for it.
+    void importDoesNotHoldTheDialog()
+    {
+        open({soundedTank(QStringLiteral("FWT"), TankKind::freshWater)});
+        // Shared with the reading, and let go however the test ends, so the reading always ends.
+        const auto release = std::make_shared<std::atomic<bool>>(false);
+        const auto onTheUiThread = std::make_shared<std::atomic<bool>>(true);
+        const std::unique_ptr<void, std::function<void(void*)>> letGo(
+            release.get(), [release](void*) { *release = true; });
+        m_import = [release, onTheUiThread](const QByteArray&) {
+            *onTheUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            while (!*release)
+                QThread::msleep(5);
+            return TankTableImport {{soundedTank(QStringLiteral("HFO 2"), TankKind::fuelOil)}, {}};
+        };
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        m_files->openAnswer = workbook(folder, QByteArrayLiteral("PK\x03\x04 a workbook"));
+        QSignalSpy finished(m_dialog.get(), &TankTablesDialog::importFinished);
+        click(m_dialog->importButton());
+        QTRY_COMPARE(m_reads, 1);
+        QVERIFY(!*onTheUiThread);
+        QVERIFY(m_dialog->importing());
+        QVERIFY(!m_dialog->importButton()->isEnabled());
+        QVERIFY(!m_dialog->okButton()->isEnabled());
+        QVERIFY(m_dialog->messageLabel()->text().startsWith(QStringLiteral("Reading tanks.xlsx")));
+        // The dialog still takes the user's keys while the file is read.
+        m_dialog->chooseTank(0);
+        rename(QStringLiteral("FWT 1"));
+        QCOMPARE(m_dialog->workingTanks()[0].name, QStringLiteral("FWT 1"));
+        *release = true;
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(m_dialog->workingTanks().size(), std::size_t(2));
+        QVERIFY(m_dialog->okButton()->isEnabled());
     }
 
     // A failed import changes nothing and says why in the dialog; a file that cannot be read is
@@ -343,7 +394,7 @@ private Q_SLOTS:
             m_files->openAnswer = path;
         } else
             m_files->openAnswer = workbook(folder, QByteArrayLiteral("not a zip"));
-        click(m_dialog->importButton());
+        importAndWait();
         QCOMPARE(m_reads, reads);
         QVERIFY(m_dialog->messageLabel()->isVisible());
         QVERIFY2(m_dialog->messageLabel()->text().contains(expected), qPrintable(m_dialog->messageLabel()->text()));
