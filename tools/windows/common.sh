@@ -15,7 +15,9 @@ MINGW_SYSROOT=/usr/x86_64-w64-mingw32
 export WINEPREFIX=${WINEPREFIX:-$KELTORA_WINSDK/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-XVFB_RUN=(xvfb-run -a -s "-screen 0 1920x1080x24")
+# A screen larger than the largest window a test asks for (2400 pixels wide, 1920 by 1080 with its
+# frame): Windows keeps a window within the screen, where Linux without a window manager does not.
+XVFB_RUN=(xvfb-run -a -s "-screen 0 2560x1600x24")
 
 # An SDK made before qpdf or Qt SQL's SQLite driver joined it lacks them: sdk.sh adds them.
 keltora_win_sdk_present() {

@@ -35,6 +35,15 @@ export QT_PLUGIN_PATH=$(winpath "$KELTORA_WIN_QT/plugins")
 # From inside the build tree: a Linux helper a test starts (a fixture generator) takes the
 # Windows paths it is given as relative ones, and what it writes stays there.
 cd "$build/tests"
+# The hydrostatic fixtures, made here by their generator: a test under Wine can start a Linux
+# program but cannot wait for it to end.
+hydro_fixtures=$build/tests/hydro-fixtures
+rm -rf "$hydro_fixtures" && mkdir -p "$hydro_fixtures"
+if /usr/bin/python3 "$root/tests/fixtures/hydro/make_hydro_fixtures.py" "$hydro_fixtures" >"$build/tests/hydro-fixtures.log" 2>&1; then
+    export KELTORA_HYDRO_FIXTURES=$(winpath "$hydro_fixtures")
+else
+    fail "hydrostatic fixtures" "the generator failed: $(tail -3 "$build/tests/hydro-fixtures.log")"
+fi
 # Every test program but two, which check the Linux program and package and have no Windows form:
 #   tst_host     starts copies of the Linux host with broken data/app.so files beside it (the
 #                Windows host is checked by the probe below and by host_windows_build on Linux);
@@ -68,7 +77,7 @@ for suite in common workspace calculation cli hydro formats tanks report trimmin
         fail "tst_$suite" "$failed failed, $passed passed, $skipped skipped; in ${broken[*]} (logs in $build/tests)"
     fi
 done
-unset WINEPATH QT_PLUGIN_PATH
+unset WINEPATH QT_PLUGIN_PATH KELTORA_HYDRO_FIXTURES
 cd "$root"
 
 # --- keltora-cli.exe from the deployed folder -----------------------------------------------------
