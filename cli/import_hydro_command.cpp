@@ -6,7 +6,7 @@
 #include "common/regular_file.h"
 #include "hydro/hydro_import.h"
 #include "hydro/hydro_plausibility.h"
-#include "hydro/hydro_trimmed_import.h"
+#include "hydro/hydrostatics_import.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +18,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char usageText[] = "usage: keltora-cli import-hydro FILE.pdf|FILE.xlsx [--lbp N] [--json]\n";
+const char usageText[]
+    = "usage: keltora-cli import-hydro FILE.pdf|FILE.xlsx [--lbp N] [--loa N] [--breadth N] [--json]\n";
 
 Json rowsJson(const std::vector<HydroRow>& rows)
 {
@@ -35,8 +36,9 @@ Json rowsJson(const std::vector<HydroRow>& rows)
     return list;
 }
 
-void printTable(const HydroAutoResult& result, std::FILE* out)
+void printTable(const HydroImportOutcome& outcome, std::FILE* out)
 {
+    const HydroAutoResult& result = outcome.table;
     std::fprintf(out, "%-8s", "#");
     for (HydroField field : allHydroFields)
         std::fprintf(out, " %14s", hydroFieldName(field));
@@ -51,7 +53,7 @@ void printTable(const HydroAutoResult& result, std::FILE* out)
         std::fputc('\n', out);
     }
     std::fprintf(out, "%zu rows\n", result.rows.size());
-    for (const QString& warning : result.warnings)
+    for (const QString& warning : outcome.warnings)
         std::fprintf(out, "warning: %s\n", warning.toUtf8().constData());
 }
 
@@ -60,20 +62,24 @@ void printTable(const HydroAutoResult& result, std::FILE* out)
 int runImportHydro(const QStringList& arguments, std::FILE* out, std::FILE* err)
 {
     QString path;
-    double lbp = 0.0;
+    HydroParticulars particulars;
     bool json = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == QLatin1StringView("--json")) {
             json = true;
-        } else if (argument == QLatin1StringView("--lbp")) {
+        } else if (argument == QLatin1StringView("--lbp") || argument == QLatin1StringView("--loa")
+            || argument == QLatin1StringView("--breadth")) {
             const std::optional<double> value
                 = i + 1 < arguments.size() ? parseFiniteDecimal(arguments.at(i + 1)) : std::nullopt;
             if (!value) {
-                std::fprintf(err, "keltora-cli import-hydro: --lbp needs a number\n%s", usageText);
+                std::fprintf(err, "keltora-cli import-hydro: %s needs a number\n%s", qPrintable(argument), usageText);
                 return 2;
             }
-            lbp = *value;
+            (argument == QLatin1StringView("--lbp")          ? particulars.lbp
+                    : argument == QLatin1StringView("--loa") ? particulars.loa
+                                                             : particulars.breadth)
+                = *value;
             ++i;
         } else if (path.isEmpty() && !argument.startsWith(QLatin1StringView("--"))) {
             path = argument;
@@ -92,33 +98,25 @@ int runImportHydro(const QStringList& arguments, std::FILE* out, std::FILE* err)
         return 2;
     }
 
-    HydroSheets sheets;
+    HydroImportOutcome outcome;
     try {
         // Only a regular file within the bound: a device or a pipe is refused without a read.
         constexpr qint64 maxBytes = qint64(128) << 20;
         QByteArray bytes;
         if (const RegularFileCheck read = readRegularFile(path, maxBytes, bytes); !read.ok())
             throw OperationError(regularFileRefusal(read, maxBytes, QStringLiteral("hydrostatic table")));
-        sheets = hydroSheetsFromBytes(*kind, bytes);
+        outcome = importHydrostaticFile(*kind, bytes, particulars);
     } catch (const std::exception& error) {
         std::fprintf(
             err, "%s%s\n", qPrintable(hydroImportFailurePrefix(*kind)), errorDescription(error).toUtf8().constData());
         return 2;
     }
-
-    HydroAutoResult result = autoImportHydro(sheets, lbp);
-    // A workbook of trimmed hydrostatics: every trim's table beside the even-keel one.
-    HydroTrimmedImport set;
-    if (!result.rows.empty() && !result.trimmedSheets.empty()) {
-        set = importTrimmedSheets(sheets, result, lbp, SheetTrimSign::positiveByTheStern);
-        if (!set.failure.isEmpty())
-            result.warnings.prepend(QStringLiteral("The trimmed tables were not read: ") + set.failure + u'.');
-        result.warnings << set.warnings;
-    }
+    const HydroAutoResult& result = outcome.table;
+    const HydroTrimmedImport& set = outcome.trimmed;
     if (json) {
         Json rows = rowsJson(result.rows);
         Json warnings = Json::array();
-        for (const QString& warning : result.warnings)
+        for (const QString& warning : outcome.warnings)
             warnings.push_back(warning.toStdString());
         Json checks = Json::array();
         for (const HydroCheck& check : result.checks) {
@@ -134,7 +132,7 @@ int runImportHydro(const QStringList& arguments, std::FILE* out, std::FILE* err)
         document["rows"] = std::move(rows);
         document["warnings"] = std::move(warnings);
         document["checks"] = std::move(checks);
-        if (!set.sheets.empty()) {
+        if (outcome.hasTrimmedSet()) {
             Json trims = Json::array();
             Json tables = Json::array();
             for (const HydroTrimmedSheet& sheet : set.sheets) {
@@ -150,8 +148,8 @@ int runImportHydro(const QStringList& arguments, std::FILE* out, std::FILE* err)
         const std::string text = document.dump();
         std::fprintf(out, "%s\n", text.c_str());
     } else {
-        printTable(result, out);
-        if (!set.sheets.empty()) {
+        printTable(outcome, out);
+        if (outcome.hasTrimmedSet()) {
             std::fprintf(out, "%zu trimmed tables, trims %s (positive by the stern)\n", set.sheets.size(),
                 trimRangeText(*trimmedTablesOf(set)).toUtf8().constData());
         }

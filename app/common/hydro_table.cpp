@@ -2,25 +2,18 @@
 
 namespace keltora {
 
+const HydroColumnInfo& hydroColumnInfo(HydroColumn column)
+{
+    for (const HydroColumnInfo& info : hydroColumns) {
+        if (info.column == column)
+            return info;
+    }
+    return hydroColumns.front();
+}
+
 QString hydroColumnKey(HydroColumn column)
 {
-    switch (column) {
-    case HydroColumn::drafts:
-        return QStringLiteral("drafts");
-    case HydroColumn::displacements:
-        return QStringLiteral("displacements");
-    case HydroColumn::tpcs:
-        return QStringLiteral("tpcs");
-    case HydroColumn::mtcs:
-        return QStringLiteral("mtcs");
-    case HydroColumn::lcfs:
-        return QStringLiteral("lcfs");
-    case HydroColumn::lcbs:
-        return QStringLiteral("lcbs");
-    case HydroColumn::lcas:
-        return QStringLiteral("lcas");
-    }
-    return {};
+    return QString::fromLatin1(hydroColumnInfo(column).key);
 }
 
 HydroTable::HydroTable(QObject* parent)

@@ -49,9 +49,13 @@ enum class Particular {
     lcf,
     initialVessel,
     finalVessel,
+    // The vessel's identity and what the voyage did: they change no figure of a survey.
+    imoNumber,
+    callSign,
+    operation, // "loading", "discharging" or empty
 };
 
-constexpr int particularCount = 18;
+constexpr int particularCount = 21;
 
 // "initial" / "final", and the card titles "Initial Survey" / "Final Survey".
 QString surveyWord(Survey survey);

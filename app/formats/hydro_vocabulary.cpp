@@ -18,46 +18,30 @@ const QString middleDot = QStringLiteral("\u00B7");
 
 const HydroFieldInfo& hydroFieldInfo(HydroField field)
 {
-    static const HydroFieldInfo infos[hydroFieldCount] = {
-        {{QStringLiteral("m"), QStringLiteral("ft"), QStringLiteral("cm")}, QStringLiteral("Draft")},
-        {{QStringLiteral("t"), QStringLiteral("long ton"), QStringLiteral("short ton"), QStringLiteral("kg")},
-            QStringLiteral("Displacement")},
-        {{QStringLiteral("t/cm"), QStringLiteral("t/m"), QStringLiteral("long ton/in")}, QStringLiteral("TPC")},
-        {{QStringLiteral("t\u00B7m/cm"), QStringLiteral("t\u00B7m/m"), QStringLiteral("t\u00B7m/in"),
-             QStringLiteral("long ton\u00B7ft/in")},
-            QStringLiteral("MTC")},
-        {{QStringLiteral("m"), QStringLiteral("ft"), QStringLiteral("cm")}, QStringLiteral("LCA / LCF from AP")},
-        {{QStringLiteral("m"), QStringLiteral("ft"), QStringLiteral("cm")}, QStringLiteral("LCF")},
-        {{QStringLiteral("m"), QStringLiteral("ft"), QStringLiteral("cm")}, QStringLiteral("LCB")},
-    };
-    return infos[static_cast<int>(field)];
+    static const std::array<HydroFieldInfo, hydroFieldCount> infos = [] {
+        std::array<HydroFieldInfo, hydroFieldCount> made;
+        for (HydroField each : allHydroFields) {
+            const HydroColumnInfo& column = hydroColumnOf(each);
+            HydroFieldInfo& info = made[static_cast<std::size_t>(each)];
+            for (const char* unit : column.importUnits) {
+                if (unit)
+                    info.units << QString::fromUtf8(unit);
+            }
+            info.label = QString::fromUtf8(column.importLabel);
+        }
+        return made;
+    }();
+    return infos[static_cast<std::size_t>(field)];
 }
 
 const char* hydroFieldName(HydroField field)
 {
-    static const char* const names[hydroFieldCount] = {"draft", "displacement", "tpc", "mtc", "lca", "lcf", "lcb"};
-    return names[static_cast<int>(field)];
+    return hydroColumnOf(field).name;
 }
 
 HydroColumn hydroTableColumn(HydroField field)
 {
-    switch (field) {
-    case HydroField::draft:
-        return HydroColumn::drafts;
-    case HydroField::displacement:
-        return HydroColumn::displacements;
-    case HydroField::tpc:
-        return HydroColumn::tpcs;
-    case HydroField::mtc:
-        return HydroColumn::mtcs;
-    case HydroField::lca:
-        return HydroColumn::lcas;
-    case HydroField::lcf:
-        return HydroColumn::lcfs;
-    case HydroField::lcb:
-        return HydroColumn::lcbs;
-    }
-    return HydroColumn::drafts;
+    return hydroColumnOf(field).column;
 }
 
 const HydroDatumInfo& hydroDatumInfo(HydroDatum datum)
@@ -98,7 +82,8 @@ std::optional<HydroField> hydroDetect(const QString& heading)
         return HydroField::displacement;
     if (has("tpc") || has("tonnespercm"))
         return HydroField::tpc;
-    if (has("mtc") || has("mct") || has("momenttochange"))
+    if (has("mtc") || has("mct") || has("momenttochange") || h.startsWith(QLatin1StringView("mt1in"))
+        || h == QLatin1StringView("mti"))
         return HydroField::mtc;
     if (has("lcf") || has("longitudinalcenterofflotation") || has("longitudinalcentreofflotation"))
         return HydroField::lcf;
@@ -137,10 +122,34 @@ bool hydroMapHasRequired(const HydroColumnMap& map)
         && hydroMapHas(map, HydroField::tpc) && hydroMapHas(map, HydroField::mtc);
 }
 
+bool hydroPerMetreMoment(const QString& heading)
+{
+    // "MCT 1 m", "MCT1m", "M.C.T. per m", "MTC per metre": the moment to change trim one metre.
+    const QString h = hydroClean(heading);
+    for (const char* name : {"mct", "mtc"}) {
+        qsizetype at = h.indexOf(QLatin1StringView(name));
+        if (at < 0)
+            continue;
+        at += 3;
+        if (h.mid(at, 1) == QLatin1StringView("1"))
+            at += 1;
+        else if (h.mid(at, 3) == QLatin1StringView("per"))
+            at += 3;
+        else
+            continue;
+        if (h.mid(at, 1) == QLatin1StringView("m") && h.mid(at + 1, 1) != QLatin1StringView("c")
+            && h.mid(at + 1, 1) != QLatin1StringView("i"))
+            return true;
+    }
+    return false;
+}
+
 QString hydroUnitHeading(const QString& heading)
 {
     QString prepared = heading.toLower();
     prepared.remove(QChar(u' '));
+    // "LT-ft/in", "t-m/cm": a hyphen joins the parts of a unit as a middle dot does.
+    prepared.remove(QChar(u'-'));
     prepared.remove(QChar(0x00B7));
     prepared.remove(QChar(0x22C5));
     prepared.remove(QChar(0x00D7));
@@ -185,6 +194,8 @@ QString hydroSuggestedUnit(HydroField field, const QString& heading)
             return QStringLiteral("t/m");
         break;
     case HydroField::mtc:
+        if (hydroPerMetreMoment(heading))
+            return QStringLiteral("t") + middleDot + QStringLiteral("m/m");
         if (has("longtonft/in") || has("ltft/in"))
             return QStringLiteral("long ton") + middleDot + QStringLiteral("ft/in");
         if (has("tm/cm"))

@@ -5,19 +5,31 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace keltora {
 
-// The columns of a hydrostatic table, in the column order of the table screen. The first four
-// are the columns an import requires.
+// The columns of a hydrostatic table, in the column order of the table screen: field i is the
+// catalogue's column i (hydroColumns). The first four are the columns an import requires.
 enum class HydroField { draft, displacement, tpc, mtc, lca, lcf, lcb };
 
-constexpr int hydroFieldCount = 7;
-constexpr HydroField allHydroFields[hydroFieldCount] = {HydroField::draft, HydroField::displacement, HydroField::tpc,
-    HydroField::mtc, HydroField::lca, HydroField::lcf, HydroField::lcb};
+constexpr int hydroFieldCount = hydroColumnCount;
+constexpr std::array<HydroField, hydroFieldCount> allHydroFields = [] {
+    std::array<HydroField, hydroFieldCount> fields {};
+    for (int i = 0; i < hydroFieldCount; ++i)
+        fields[static_cast<std::size_t>(i)] = static_cast<HydroField>(i);
+    return fields;
+}();
+
+// The catalogue's entry of a field.
+constexpr const HydroColumnInfo& hydroColumnOf(HydroField field)
+{
+    return hydroColumns[static_cast<std::size_t>(field)];
+}
+static_assert(hydroColumnOf(HydroField::lcb).column == HydroColumn::lcbs, "fields follow the catalogue's order");
 
 inline bool isRequiredHydroField(HydroField field)
 {
@@ -67,7 +79,10 @@ HydroColumnMap hydroSuggest(const QStringList& row);
 bool hydroMapHas(const HydroColumnMap& map, HydroField field);
 bool hydroMapHasRequired(const HydroColumnMap& map);
 
-// The heading prepared for the unit-token test: lower case without spaces, "·", "⋅" and "×".
+// Whether an MTC heading names the moment to change trim one metre ("MCT 1 m", "M.C.T. per m").
+bool hydroPerMetreMoment(const QString& heading);
+
+// The heading prepared for the unit-token test: lower case without spaces, "-", "·", "⋅" and "×".
 QString hydroUnitHeading(const QString& heading);
 // The token in brackets, in square brackets, or at the end after a slash.
 bool hydroHasUnitToken(const QString& preparedHeading, QLatin1StringView token);

@@ -16,6 +16,8 @@ enum class HydroCheckKind {
     tpcAgreement, // displacement and TPC between neighbouring rows disagree
     mtcNotPositive, // an MTC of 0 or less
     mtcJump, // an MTC far off the line through its neighbours
+    mtcUnit, // MTC of another order than the displacement and the LBP allow: a unit slip
+    hullBounds, // a displacement or TPC more than a box of the vessel's length and breadth gives
     outsideHull, // a position more than LBP/2 from midships
     datumChosen, // a position column read from a datum its heading does not name
     columnRefused, // a column that no reading makes plausible, or that needs the LBP

@@ -2,7 +2,7 @@
 
 #include "formats/hydro_pdf_rows.h"
 #include "formats/xlsx_import_workbook.h"
-#include "hydro/hydro_trimmed_import.h"
+#include "hydro/hydrostatics_import.h"
 
 #include "calculation/hydrostatic_lookups.h"
 #include "common/decimal_parse.h"
@@ -46,9 +46,9 @@ int filledLcfCount(const HydroTable& table)
     return count;
 }
 
-struct DecodeOutcome
+struct ReadOutcome
 {
-    HydroSheets sheets;
+    HydroImportOutcome import;
     std::optional<QString> failure; // the description behind the prefix
     bool cancelled = false;
 };
@@ -88,20 +88,21 @@ QByteArray readHydroFileBytes(const QString& path, const HydroReadControl& contr
 
 namespace {
 
-DecodeOutcome readAndDecode(
-    HydroFileKind kind, const QString& path, std::shared_ptr<HydroReadControl> control, HydroFileReader reader)
+// The whole import off the user-interface thread: reading, decoding and recognising.
+ReadOutcome readAndImport(HydroFileKind kind, const QString& path, HydroParticulars particulars,
+    std::shared_ptr<HydroReadControl> control, HydroFileReader reader)
 {
-    DecodeOutcome outcome;
+    ReadOutcome outcome;
     try {
         if (control->cancelled())
             throw HydroReadCancelled {};
         const QByteArray bytes = reader(path, *control);
-        outcome.sheets = hydroSheetsFromBytes(kind, bytes, control.get());
+        outcome.import = importHydrostaticFile(kind, bytes, particulars, control.get());
         // Cancelled after the last check: the user asked for nothing to change.
         if (control->cancelled())
             throw HydroReadCancelled {};
     } catch (const HydroReadCancelled&) {
-        outcome.sheets.clear();
+        outcome.import = {};
         outcome.cancelled = true;
     } catch (const std::bad_alloc&) {
         outcome.failure = QStringLiteral("The file is too large to read.");
@@ -211,6 +212,13 @@ double workspaceLbp(const SurveyModel& state)
     return lbp.value_or(0.0);
 }
 
+HydroParticulars workspaceParticulars(const SurveyModel& state)
+{
+    const auto number
+        = [&state](Particular particular) { return parseDecimal(state.text(particular).trimmed()).value_or(0.0); };
+    return {workspaceLbp(state), number(Particular::loa), number(Particular::breadth)};
+}
+
 QString hydroWarningsText(const QStringList& warnings)
 {
     QStringList items;
@@ -222,58 +230,44 @@ QString hydroWarningsText(const QStringList& warnings)
 HydroAutoResult importHydroSheets(SurveyDocument& document, const HydroSheets& sheets)
 {
     SurveyModel& state = document.model();
-    HydroAutoResult result = autoImportHydro(sheets, workspaceLbp(state));
-    // A workbook of trimmed hydrostatics gives the whole set; the even-keel sheet fills the table.
-    HydroTrimmedImport set;
-    if (!result.rows.empty() && !result.trimmedSheets.empty()) {
-        set = importTrimmedSheets(sheets, result, workspaceLbp(state), SheetTrimSign::positiveByTheStern);
-        QStringList warnings;
-        for (const QString& warning : result.warnings) {
-            // The recognition's "the sheets of other trims were not imported" no longer holds.
-            if (set.failure.isEmpty() && warning.startsWith(QStringLiteral("The workbook holds ")))
-                continue;
-            warnings << warning;
-        }
-        if (!set.failure.isEmpty())
-            warnings.prepend(QStringLiteral("The trimmed tables were not imported: ") + set.failure
-                + QStringLiteral("; the even-keel sheet alone was."));
-        warnings << set.warnings;
-        result.warnings = warnings;
-    }
-    if (!result.rows.empty()) {
+    const HydroImportOutcome outcome = importHydrostatics(sheets, workspaceParticulars(state));
+    applyHydroImport(document, outcome);
+    return outcome.table;
+}
+
+void applyHydroImport(SurveyDocument& document, const HydroImportOutcome& outcome)
+{
+    SurveyModel& state = document.model();
+    const HydroAutoResult& result = outcome.table;
+    if (outcome.accepted()) {
+        // The table first, as one change; the set's trim-0 texts then find it as they are.
+        state.table()->setCells(hydroRowTexts(result.rows));
         // A single table replaces a set read before; a set replaces whatever was there.
-        state.setTrimmedTables(set.sheets.empty() ? nullptr : trimmedTablesOf(set));
-        HydroTable& table = *state.table();
-        for (HydroColumn column : allHydroColumns) {
-            for (int row = 0; row < hydroRowCount; ++row)
-                table.setCell(column, row, QString());
-        }
-        for (std::size_t i = 0; i < result.rows.size(); ++i) {
-            for (const auto& [field, value] : result.rows[i])
-                table.setCell(hydroTableColumn(field), static_cast<int>(i), shortestDecimal(value));
-        }
+        state.setTrimmedTables(outcome.hasTrimmedSet() ? trimmedTablesOf(outcome.trimmed) : nullptr);
         state.notifyStateUpdated();
     }
     UserMessage message;
-    message.text = result.rows.empty()
+    message.text = !outcome.accepted()
         ? QStringLiteral("Import could not identify a usable table. Existing data was kept.")
         : QStringLiteral("Imported %1 hydrostatic rows.").arg(result.rows.size());
-    if (const TrimmedHydroTables& tables = state.trimmedTables(); !result.rows.empty() && tables) {
+    if (const TrimmedHydroTables& tables = state.trimmedTables(); outcome.accepted() && tables) {
         message.text = QStringLiteral("Imported %1 trimmed hydrostatic tables, trims %2 (positive by the stern); "
                                       "the even-keel table has %3 rows.")
                            .arg(tables->size())
                            .arg(trimRangeText(*tables))
                            .arg(result.rows.size());
     }
-    if (result.warnings.isEmpty()) {
+    if (outcome.warnings.isEmpty()) {
         message.kind = MessageKind::confirmation;
     } else {
-        message.text += QStringLiteral("\nWarning: ") + result.warnings.first();
+        message.text += QStringLiteral("\nWarning: ") + outcome.warnings.first();
+        // An unstated density changes every figure by up to 2.5 %: the line says so, not only Details.
+        if (result.densityAssumed && !outcome.warnings.first().startsWith(QStringLiteral("Reference density")))
+            message.text += QStringLiteral("\nNo density is stated in the table: read at 1.025 t/m\u00B3.");
         message.kind = MessageKind::importWarnings;
-        message.details = hydroWarningsText(result.warnings);
+        message.details = hydroWarningsText(outcome.warnings);
     }
     document.showMessage(message);
-    return result;
 }
 
 void hydroImportError(SurveyDocument& document, const QString& message)
@@ -358,7 +352,7 @@ void HydroImporter::importFile(HydroFileKind kind, const QString& path)
 {
     auto control = std::make_shared<HydroReadControl>();
     m_controls.push_back(control);
-    auto* watcher = new QFutureWatcher<DecodeOutcome>(this);
+    auto* watcher = new QFutureWatcher<ReadOutcome>(this);
     if (m_running++ == 0)
         Q_EMIT busyChanged(true);
     // A read still running after half a second shows its progress.
@@ -366,8 +360,8 @@ void HydroImporter::importFile(HydroFileKind kind, const QString& path)
     longRead->setSingleShot(true);
     connect(longRead, &QTimer::timeout, this, [this]() { setLongRead(true); });
     longRead->start(longReadMilliseconds);
-    connect(watcher, &QFutureWatcher<DecodeOutcome>::finished, this, [this, watcher, kind, control]() {
-        const DecodeOutcome outcome = watcher->result();
+    connect(watcher, &QFutureWatcher<ReadOutcome>::finished, this, [this, watcher, kind, control]() {
+        const ReadOutcome outcome = watcher->result();
         watcher->deleteLater();
         m_controls.erase(std::find(m_controls.begin(), m_controls.end(), control));
         if (m_document) {
@@ -376,7 +370,7 @@ void HydroImporter::importFile(HydroFileKind kind, const QString& path)
             else if (outcome.failure)
                 hydroImportError(*m_document, hydroImportFailurePrefix(kind) + *outcome.failure);
             else
-                importHydroSheets(*m_document, outcome.sheets);
+                applyHydroImport(*m_document, outcome.import);
         }
         if (--m_running == 0) {
             setLongRead(false);
@@ -384,7 +378,9 @@ void HydroImporter::importFile(HydroFileKind kind, const QString& path)
         }
         Q_EMIT importFinished();
     });
-    watcher->setFuture(QtConcurrent::run(readAndDecode, kind, path, control, m_fileReader));
+    // The particulars typed when the import starts are those it reads and checks the table with.
+    const HydroParticulars particulars = m_document ? workspaceParticulars(m_document->model()) : HydroParticulars();
+    watcher->setFuture(QtConcurrent::run(readAndImport, kind, path, particulars, control, m_fileReader));
 }
 
 } // namespace keltora

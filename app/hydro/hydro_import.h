@@ -6,10 +6,11 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+
 #include <QString>
 #include <QStringList>
-
 #include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace keltora {
 class FileDialogs;
 class SurveyDocument;
 class SurveyModel;
+struct HydroImportOutcome;
 
 enum class HydroFileKind { pdf, xlsx };
 
@@ -53,13 +55,18 @@ using HydroFileReader = std::function<QByteArray(const QString& path, const Hydr
 
 // The workspace's LBP: its trimmed text as a plain decimal number, 0 when it is none.
 double workspaceLbp(const SurveyModel& state);
+// The LBP, LOA and breadth typed in the form, each 0 when it is no number.
+HydroParticulars workspaceParticulars(const SurveyModel& state);
 
 // The details text of the warnings: each after "• ", separated by an empty line.
 QString hydroWarningsText(const QStringList& warnings);
 
-// Runs the recognition with the workspace's LBP; accepted rows replace the whole table in one
-// state update. Shows the outcome's message and returns the result.
+// Imports the sheets with the workspace's LBP and applies the outcome; returns its even-keel table.
 HydroAutoResult importHydroSheets(SurveyDocument& document, const HydroSheets& sheets);
+
+// Puts an import into the job: accepted rows replace the whole table as one change, a trimmed set
+// replaces the set (a single table ends one), in one state update. Shows the outcome's message.
+void applyHydroImport(SurveyDocument& document, const HydroImportOutcome& outcome);
 
 // Shows an import failure (10 seconds).
 void hydroImportError(SurveyDocument& document, const QString& message);

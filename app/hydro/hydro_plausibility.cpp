@@ -1,5 +1,7 @@
 #include "hydro_plausibility.h"
 
+#include "common/number_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -41,6 +43,10 @@ const char* hydroCheckKindName(HydroCheckKind kind)
         return "mtcNotPositive";
     case HydroCheckKind::mtcJump:
         return "mtcJump";
+    case HydroCheckKind::mtcUnit:
+        return "mtcUnit";
+    case HydroCheckKind::hullBounds:
+        return "hullBounds";
     case HydroCheckKind::outsideHull:
         return "outsideHull";
     case HydroCheckKind::datumChosen:
@@ -157,6 +163,101 @@ std::vector<HydroCheck> checkHydroRows(const std::vector<HydroCheckRow>& rows, d
                     .arg(withMtc[i]->row)
                     .arg(num(mb), num(line)),
                 false});
+    }
+    if (std::optional<HydroCheck> order = checkMtcOrder(rows, lbp))
+        checks.insert(checks.begin(), std::move(*order));
+    return checks;
+}
+
+std::optional<HydroCheck> checkMtcOrder(const std::vector<HydroCheckRow>& rows, double lbp)
+{
+    if (!lbpKnown(lbp))
+        return std::nullopt;
+    std::vector<double> ratios;
+    for (const HydroCheckRow& r : rows) {
+        const double* draft = valueOf(r.values, HydroField::draft);
+        const double* disp = valueOf(r.values, HydroField::displacement);
+        const double* mtc = valueOf(r.values, HydroField::mtc);
+        if (draft && disp && mtc && *draft > 0.0 && *disp > 0.0 && *mtc > 0.0)
+            ratios.push_back(mtcOrderRatio(*mtc, *disp, *draft, lbp));
+    }
+    if (ratios.empty())
+        return std::nullopt;
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    const double ratio = *middle;
+    const auto sound = [](double r) { return r >= mtcOrderLow && r <= mtcOrderHigh; };
+    if (sound(ratio))
+        return std::nullopt;
+    struct Slip
+    {
+        double factor; // the read values over the right ones
+        const char* guess;
+    };
+    static const Slip slips[] = {
+        {100.0,
+            "MTC looks like t\u00B7m per metre: divide by 100? State the unit in the heading (\"MTC (t\u00B7m/m)\" "
+            "or \"MCT 1 m\") and import again."},
+        {1.0 / (1.0160469088 * 0.3048 / 2.54),
+            "MTC looks like long ton\u00B7ft per inch: multiply by 0.122? State the unit in the heading (\"MTC "
+            "(LT-ft/in)\") and import again."},
+        {0.01,
+            "MTC looks like t\u00B7m per centimetre read as per metre: multiply by 100? State the unit in the "
+            "heading (\"MTC (t\u00B7m/cm)\") and import again."},
+    };
+    QString guess = QStringLiteral("The MTC column does not fit the displacement and the LBP in any unit Keltora "
+                                   "knows: check that it is the moment to change trim 1 cm and import again.");
+    for (const Slip& slip : slips) {
+        if (sound(ratio / slip.factor)) {
+            guess = QString::fromUtf8(slip.guess);
+            break;
+        }
+    }
+    const QString message = guess
+        + QStringLiteral(" (MTC \u00D7 1200 \u00D7 draught / (displacement \u00D7 LBP) is %1 at the median row; a "
+                         "hull gives %2 to %3.)")
+              .arg(formatFixed(ratio, 2), formatFixed(mtcOrderLow, 1), formatFixed(mtcOrderHigh, 1));
+    return HydroCheck {0, HydroField::mtc, HydroCheckKind::mtcUnit, message, true};
+}
+
+std::vector<HydroCheck> checkHullBounds(const std::vector<HydroCheckRow>& rows, const HydroParticulars& particulars)
+{
+    std::vector<HydroCheck> checks;
+    const bool loa = lbpKnown(particulars.loa);
+    const double length = loa ? particulars.loa : particulars.lbp;
+    if (!lbpKnown(length) || !lbpKnown(particulars.breadth))
+        return checks;
+    const QString box
+        = QStringLiteral("%1 %2 m \u00D7 breadth %3 m")
+              .arg(loa ? QStringLiteral("LOA") : QStringLiteral("LBP"), num(length), num(particulars.breadth));
+    const QString fix
+        = QStringLiteral(" Check the column\u2019s unit and the vessel\u2019s particulars, and import again.");
+    for (const HydroCheckRow& r : rows) {
+        const double* draft = valueOf(r.values, HydroField::draft);
+        const double* disp = valueOf(r.values, HydroField::displacement);
+        const double* tpc = valueOf(r.values, HydroField::tpc);
+        if (draft && disp && *draft > 0.0) {
+            const double most = maximumBlock * length * particulars.breadth * *draft;
+            if (*disp > most)
+                checks.push_back({r.row, HydroField::displacement, HydroCheckKind::hullBounds,
+                    QStringLiteral("Row %1: displacement %2 t at draught %3 m is more than a box of %4 holds (%5 t; a "
+                                   "block coefficient of %6): no hull displaces that.")
+                            .arg(r.row)
+                            .arg(num(*disp), num(*draft), box, num(most),
+                                num(*disp / (1.025 * length * particulars.breadth * *draft)))
+                        + fix,
+                    true});
+        }
+        if (tpc) {
+            const double most = maximumBlock * length * particulars.breadth / 100.0;
+            if (*tpc > most)
+                checks.push_back({r.row, HydroField::tpc, HydroCheckKind::hullBounds,
+                    QStringLiteral("Row %1: TPC %2 t/cm is more than a waterplane of %3 gives (%4 t/cm).")
+                            .arg(r.row)
+                            .arg(num(*tpc), box, num(most))
+                        + fix,
+                    true});
+        }
     }
     return checks;
 }

@@ -86,25 +86,81 @@ bool decideDecimalComma(const std::vector<QStringList>& rows, int firstRow, cons
     return commaVotes > pointVotes;
 }
 
-// The density the table was made for, from the title rows up to the heading row; none when unstated.
-std::optional<double> statedDensity(const std::vector<QStringList>& rows, int headingRow)
+// The density the table was made for and where it was read: the title rows and the heading rows
+// (headingRow up to dataStart) first, then the notes and footnotes below; none when no row states one.
+struct StatedDensity
 {
-    static const QRegularExpression pattern(
+    double value = 0.0;
+    bool belowHeading = false;
+    QString text; // the row that states it
+};
+
+// A density written as a number: t/m³ (1.025) or kg/m³ (1025); none when it is no water's.
+std::optional<double> waterDensity(QString number)
+{
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    if (value > 100.0)
+        value /= 1000.0;
+    if (value < 0.98 || value > 1.05)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<StatedDensity> statedDensity(const std::vector<QStringList>& rows, int headingRow, int dataStart)
+{
+    // "Hydrostatic density: 1.025", "Reference water density = 1,025": any positive value.
+    static const QRegularExpression named(
         QStringLiteral("(?:hydrostatic|reference)\\s*(?:water\\s*)?density\\s*[:=]?\\s*([0-9]+[.,][0-9]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    for (int r = 0; r <= headingRow; ++r) {
-        QString joined = rows[static_cast<std::size_t>(r)].join(QLatin1Char(' '));
-        joined.remove(hydroNumericMarker);
-        const QRegularExpressionMatch match = pattern.match(joined);
-        if (!match.hasMatch())
-            continue;
-        QString number = match.captured(1);
-        number.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double value = number.toDouble(&ok);
-        if (ok && std::isfinite(value) && value > 0.0)
-            return value;
-        return std::nullopt;
+    // "S.G. 1.000", "density 1.000 t/m³", "specific gravity of sea water 1.025", "in salt water of
+    // 1.025", "fresh water (1.000)": a water's density only.
+    static const QRegularExpression stated(
+        QStringLiteral("(?:\\bs\\.?\\s?g\\.?|specific\\s+gravity|density|(?:sea|salt|fresh)\\s*water)\\s*(?:of\\s+)?"
+                       "(?:the\\s+)?(?:(?:sea|salt|fresh)\\s*water|s\\.?w\\.?|f\\.?w\\.?)?\\s*(?:of|at|=|:|is)?\\s*"
+                       "\\(?\\s*([0-9]+[.,][0-9]+|[0-9]{4}\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // "In fresh water", "Fresh water" or "FW" alone in the title: 1.000.
+    static const QRegularExpression freshWords(QStringLiteral("\\b(?:in|for)\\s+fresh\\s*water\\b(?!\\s*allowance)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression freshTitle(QStringLiteral("(?:\\bfresh\\s*water\\b(?!\\s*allowance)|\\bFW\\b)"));
+    const int count = static_cast<int>(rows.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        const int begin = pass == 0 ? 0 : dataStart;
+        const int end = pass == 0 ? std::min(dataStart, count) : count;
+        for (int r = begin; r < end; ++r) {
+            QString joined;
+            for (const QString& cell : rows[static_cast<std::size_t>(r)]) {
+                if (cell.isEmpty() || cell.size() > hydroHeadingMaximumLength * 5)
+                    continue;
+                joined += QLatin1Char(' ') + cell;
+            }
+            if (joined.isEmpty())
+                continue;
+            joined.remove(hydroNumericMarker);
+            const StatedDensity where {0.0, pass == 1, joined.simplified()};
+            if (const QRegularExpressionMatch m = named.match(joined); m.hasMatch()) {
+                QString number = m.captured(1);
+                number.replace(QLatin1Char(','), QLatin1Char('.'));
+                bool ok = false;
+                const double value = number.toDouble(&ok);
+                if (ok && std::isfinite(value) && value > 0.0)
+                    return StatedDensity {value, where.belowHeading, where.text};
+                return std::nullopt;
+            }
+            // The heading rows name columns, whose "SW" and "FW" the columns' own reading decides.
+            if (r >= headingRow && r < dataStart)
+                continue;
+            if (const QRegularExpressionMatch m = stated.match(joined); m.hasMatch()) {
+                if (const std::optional<double> value = waterDensity(m.captured(1)))
+                    return StatedDensity {*value, where.belowHeading, where.text};
+            }
+            if (freshWords.match(joined).hasMatch() || (pass == 0 && freshTitle.match(joined).hasMatch()))
+                return StatedDensity {1.0, where.belowHeading, where.text};
+        }
     }
     return std::nullopt;
 }
@@ -138,6 +194,9 @@ private:
 
     std::array<double, hydroFieldCount> m_values {};
     unsigned m_present = 0;
+
+public:
+    int sourceRow = 0; // the sheet row it was read from, from 1
 };
 
 struct ColumnPlan
@@ -330,7 +389,21 @@ struct ReadRows
     int skipped = 0;
     int dropped = 0;
     double highestDraught = 0.0;
+    // Each row left out, by its sheet row number (from 1) and why.
+    QStringList skippedWhy;
+    QStringList droppedWhy;
 };
+
+// "sheet rows 5 (no TPC), 9 (text)": the first eight, then how many more.
+QString namedRows(const QStringList& rows)
+{
+    constexpr qsizetype shown = 8;
+    QString text = QStringLiteral(": sheet row") + (rows.size() > 1 ? QStringLiteral("s ") : QStringLiteral(" "))
+        + QStringList(rows.mid(0, shown)).join(QStringLiteral(", "));
+    if (rows.size() > shown)
+        text += QStringLiteral(" and %1 more").arg(rows.size() - shown);
+    return text + QLatin1Char('.');
+}
 
 ReadRows readRows(const HydroSheet& sheet, int dataStart, const std::vector<ColumnPlan>& columns, bool decimalComma,
     double densityFactor)
@@ -360,10 +433,26 @@ ReadRows readRows(const HydroSheet& sheet, int dataStart, const std::vector<Colu
         const bool complete = values.has(HydroField::draft) && values.has(HydroField::displacement)
             && values.has(HydroField::tpc) && values.has(HydroField::mtc);
         if (complete && values.at(HydroField::draft) >= 0.0 && values.at(HydroField::displacement) > 0.0
-            && values.at(HydroField::tpc) > 0.0 && values.at(HydroField::mtc) > 0.0)
+            && values.at(HydroField::tpc) > 0.0 && values.at(HydroField::mtc) > 0.0) {
+            values.sourceRow = static_cast<int>(r) + 1;
             accepted.push_back(values);
-        else
-            ++result.skipped;
+            continue;
+        }
+        ++result.skipped;
+        QStringList why;
+        int absent = 0;
+        for (HydroField field : {HydroField::draft, HydroField::displacement, HydroField::tpc, HydroField::mtc}) {
+            const QString label = hydroFieldInfo(field).label;
+            if (!values.has(field)) {
+                why << QStringLiteral("no ") + label;
+                ++absent;
+            } else if (field == HydroField::draft ? values.at(field) < 0.0 : !(values.at(field) > 0.0)) {
+                why << label
+                        + (field == HydroField::draft ? QStringLiteral(" negative") : QStringLiteral(" not positive"));
+            }
+        }
+        result.skippedWhy << QStringLiteral("%1 (%2)").arg(r + 1).arg(
+            absent == 4 ? QStringLiteral("no numbers") : why.join(QStringLiteral(", ")));
     }
     std::stable_sort(accepted.begin(), accepted.end(),
         [](const RowValues& a, const RowValues& b) { return a.at(HydroField::draft) < b.at(HydroField::draft); });
@@ -372,8 +461,18 @@ ReadRows readRows(const HydroSheet& sheet, int dataStart, const std::vector<Colu
             || (row.at(HydroField::draft) > result.kept.back().at(HydroField::draft)
                 && row.at(HydroField::displacement) > result.kept.back().at(HydroField::displacement)))
             result.kept.push_back(row);
-        else
+        else {
             ++result.dropped;
+            const RowValues& before = result.kept.back();
+            const bool deeper = row.at(HydroField::draft) > before.at(HydroField::draft);
+            const HydroField field = deeper ? HydroField::displacement : HydroField::draft;
+            result.droppedWhy << QStringLiteral("%1 (%2 %3 %4 not above %5 %4)")
+                                     .arg(row.sourceRow)
+                                     .arg(deeper ? QStringLiteral("displacement") : QStringLiteral("draught"),
+                                         QString::number(row.at(field), 'f', 2),
+                                         deeper ? QStringLiteral("t") : QStringLiteral("m"),
+                                         QString::number(before.at(field), 'f', 2));
+        }
     }
     if (!result.kept.empty())
         result.highestDraught = result.kept.back().at(HydroField::draft);
@@ -445,13 +544,14 @@ bool hasUnit(HydroField field, const QString& heading)
     case HydroField::tpc:
         return anyPart({"t/cm", "t/m", "ton/in", "lt/in"});
     case HydroField::mtc:
-        return anyPart({"tm/cm", "tm/m", "tm/in", "ft/in"});
+        return anyPart({"tm/cm", "tm/m", "tm/in", "ft/in"}) || hydroPerMetreMoment(heading);
     }
     return false;
 }
 
-HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
+HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticulars& particulars)
 {
+    const double lbp = particulars.lbp;
     HydroAutoResult result;
     RankedWarnings warnings;
     const bool haveLbp = lbpGiven(lbp);
@@ -549,14 +649,20 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
 
     // 5. Reference density (before the rows, which are read at it).
     double density = referenceDensity;
-    if (const std::optional<double> stated = statedDensity(sheet.rows, chosen.dataStart - 1)) {
-        density = *stated;
+    if (const std::optional<StatedDensity> stated = statedDensity(sheet.rows, chosen.row, chosen.dataStart)) {
+        density = stated->value;
+        if (stated->belowHeading)
+            warnings.add(Rank::notice,
+                QStringLiteral("Reference density %1 t/m\u00B3 read from the note \"%2\" below the table%3.")
+                    .arg(QString::number(density, 'f', 3), stated->text.left(120),
+                        density == referenceDensity ? QString() : QStringLiteral(": converted to 1.025 t/m\u00B3")));
     } else if (freshWaterColumn) {
         density = 1.0;
         warnings.add(Rank::routine,
             QStringLiteral(
                 "Displacement is given for fresh water: read at 1.000 t/m\u00B3 and converted to 1.025 t/m\u00B3."));
     } else {
+        result.densityAssumed = true;
         warnings.add(Rank::routine,
             QStringLiteral("Reference density assumed 1.025 t/m\u00B3 unless explicitly specified in the table."));
     }
@@ -589,10 +695,12 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
     std::vector<RowValues>& kept = read.kept;
     if (read.skipped > 0)
         warnings.add(Rank::rowsSkipped,
-            QString::number(read.skipped) + QStringLiteral(" non-data or invalid rows were skipped."));
+            QString::number(read.skipped) + QStringLiteral(" non-data or invalid rows were skipped")
+                + namedRows(read.skippedWhy));
     if (read.dropped > 0)
         warnings.add(Rank::rowsSkipped,
-            QString::number(read.dropped) + QStringLiteral(" duplicate or non-increasing rows were skipped."));
+            QString::number(read.dropped) + QStringLiteral(" duplicate or non-increasing rows were skipped")
+                + namedRows(read.droppedWhy));
 
     // Size limits.
     if (kept.size() < 2) {
@@ -600,9 +708,47 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
         return finish();
     }
     if (kept.size() > static_cast<std::size_t>(maximumRows)) {
-        warnings.add(
-            Rank::refusal, QStringLiteral("More than 300 rows found. No data was changed. Use a shorter table."));
-        return finish();
+        // The table holds 300 rows: keep 300 spread evenly over the draughts and say how far the
+        // lines between them can stray from the rows left out.
+        const std::size_t total = kept.size();
+        std::vector<RowValues> thinned;
+        thinned.reserve(static_cast<std::size_t>(maximumRows));
+        std::vector<std::size_t> indices;
+        for (int i = 0; i < maximumRows; ++i)
+            indices.push_back(static_cast<std::size_t>(
+                std::llround(static_cast<double>(i) * static_cast<double>(total - 1) / (maximumRows - 1))));
+        double largest = 0.0;
+        double largestAt = 0.0;
+        for (std::size_t k = 0; k + 1 < indices.size(); ++k) {
+            const RowValues& a = kept[indices[k]];
+            const RowValues& b = kept[indices[k + 1]];
+            const double da = a.at(HydroField::draft);
+            const double db = b.at(HydroField::draft);
+            for (std::size_t j = indices[k] + 1; j < indices[k + 1]; ++j) {
+                const RowValues& left = kept[j];
+                const double line = a.at(HydroField::displacement)
+                    + (b.at(HydroField::displacement) - a.at(HydroField::displacement))
+                        * (left.at(HydroField::draft) - da) / (db - da);
+                const double off = std::abs(left.at(HydroField::displacement) - line);
+                if (off > largest) {
+                    largest = off;
+                    largestAt = left.at(HydroField::draft);
+                }
+            }
+        }
+        for (std::size_t index : indices)
+            thinned.push_back(kept[index]);
+        const QString message
+            = QStringLiteral(
+                  "The table has %1 rows, more than the 300 Keltora keeps: 300 rows spread evenly from %2 to "
+                  "%3 m were kept, and linear interpolation between them differs from the full table by "
+                  "at most %4 t of displacement")
+                  .arg(total)
+                  .arg(metres(thinned.front().at(HydroField::draft)), metres(thinned.back().at(HydroField::draft)),
+                      QString::number(largest, 'f', 2))
+            + (largest > 0.0 ? QStringLiteral(" (at %1 m).").arg(metres(largestAt)) : QStringLiteral("."));
+        warnings.add(Rank::plausibility, message);
+        kept = std::move(thinned);
     }
 
     // Position columns: a heading that names no datum is read from the one that puts every row
@@ -743,7 +889,9 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp)
     checkRows.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         checkRows.push_back({static_cast<int>(i) + 1, kept[i].toRow()});
-    std::vector<HydroCheck> rowChecks = checkHydroRows(checkRows, lbp);
+    std::vector<HydroCheck> rowChecks = checkHullBounds(checkRows, particulars);
+    for (HydroCheck& check : checkHydroRows(checkRows, lbp))
+        rowChecks.push_back(std::move(check));
     const QStringList summary = summariseHydroChecks(rowChecks);
     const bool refused = hasHardHydroCheck(rowChecks);
     for (const QString& line : summary)

@@ -34,13 +34,29 @@ struct HydroAutoResult
     // The matching sheets named by trims, with their trims in metres, when the table was chosen
     // among them (a stability book's trimmed hydrostatics); empty otherwise.
     std::vector<std::pair<QString, double>> trimmedSheets;
+    // No heading, title, note or column stated the density the table was made for.
+    bool densityAssumed = false;
+};
+
+// The vessel's particulars an import checks the table against (m); a value that is not positive
+// and finite is not given. Made from the LBP alone where only it is known.
+struct HydroParticulars
+{
+    HydroParticulars(double lbp = 0.0, double loa = 0.0, double breadth = 0.0)
+        : lbp(lbp)
+        , loa(loa)
+        , breadth(breadth)
+    {
+    }
+    double lbp;
+    double loa;
+    double breadth;
 };
 
 // Whether a column's heading states a unit for the field.
 bool hasUnit(HydroField field, const QString& heading);
 
 // Finds the hydrostatic table in the sheets and returns its rows converted, with warnings.
-// lbp in metres; a value that is not positive and finite means the LBP is not given.
-HydroAutoResult autoImportHydro(const HydroSheets& sheets, double lbp);
+HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticulars& particulars);
 
 } // namespace keltora

@@ -4,6 +4,7 @@
 #include "formats/hydro_vocabulary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace keltora {
@@ -20,10 +21,186 @@ std::set<HydroField> fieldsOf(const std::vector<HydroRow>& rows)
     return fields;
 }
 
+QString trimText(double trim)
+{
+    const QString text = formatFixed(std::fabs(trim), 2);
+    return trim < 0.0 && text != QStringLiteral("0.00") ? QStringLiteral("\u2212") + text : text;
+}
+
+// The field's value at a draught, linear between the sheet's rows; none outside them.
+std::optional<double> valueAt(const std::vector<HydroRow>& rows, double draft, HydroField field)
+{
+    const auto above = std::lower_bound(
+        rows.begin(), rows.end(), draft, [](const HydroRow& row, double d) { return row.at(HydroField::draft) < d; });
+    if (above == rows.end())
+        return std::nullopt;
+    if (above->at(HydroField::draft) == draft)
+        return above->at(field);
+    if (above == rows.begin())
+        return std::nullopt;
+    const HydroRow& below = *(above - 1);
+    const double d0 = below.at(HydroField::draft);
+    const double d1 = above->at(HydroField::draft);
+    return below.at(field) + (above->at(field) - below.at(field)) * (draft - d0) / (d1 - d0);
+}
+
+std::vector<const HydroTrimmedSheet*> othersThan(
+    const std::vector<HydroTrimmedSheet>& sheets, const std::vector<bool>& out, std::size_t self, std::size_t also)
+{
+    std::vector<const HydroTrimmedSheet*> others;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        if (i != self && i != also && !out[i])
+            others.push_back(&sheets[i]);
+    }
+    return others;
+}
+
+// Leaves out the sheets that copy another trim's table, then, one at a time, the sheet whose
+// displacement departs most from the trend of its neighbours while one departs beyond the limit.
+// The trim-0 sheet (the even-keel table) stays whatever it holds.
+void leaveOutDoubtfulSheets(HydroTrimmedImport& set)
+{
+    std::vector<HydroTrimmedSheet>& sheets = set.sheets;
+    std::vector<bool> out(sheets.size(), false);
+    std::vector<QString> reasons(sheets.size());
+    const auto departure = [&](std::size_t i, std::size_t without) {
+        return hydroTrimTrendDeparture(sheets[i], othersThan(sheets, out, i, without));
+    };
+    const QString checkAgain = QStringLiteral(" Check the sheet\u2019s trim and its figures, and import again.");
+    // Identical tables under two trims: one of them is a copy.
+    for (std::size_t a = 0; a < sheets.size(); ++a) {
+        for (std::size_t b = a + 1; b < sheets.size(); ++b) {
+            if (out[a] || out[b] || sheets[a].rows != sheets[b].rows)
+                continue;
+            const auto sameAs = [&](std::size_t copy, std::size_t original) {
+                return QStringLiteral("the sheet \"%1\" (trim %2 m) was left out of the trimmed tables: its %3 rows "
+                                      "are identical to those of the sheet \"%4\" (trim %5 m), and no two trims "
+                                      "have the same table.")
+                    .arg(sheets[copy].sheetName, trimText(sheets[copy].trim))
+                    .arg(sheets[copy].rows.size())
+                    .arg(sheets[original].sheetName, trimText(sheets[original].trim));
+            };
+            std::vector<std::size_t> copies;
+            if (sheets[a].trim == 0.0 || sheets[b].trim == 0.0) {
+                copies.push_back(sheets[a].trim == 0.0 ? b : a);
+            } else {
+                // The copy is the one that breaks the trend where the other would sit.
+                const std::optional<double> da = departure(a, b);
+                const std::optional<double> db = departure(b, a);
+                const bool aFits = da && *da <= hydroTrimTrendLimit;
+                const bool bFits = db && *db <= hydroTrimTrendLimit;
+                if (aFits && !bFits)
+                    copies.push_back(b);
+                else if (bFits && !aFits)
+                    copies.push_back(a);
+                else
+                    copies = {a, b};
+            }
+            for (std::size_t copy : copies) {
+                out[copy] = true;
+                reasons[copy] = sameAs(copy, copy == a ? b : a);
+                if (copies.size() == 2) {
+                    reasons[copy].chop(1);
+                    reasons[copy] += QStringLiteral("; which of the two trims it holds cannot be told.");
+                }
+            }
+        }
+    }
+    // A sheet far off the trend of the others. One bad sheet also throws its neighbours off the
+    // line, so the sheet left out is the one whose absence brings the others closest to their
+    // trend; one at a time, while three sheets are left to tell a trend.
+    for (;;) {
+        if (std::count(out.begin(), out.end(), false) <= 3)
+            break;
+        std::optional<std::size_t> chosen;
+        double chosenDeparture = 0.0;
+        double bestRest = 0.0;
+        for (std::size_t k = 0; k < sheets.size(); ++k) {
+            if (out[k] || sheets[k].trim == 0.0)
+                continue;
+            const std::optional<double> own = departure(k, k);
+            if (!own || *own <= hydroTrimTrendLimit)
+                continue;
+            double rest = 0.0;
+            for (std::size_t j = 0; j < sheets.size(); ++j) {
+                if (j != k && !out[j])
+                    rest += departure(j, k).value_or(0.0);
+            }
+            if (!chosen || rest < bestRest) {
+                chosen = k;
+                bestRest = rest;
+                chosenDeparture = *own;
+            }
+        }
+        if (!chosen)
+            break;
+        out[*chosen] = true;
+        reasons[*chosen]
+            = QStringLiteral("the sheet \"%1\" (trim %2 m) was left out of the trimmed tables: at the same "
+                             "draught its displacement lies %3 m of draught (median of its rows) off the "
+                             "line through the sheets nearest in trim, more than the %4 m a sound book "
+                             "keeps; displacement changes smoothly with trim.")
+                  .arg(sheets[*chosen].sheetName, trimText(sheets[*chosen].trim))
+                  .arg(formatFixed(chosenDeparture, 3), formatFixed(hydroTrimTrendLimit, 3));
+    }
+    std::vector<HydroTrimmedSheet> kept;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        if (!out[i]) {
+            kept.push_back(std::move(sheets[i]));
+            continue;
+        }
+        QString warning = reasons[i];
+        warning[0] = warning[0].toUpper();
+        set.leftOut.push_back({std::move(sheets[i]), warning + checkAgain});
+    }
+    sheets = std::move(kept);
+}
+
 } // namespace
 
+std::optional<double> hydroTrimTrendDeparture(
+    const HydroTrimmedSheet& sheet, const std::vector<const HydroTrimmedSheet*>& others)
+{
+    // The nearest sheet on each side; at an end of the set, the two nearest on the one side.
+    const HydroTrimmedSheet* below = nullptr;
+    const HydroTrimmedSheet* above = nullptr;
+    std::vector<const HydroTrimmedSheet*> nearest = others;
+    std::stable_sort(nearest.begin(), nearest.end(), [&sheet](const HydroTrimmedSheet* a, const HydroTrimmedSheet* b) {
+        return std::fabs(a->trim - sheet.trim) < std::fabs(b->trim - sheet.trim);
+    });
+    for (const HydroTrimmedSheet* other : nearest) {
+        if (other->trim < sheet.trim && !below)
+            below = other;
+        if (other->trim > sheet.trim && !above)
+            above = other;
+    }
+    if (!(below && above)) {
+        if (nearest.size() < 2 || nearest[0]->trim == nearest[1]->trim)
+            return std::nullopt;
+        below = nearest[0];
+        above = nearest[1];
+    }
+    const HydroTrimmedSheet& first = *below;
+    const HydroTrimmedSheet& second = *above;
+    std::vector<double> departures;
+    for (const HydroRow& row : sheet.rows) {
+        const double draft = row.at(HydroField::draft);
+        const std::optional<double> a = valueAt(first.rows, draft, HydroField::displacement);
+        const std::optional<double> b = valueAt(second.rows, draft, HydroField::displacement);
+        if (!a || !b)
+            continue;
+        const double line = *a + (*b - *a) * (sheet.trim - first.trim) / (second.trim - first.trim);
+        departures.push_back(std::fabs(row.at(HydroField::displacement) - line) / (100.0 * row.at(HydroField::tpc)));
+    }
+    if (departures.empty())
+        return std::nullopt;
+    const auto middle = departures.begin() + static_cast<std::ptrdiff_t>(departures.size() / 2);
+    std::nth_element(departures.begin(), middle, departures.end());
+    return *middle;
+}
+
 HydroTrimmedImport importTrimmedSheets(
-    const HydroSheets& sheets, const HydroAutoResult& evenKeel, double lbp, SheetTrimSign sign)
+    const HydroSheets& sheets, const HydroAutoResult& evenKeel, const HydroParticulars& particulars, SheetTrimSign sign)
 {
     HydroTrimmedImport set;
     const std::set<HydroField> columns = fieldsOf(evenKeel.rows);
@@ -32,7 +209,7 @@ HydroTrimmedImport importTrimmedSheets(
             sheets.begin(), sheets.end(), [&name = name](const HydroSheet& s) { return s.name == name; });
         if (sheet == sheets.end())
             continue;
-        const HydroAutoResult read = autoImportHydro(HydroSheets {*sheet}, lbp);
+        const HydroAutoResult read = autoImportHydro(HydroSheets {*sheet}, particulars);
         if (read.rows.empty()) {
             set.sheets.clear();
             // The refusal's own "No data was changed." would not hold here: the even-keel sheet still is.
@@ -60,6 +237,18 @@ HydroTrimmedImport importTrimmedSheets(
     }
     std::sort(set.sheets.begin(), set.sheets.end(),
         [](const HydroTrimmedSheet& a, const HydroTrimmedSheet& b) { return a.trim < b.trim; });
+    leaveOutDoubtfulSheets(set);
+    // What the sheets left out said of themselves no longer concerns the set.
+    for (const HydroLeftOutSheet& left : set.leftOut) {
+        const QString about = QStringLiteral("Sheet \"%1\": ").arg(left.sheet.sheetName);
+        set.warnings.erase(std::remove_if(set.warnings.begin(), set.warnings.end(),
+                               [&about](const QString& warning) { return warning.startsWith(about); }),
+            set.warnings.end());
+    }
+    if (set.sheets.size() < 2) {
+        set.failure = QStringLiteral("every sheet but the even-keel one was left out");
+        set.sheets.clear();
+    }
     return set;
 }
 

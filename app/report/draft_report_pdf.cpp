@@ -4,6 +4,7 @@
 #include "common/asset_paths.h"
 #include "common/errors.h"
 #include "report/pdf_info_update.h"
+#include "report/report_layout.h"
 #include "workspace/survey_model.h"
 
 #include <QBuffer>
@@ -23,19 +24,14 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <span>
 
 namespace keltora {
 
 namespace {
 
 // Colours of the printed report.
-const QColor darkBlue {0x0F, 0x2D, 0x4F};
-const QColor teal {0x00, 0x7F, 0x86};
-const QColor grey {0x5F, 0x6B, 0x7A};
-const QColor lightGreyBlue {0xED, 0xF2, 0xF7};
-const QColor boxBorder {0xC9, 0xD6, 0xE3};
-const QColor ruleGrey {0xD3, 0xDA, 0xE2};
-const QColor lightCyan {0x9E, 0xEC, 0xF4};
+using namespace reportColours;
 
 // A4 portrait in points, with the report's margins.
 constexpr double pageWidth = 595.28;
@@ -230,7 +226,7 @@ public:
         const double ascent = m_canvas.ascent(run);
         const double lineHeight = m_canvas.lineHeight(15, true);
         Block block {12 + 17 + 7, [run, ascent, lineHeight](const Canvas& c, double top) {
-                         c.fill(QRectF(marginLeft, top + 12, 4, 17), teal);
+                         c.fill(QRectF(marginLeft, top + 12, 4, 17), finalTeal);
                          const double baseline = top + 12 + (17 - lineHeight) / 2 + ascent;
                          c.text(run, marginLeft + 4 + 8, baseline);
                      }};
@@ -308,7 +304,7 @@ public:
 using Figure = double SurveyResults::*;
 
 // (label, initial value, final value) of each figure, in its printed form.
-std::vector<Cells> metrics(const DraftReportPdfData& data, std::initializer_list<Figure> figures)
+std::vector<Cells> metrics(const DraftReportPdfData& data, std::span<const Figure> figures)
 {
     std::vector<Cells> rows;
     for (Figure member : figures) {
@@ -334,7 +330,7 @@ void titleBlock(Body& body, const Canvas& canvas, const DraftReportPdfData& data
     const double a1 = canvas.ascent(caption), a2 = canvas.ascent(name), a3 = canvas.ascent(voyage);
     body.blocks.push_back({height, [=](const Canvas& c, double top) {
                                c.fill(QRectF(marginLeft, top, contentWidth, height), darkBlue, 6);
-                               c.fill(QRectF(marginLeft, top + 10, 3, height - 20), teal);
+                               c.fill(QRectF(marginLeft, top + 10, 3, height - 20), finalTeal);
                                const double x = marginLeft + padding + 4;
                                Run fitted = name;
                                while (fitted.size > 12 && c.width(fitted) > contentWidth - 2 * padding - 4)
@@ -376,7 +372,7 @@ void particulars(Body& body, const Canvas& canvas, const DraftReportPdfData& dat
 void cargoBox(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
 {
     const bool both = data.initialSurvey.valid && data.finalSurvey.valid;
-    const Run caption {QStringLiteral("CARGO RESULT"), 9, true, teal};
+    const Run caption {QStringLiteral("CARGO RESULT"), 9, true, finalTeal};
     const Run headline {
         both ? cargoHeadline(data.cargoWeight) : QStringLiteral("Survey calculation pending"), 18, true, darkBlue};
     const double padding = 14;
@@ -392,6 +388,16 @@ void cargoBox(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
                                c.text(caption, marginLeft + padding, top + padding + a1);
                                c.text(headline, marginLeft + padding, top + padding + h1 + 4 + a2);
                            }});
+}
+
+// The vessel's constant under the cargo, for a survey whose operation is known.
+void constantLines(Body& body, const DraftReportPdfData& data)
+{
+    if (data.constantLines.isEmpty())
+        return;
+    body.space(8);
+    for (const QString& line : data.constantLines)
+        body.paragraph(line, darkBlue);
 }
 
 // A deduction row's cell: the weight the tanks gave where they gave it, else the typed text.
@@ -412,7 +418,8 @@ void deductions(Body& body, const DraftReportPdfData& data)
             {data.initialDeductions[i].first, deductionCell(data.initialDeductions, data.initialTankDeductions, i),
                 deductionCell(data.finalDeductions, data.finalTankDeductions, i)});
     }
-    for (Cells& cells : metrics(data, {&SurveyResults::totalDeductions, &SurveyResults::cargoOnBoard}))
+    const Figure totals[] = {&SurveyResults::totalDeductions, &SurveyResults::cargoOnBoard};
+    for (Cells& cells : metrics(data, totals))
         rows.push_back(std::move(cells));
     body.comparison(rows);
 }
@@ -633,7 +640,7 @@ void header(const Canvas& c, const QImage& logo)
         Qt::AlignLeft);
     const double captionLine = c.lineHeight(8, true);
     c.text(caption, QRectF(marginLeft, top + (34 - captionLine) / 2, contentWidth, captionLine), Qt::AlignRight);
-    c.fill(QRectF(marginLeft, top + headerRow + 8, contentWidth, 1.5), teal);
+    c.fill(QRectF(marginLeft, top + headerRow + 8, contentWidth, 1.5), finalTeal);
 }
 
 void footer(const Canvas& c, const DraftReportPdfData& data, int page, int pages)
@@ -769,6 +776,8 @@ DraftReportPdfData gather(
     data.initialTanks = reportTankTable(snapshot, Survey::initial);
     data.finalTanks = reportTankTable(snapshot, Survey::final);
     data.signatures = reportSignatures(snapshot);
+    if (const QString constant = reportConstantLine(snapshot); !constant.isEmpty())
+        data.constantLines << constant;
     data.initialReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial));
     data.finalReadingWarnings = surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final));
     data.creationTime = now;
@@ -804,23 +813,20 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPo
     titleBlock(body, canvas, data);
     particulars(body, canvas, data);
     body.heading(QStringLiteral("Survey comparison"));
-    using R = SurveyResults;
-    const std::vector<Cells> survey = metrics(data,
-        {&R::forwardDraft, &R::midshipDraft, &R::aftDraft, &R::quarterMeanDraft, &R::trim, &R::deflection, &R::heel,
-            &R::displacement, &R::totalDeductions, &R::netDisplacement});
+    std::vector<Cells> survey = metrics(data, reportRows::draughts);
+    for (Cells& cells : metrics(data, reportRows::survey))
+        survey.push_back(std::move(cells));
     body.comparison(survey);
     cargoBox(body, canvas, data);
+    constantLines(body, data);
     body.pageBreak();
     body.heading(QStringLiteral("Hydrostatic calculation details"));
-    std::vector<Cells> details = metrics(data,
-        {&R::interpolatedDisplacement, &R::tpc, &R::mtcDifference, &R::lcf, &R::firstTrimCorrection,
-            &R::secondTrimCorrection, &R::correctedDisplacement, &R::densityCorrection, &R::listCorrection,
-            &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection});
+    std::vector<Cells> details = metrics(data, reportRows::details);
     // Read in tables for several trims: how, and the even-keel figure it is checked against.
     if (usesTrimmedTables(data.initialSurvey, data.finalSurvey)) {
         details.push_back(
             {QStringLiteral("Hydrostatics read in"), methodText(data.initialSurvey), methodText(data.finalSurvey)});
-        for (Cells& cells : metrics(data, {&R::evenKeelDisplacement, &R::methodDifference}))
+        for (Cells& cells : metrics(data, reportRows::comparison))
             details.push_back(std::move(cells));
     }
     body.comparison(details);

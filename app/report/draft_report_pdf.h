@@ -44,6 +44,9 @@ struct DraftReportPdfData
     // one text each, as the survey cards show them.
     QStringList initialReadingWarnings;
     QStringList finalReadingWarnings;
+    // The vessel's constant and, when it lies outside the vessel's history, the warning; empty
+    // (nothing printed) for a survey without an operation.
+    QStringList constantLines;
     QString reportNumber;
     QString reportDate;
     QByteArray logo; // image file bytes

@@ -1,5 +1,6 @@
 #include "draft_report_survey.h"
 
+#include "common/decimal_parse.h"
 #include "common/number_format.h"
 
 #include <cmath>
@@ -9,6 +10,22 @@ namespace keltora {
 DraftReportSurvey reportSurvey(const SurveySnapshot& snapshot, Survey survey)
 {
     return {surveyIsCurrent(snapshot, survey), snapshot.storedSurvey(survey).results};
+}
+
+QString reportConstantLine(const SurveySnapshot& snapshot)
+{
+    const QString operation = snapshot.particular(Particular::operation).trimmed();
+    const bool loading = operation == QLatin1String("loading");
+    if (!loading && operation != QLatin1String("discharging"))
+        return {};
+    const Survey light = loading ? Survey::initial : Survey::final;
+    const DraftReportSurvey survey = reportSurvey(snapshot, light);
+    const std::optional<double> lightship = parseDecimal(snapshot.particular(Particular::lightship));
+    if (!survey.valid || !lightship || !std::isfinite(*lightship))
+        return {};
+    return QStringLiteral("Constant %1 t (the %2 survey of a %3, net displacement less the lightship)")
+        .arg(formatFixed(survey.results.netDisplacement - *lightship, 1), surveyWord(light),
+            loading ? QStringLiteral("loading") : QStringLiteral("discharge"));
 }
 
 ReportParticulars reportParticulars(const SurveySnapshot& snapshot)

@@ -51,6 +51,11 @@ bool usesTrimmedTables(const DraftReportSurvey& initial, const DraftReportSurvey
 // "trimmed tables" / "even keel" for a valid survey, else "—".
 QString methodText(const DraftReportSurvey& survey);
 
+// The vessel's constant as the reports state it, once the operation is known and its light
+// survey (the initial one of a loading, the final one of a discharge) is current: "Constant
+// 215.3 t (the initial survey of a loading, net displacement less the lightship)"; else empty.
+QString reportConstantLine(const SurveySnapshot& snapshot);
+
 // "0.57 ° TO PORT": the heel's magnitude with the unit, then the side.
 QString heelText(const SurveyResults& results, const QString& unit);
 

@@ -49,8 +49,9 @@ QString SurveyChangeTracker::windowTitle() const
     return (dirty ? QStringLiteral("*") : QString()) + name + QStringLiteral(" — ") + app;
 }
 
-void SurveyChangeTracker::markRestored()
+void SurveyChangeTracker::markRestored(const QString& filePath)
 {
+    m_filePath = filePath;
     m_baseline.reset();
     m_comparisonDue = true;
     publish();

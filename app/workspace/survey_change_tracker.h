@@ -36,8 +36,8 @@ public:
     QString windowTitle() const;
 
     // The survey was restored from a recovery file: it counts as unsaved until it is saved or
-    // another survey is opened, whatever it holds.
-    void markRestored();
+    // another survey is opened, whatever it holds; it keeps the name of the file it came from.
+    void markRestored(const QString& filePath = {});
 
 Q_SIGNALS:
     void dirtyChanged(bool dirty);

@@ -67,6 +67,14 @@ void SurveyDocument::saveSurvey()
     saveSurveyPath(*path);
 }
 
+void SurveyDocument::saveSurveyToItsFile()
+{
+    if (m_filePath.isEmpty())
+        saveSurvey();
+    else
+        saveSurveyPath(m_filePath);
+}
+
 void SurveyDocument::saveSurveyPath(const QString& path)
 {
     // The snapshot is taken now; edits made while the file is written go into the next save.
@@ -84,6 +92,7 @@ void SurveyDocument::saveSurveyPath(const QString& path)
                             qWarning("keltora: the particulars store could not record %s", qPrintable(key));
                     }
                 }
+                m_filePath = path;
                 showMessage({QStringLiteral("Survey Saved"), MessageKind::confirmation, {}});
                 Q_EMIT surveySaved(path, bytes);
             }
@@ -117,6 +126,28 @@ void SurveyDocument::openSurveyUnguarded()
     openSurveyPath(*path);
 }
 
+void SurveyDocument::openSurveyBytes(const QByteArray& bytes, const QString& loaded)
+{
+    auto open = [self = QPointer<SurveyDocument>(this), bytes, loaded]() {
+        if (!self)
+            return;
+        try {
+            const SurveyFileContent content = parseSurveyFile(bytes);
+            applySurveyFile(self->m_model, content);
+        } catch (const std::exception& error) {
+            self->showMessage(
+                {QStringLiteral("Survey open failed: ") + errorDescription(error), MessageKind::failure, {}});
+            return;
+        }
+        self->showMessage({loaded, MessageKind::confirmation, {}});
+        Q_EMIT self->surveyOpened(QString());
+    };
+    if (m_replaceGuard)
+        m_replaceGuard(std::move(open));
+    else
+        open();
+}
+
 void SurveyDocument::openSurveyPath(const QString& path)
 {
     whenFinished(this, QtConcurrent::run(readSurveyFileOutcome, path), [this, path](const OpenOutcome& outcome) {
@@ -124,6 +155,7 @@ void SurveyDocument::openSurveyPath(const QString& path)
             showMessage({QStringLiteral("Survey open failed: ") + *failure, MessageKind::failure, {}});
         } else {
             applySurveyFile(m_model, std::get<SurveyFileContent>(outcome));
+            m_filePath = path;
             showMessage({QStringLiteral("Survey Loaded"), MessageKind::confirmation, {}});
             Q_EMIT surveyOpened(path);
         }

@@ -27,13 +27,23 @@ public:
 
     SurveyModel& model() const { return m_model; }
 
-    // The "Save" and "Open" buttons; both ask the file dialogs first.
+    // The "Save" and "Open" buttons; both ask the file dialogs first (the save dialog suggests
+    // "survey.klt").
     void saveSurvey();
     void openSurvey();
+    // Ctrl+S: writes the survey to its own file once it has one, else asks where as "Save" does.
+    void saveSurveyToItsFile();
+    // The file the survey was last saved to, opened from, or restored from; empty when none.
+    const QString& filePath() const { return m_filePath; }
+    void setFilePath(const QString& path) { m_filePath = path; }
     // Opens the survey file at a path as "Open" does after its dialog (also used at start-up).
     void openSurveyPath(const QString& path);
     // Writes the survey file to a path as "Save" does after its dialog.
     void saveSurveyPath(const QString& path);
+    // Replaces the survey with a survey file that comes from no file on disk (the vessel
+    // library), after the replace guard; says `loaded`, or "Survey open failed: " + the reason.
+    // The survey then has no file: its next "Save" asks where.
+    void openSurveyBytes(const QByteArray& bytes, const QString& loaded);
 
     // A calculate button: the survey is calculated and the outcome said at the foot of the window.
     SurveyCalculation calculate(Survey survey);
@@ -69,6 +79,7 @@ private:
     FileDialogs* m_fileDialogs = nullptr;
     ParticularsStore* m_store = nullptr;
     ReplaceGuard m_replaceGuard;
+    QString m_filePath;
 };
 
 } // namespace keltora

@@ -315,8 +315,11 @@ QByteArray surveyFileBytes(const SurveyModel& state)
 {
     Json file = Json::object();
     file["finalTrimming"] = state.finalTrimming().is_object() ? state.finalTrimming() : Json::object();
-    for (const InputSpec& entry : inputCatalogue())
-        file[entry.key] = utf8(state.field(QLatin1String(entry.key))->text());
+    for (const InputSpec& entry : inputCatalogue()) {
+        const QString& text = state.field(QLatin1String(entry.key))->text();
+        if (entry.writtenWhenEmpty || !text.isEmpty())
+            file[entry.key] = utf8(text);
+    }
     for (HydroColumn column : allHydroColumns) {
         Json cells = Json::array();
         for (int row = 0; row < hydroRowCount; ++row)

@@ -38,7 +38,8 @@ constexpr qint64 maxSurveyFileValues = 8'000'000; // values of any kind of the w
 constexpr int maxSurveyFileTanks = maxVesselTanks;
 constexpr int maxSurveyFileTankLines = 2'000; // of one survey
 
-// The survey file: one compact UTF-8 JSON object of the fifty inputs, the seven table
+// The survey file: one compact UTF-8 JSON object of the inputs (the IMO number, call sign and
+// operation only when given), the seven table
 // columns (300 strings each) and the planner's settings, then, only for a vessel with tanks,
 // "tanks" (a list of {"name", "kind", "readingType", "ullageReference" for a tank read by ullage,
 // "trims" when the table has trim columns, "rows": [[sounding, volume, ...], ...]}) and

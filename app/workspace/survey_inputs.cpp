@@ -28,7 +28,13 @@ constexpr InputSpec input(const char* key, Survey survey, SurveyRole role, const
     return {key, label, true, -1, false, survey, role, std::nullopt};
 }
 
-constexpr std::array<InputSpec, 50> catalogue {{
+// An input the file carries only when it is given; not shown among the eleven particulars.
+constexpr InputSpec identity(const char* key, P particular, const char* label)
+{
+    return {key, label, false, -1, false, std::nullopt, R::fpPort, particular, false};
+}
+
+constexpr std::array<InputSpec, inputCount> catalogue {{
     hidden("vesselController", P::vessel, true),
     particular("chiefOfficerController", P::chiefOfficer, "Chief Officer", false, 3),
     particular("masterController", P::master, "Master", false, 4),
@@ -79,6 +85,9 @@ constexpr std::array<InputSpec, 50> catalogue {{
     input("finalKeelThicknessController", F, R::keelThickness, "Keel thickness (m)"),
     hidden("initialVesselController", P::initialVessel, false),
     particular("finalVesselController", P::finalVessel, "Vessel name", false, 0, false),
+    identity("imoNumber", P::imoNumber, "IMO number"),
+    identity("callSign", P::callSign, "Call sign"),
+    identity("operation", P::operation, "Operation"),
 }};
 
 } // namespace

@@ -22,9 +22,14 @@ struct InputSpec
     std::optional<Survey> survey; // set for the inputs of one survey
     SurveyRole role; // meaningful only when survey is set
     std::optional<Particular> particular; // set for the inputs of neither survey
+    // Written into the survey file only when it holds a text, so a survey without it saves the
+    // bytes it always did (the vessel library's IMO number, call sign and operation).
+    bool writtenWhenEmpty = true;
 };
 
-// All fifty text inputs, in the order the survey file writes them.
+// All text inputs, in the order the survey file writes them: the fifty of every survey file,
+// then the three the vessel library reads (IMO number, call sign, operation).
+constexpr std::size_t inputCount = 53;
 std::span<const InputSpec> inputCatalogue();
 
 // The entry of a key, or nullptr.

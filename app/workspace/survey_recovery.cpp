@@ -86,6 +86,7 @@ bool SurveyRecovery::writeNow()
     if (failure.isEmpty()) {
         m_warned = false;
         m_wrote = true;
+        writeSourcePath();
         return true;
     }
     if (!m_warned) { // once, not every 30 seconds
@@ -109,8 +110,10 @@ void SurveyRecovery::discard()
 {
     m_timer.stop();
     // Never another instance's unsaved work.
-    if (ownsFile())
+    if (ownsFile()) {
         QFile::remove(filePath());
+        QFile::remove(sourcePathFile());
+    }
     m_wrote = false;
 }
 
@@ -123,6 +126,34 @@ void SurveyRecovery::dirtyChanged(bool dirty)
     }
     // Saved, or replaced by an opened file: nothing is left to recover.
     discard();
+}
+
+QString SurveyRecovery::sourcePathFile() const
+{
+    return filePath() + QStringLiteral(".source");
+}
+
+void SurveyRecovery::writeSourcePath() const
+{
+    const QString& source = m_document.filePath();
+    if (source.isEmpty()) {
+        QFile::remove(sourcePathFile());
+        return;
+    }
+    // Best effort: without it the restored survey is untitled, nothing of it is lost.
+    if (writeSurveyFile(sourcePathFile(), source.toUtf8()) != QString())
+        QFile::remove(sourcePathFile());
+}
+
+QString SurveyRecovery::readSourcePath() const
+{
+    QFile file(sourcePathFile());
+    const QFileInfo info(file);
+    // A path, not a file of any size: anything else in its place is not read.
+    if (!info.isFile() || info.size() > 32 * 1024 || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QString source = QString::fromUtf8(file.readAll()).trimmed();
+    return QFileInfo(source).isAbsolute() ? source : QString();
 }
 
 bool SurveyRecovery::offerRestore(SurveyPrompts& prompts)
@@ -152,11 +183,15 @@ bool SurveyRecovery::offerRestore(SurveyPrompts& prompts)
     }
     if (!prompts.askRestore(writtenAt)) {
         QFile::remove(path);
+        QFile::remove(sourcePathFile());
         return false;
     }
     applySurveyFile(m_state, content);
     m_wrote = true; // restored, it is this instance's unsaved work now
-    m_tracker.markRestored();
+    // The survey keeps the name of the file it came from: Ctrl+S saves it there again.
+    const QString source = readSourcePath();
+    m_document.setFilePath(source);
+    m_tracker.markRestored(source);
     m_document.showMessage({QStringLiteral("Unsaved survey restored"), MessageKind::confirmation, {}});
     return true;
 }

@@ -38,6 +38,8 @@ public:
     SurveyRecovery(SurveyDocument& document, SurveyChangeTracker& tracker, QString folder, QObject* parent = nullptr);
 
     QString filePath() const;
+    // Beside the copy, the path of the file the survey came from (none for an untitled survey).
+    QString sourcePathFile() const;
     QTimer& timer() { return m_timer; }
 
     // Writes the recovery file when there are unsaved changes; true when it was written. A copy
@@ -55,6 +57,8 @@ public:
     bool offerRestore(SurveyPrompts& prompts);
 
 private:
+    void writeSourcePath() const;
+    QString readSourcePath() const;
     void dirtyChanged(bool dirty);
     void takePlace();
     bool ownsFile() const;

@@ -892,16 +892,21 @@ private Q_SLOTS:
         QStringList keys;
         for (auto it = json.begin(); it != json.end(); ++it)
             keys << QString::fromStdString(it.key());
+        // A survey made before the IMO number, call sign and operation were known has none of them.
         QStringList expectedKeys {"finalTrimming"};
-        for (const InputSpec& entry : inputCatalogue())
-            expectedKeys << QString::fromLatin1(entry.key);
+        for (const InputSpec& entry : inputCatalogue()) {
+            if (entry.writtenWhenEmpty)
+                expectedKeys << QString::fromLatin1(entry.key);
+        }
         for (HydroColumn column : allHydroColumns)
             expectedKeys << hydroColumnKey(column);
         QCOMPARE(keys, expectedKeys);
         QVERIFY(json["finalTrimming"].is_object() && json["finalTrimming"].empty());
 
-        for (const InputSpec& entry : inputCatalogue())
-            QVERIFY2(json[entry.key].is_string(), entry.key);
+        for (const InputSpec& entry : inputCatalogue()) {
+            if (entry.writtenWhenEmpty)
+                QVERIFY2(json[entry.key].is_string(), entry.key);
+        }
         for (HydroColumn column : allHydroColumns) {
             const auto& cells = json[hydroColumnKey(column).toStdString()];
             QVERIFY(cells.is_array());

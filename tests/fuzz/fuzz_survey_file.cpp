@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(!refused.message().isEmpty(), "a refused file has a reason");
         return 0;
     }
-    check(content.texts.size() == inputCatalogue().size(), "fifty texts");
+    check(content.texts.size() == inputCatalogue().size(), "a text for every input");
     check(content.finalTrimming.is_object(), "planner settings are an object");
     for (const auto& cells : content.columns)
         check(!cells || cells->size() <= std::size_t(hydroRowCount), "at most 300 cells per column");

@@ -227,7 +227,8 @@ private Q_SLOTS:
             << int(MessageKind::importWarnings);
         QTest::newRow("two matching sheets")
             << "two_sheets.xlsx" << 10
-            << "Imported 10 hydrostatic rows.\nWarning: Multiple worksheets match. Used \"Loaded\"."
+            << "Imported 10 hydrostatic rows.\nWarning: Multiple worksheets match. Used \"Loaded\".\nNo density is "
+               "stated in the table: read at 1.025 t/m\u00B3."
             << int(MessageKind::importWarnings);
     }
 
@@ -274,7 +275,8 @@ private Q_SLOTS:
             QStringLiteral("\u2022 LCF: reference not explicit; assumed Midships, positive aft.\n\n"
                            // LCF cells with three decimals could be thousands.
                            "\u2022 Text number separators may be ambiguous. Assumed decimal point.\n\n"
-                           "\u2022 2 non-data or invalid rows were skipped.\n\n"
+                           "\u2022 2 non-data or invalid rows were skipped: sheet rows 8 (no Draft, no TPC, no MTC), "
+                           "15 (no Draft, no TPC, no MTC).\n\n"
                            "\u2022 MTC: unit not explicit; assumed t\u00B7m/cm.\n\n"
                            "\u2022 LCF: unit not explicit; assumed m.\n\n"
                            "\u2022 Reference density assumed 1.025 t/m\u00B3 unless explicitly specified in the "
@@ -486,21 +488,30 @@ private Q_SLOTS:
 
     // A workbook of trimmed tables as stability books give them: every trim's sheet is read as a
     // set, the even-keel sheet fills the table, and its bare LCF, which only makes sense from the
-    // AP, is read from there and kept from midships.
+    // AP, is read from there and kept from midships. The real book holds two sheets that copy
+    // other trims ("-0.50" is "2.00", "0.50" is "0.00"): they are named first and left out.
     void trimmedWorkbook_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("rows");
-        QTest::newRow("generated") << fixture("trimmed_sheets.xlsx") << 94;
+        QTest::addColumn<int>("tables");
+        QTest::addColumn<QString>("firstWarning");
+        QTest::newRow("generated") << fixture("trimmed_sheets.xlsx") << 94 << 9
+                                   << "LCF: the heading names no datum; from midships ";
         QTest::newRow("OSAMA BEY") << QStringLiteral(
             KELTORA_SHARED_FIXTURES "/hydro/OSAMA_BEY_hydrostatics_tables.xlsx")
-                                   << 94;
+                                   << 94 << 7
+                                   << "The sheet \"-0.50\" (trim \u22120.50 m) was left out of the trimmed tables: "
+                                      "its 94 rows are identical to those of the sheet \"2.00\" (trim 2.00 m), and "
+                                      "no two trims have the same table. Check the sheet\u2019s trim";
     }
 
     void trimmedWorkbook()
     {
         QFETCH(QString, path);
         QFETCH(int, rows);
+        QFETCH(int, tables);
+        QFETCH(QString, firstWarning);
         if (!QFileInfo::exists(path))
             QSKIP("The real workbooks are in ../shared/fixtures beside the repository only; the generated "
                   "workbook covers the same behaviour.");
@@ -511,24 +522,27 @@ private Q_SLOTS:
         QCOMPARE(workspace.messages.size(), std::size_t(1));
         const UserMessage& imported = workspace.messages[0];
         // The line the user sees names the datum taken, not a routine assumption.
-        QVERIFY2(imported.text.startsWith(QStringLiteral("Imported 9 trimmed hydrostatic tables, trims \u22122.00 to "
-                                                         "2.00 m (positive by the stern); the even-keel table has %1 "
-                                                         "rows.\nWarning: LCF: the heading names no datum; from "
-                                                         "midships ")
-                                              .arg(rows)),
+        QVERIFY2(imported.text.startsWith(QStringLiteral("Imported %1 trimmed hydrostatic tables, trims \u22122.00 to "
+                                                         "2.00 m (positive by the stern); the even-keel table has %2 "
+                                                         "rows.\nWarning: ")
+                                              .arg(tables)
+                                              .arg(rows)
+                     + firstWarning),
             qPrintable(imported.text));
         QVERIFY2(!imported.details.contains(QStringLiteral("were not imported")), qPrintable(imported.details));
         const TrimmedHydroTables& set = workspace.state.trimmedTables();
         QVERIFY(set);
-        QCOMPARE(set->size(), std::size_t(9));
+        QCOMPARE(set->size(), std::size_t(tables));
         QCOMPARE(set->front().trim, -2.0);
-        QCOMPARE(set->at(4).trim, 0.0);
         QCOMPARE(set->back().trim, 2.0);
+        const auto zero
+            = std::find_if(set->begin(), set->end(), [](const TrimmedHydroTable& t) { return t.trim == 0.0; });
+        QVERIFY(zero != set->end());
         // The set's trim-0 table is the one in the table screen.
         for (HydroColumn column : allHydroColumns) {
             for (int row = 0; row <= rows; ++row)
-                QCOMPARE(set->at(4).texts[std::size_t(column)][std::size_t(row)],
-                    workspace.state.table()->cell(column, row));
+                QCOMPARE(
+                    zero->texts[std::size_t(column)][std::size_t(row)], workspace.state.table()->cell(column, row));
         }
         QVERIFY(set->back().texts[std::size_t(HydroColumn::displacements)][50]
             != set->front().texts[std::size_t(HydroColumn::displacements)][50]);

@@ -27,6 +27,30 @@ std::vector<HydroCheckRow> rowsOf(const QStringList& lines)
     return rows;
 }
 
+// The table of a hull of LBP 110 m, breadth 18 m and block coefficient 0.7, draught 2 to 8 m, with
+// its MTC column under the heading and multiplied by mtcScale, displacement and TPC by scale and
+// TPC once more by tpcScale.
+double hullTonnesPerMetre()
+{
+    return 1.025 * 0.7 * 110.0 * 18.0;
+}
+// GM_L = 0.8 × LBP² / (12 × draught): MTC = displacement × GM_L / (100 × LBP), the same at every draught.
+double hullMtc()
+{
+    return hullTonnesPerMetre() * 0.8 * 110.0 / 1200.0;
+}
+QStringList hullLines(const QString& mtcHeading, double mtcScale, double scale = 1.0, double tpcScale = 1.0)
+{
+    QStringList lines {"Hydrostatic density: 1.025", "Draft (m)|Displacement (t)|TPC (t/cm)|" + mtcHeading};
+    for (int draft = 2; draft <= 8; ++draft)
+        lines << QStringLiteral("%1|%2|%3|%4")
+                     .arg(draft)
+                     .arg(hullTonnesPerMetre() * draft * scale, 0, 'f', 3)
+                     .arg(hullTonnesPerMetre() / 100.0 * scale * tpcScale, 0, 'f', 5)
+                     .arg(hullMtc() * mtcScale, 0, 'f', 5);
+    return lines;
+}
+
 HydroSheets sheetOf(const QStringList& lines, const QString& name = QStringLiteral("Sheet1"))
 {
     std::vector<QStringList> rows;
@@ -146,6 +170,97 @@ private Q_SLOTS:
         QVERIFY2(result.warnings.first().startsWith(reason), qPrintable(result.warnings.first()));
         QVERIFY(result.warnings.first().endsWith(QStringLiteral("No data was changed.")));
         QVERIFY(hasHardHydroCheck(result.checks));
+    }
+
+    // MTC in the unit its heading states (t·m per metre for "MCT 1 m", long ton·ft per inch for
+    // "LT-ft/in"), and with the LBP a column of another order than the hull allows is refused with
+    // the unit it looks like. The table is a hull of LBP 110 m, breadth 18 m, block 0.7.
+    void mtcUnitsDecidedByThePhysics_data()
+    {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<double>("scale"); // the MTC written is the hull's (t·m/cm) times this
+        QTest::addColumn<QString>("refusal"); // empty: read as the hull's MTC
+        const double perLongTonFootInch = 1.0 / (1.0160469088 * 0.3048 / 2.54);
+        QTest::newRow("per cm") << "MTC (t\u00B7m/cm)" << 1.0 << "";
+        QTest::newRow("MCT 1 m") << "MCT 1 m" << 100.0 << "";
+        QTest::newRow("MCT1m") << "MCT1m" << 100.0 << "";
+        QTest::newRow("M.C.T. per m") << "M.C.T. per m (t\u00B7m)" << 100.0 << "";
+        QTest::newRow("LT-ft/in") << "MTC (LT-ft/in)" << perLongTonFootInch << "";
+        QTest::newRow("per metre, unit not stated")
+            << "MTC" << 100.0
+            << "The table fails a plausibility check and was not imported: MTC looks like t\u00B7m per metre: "
+               "divide by 100? State the unit in the heading (\"MTC (t\u00B7m/m)\" or \"MCT 1 m\") and import again. "
+               "(MTC \u00D7 1200 \u00D7 draught / (displacement \u00D7 LBP) is 80.00 at the median row";
+        QTest::newRow("imperial, unit not stated")
+            << "MTC" << perLongTonFootInch
+            << "The table fails a plausibility check and was not imported: MTC looks like long ton\u00B7ft per inch: "
+               "multiply by 0.122?";
+        QTest::newRow("a hundredth, per metre stated")
+            << "MTC (t\u00B7m/m)" << 1.0
+            << "The table fails a plausibility check and was not imported: MTC looks like t\u00B7m per centimetre "
+               "read as per metre: multiply by 100?";
+    }
+    void mtcUnitsDecidedByThePhysics()
+    {
+        QFETCH(QString, heading);
+        QFETCH(double, scale);
+        QFETCH(QString, refusal);
+        const double lbp = 110.0;
+        const double mtc = hullMtc();
+        const HydroAutoResult result = autoImportHydro(sheetOf(hullLines(heading, scale)), lbp);
+        if (refusal.isEmpty()) {
+            QCOMPARE(result.rows.size(), std::size_t(7));
+            QVERIFY2(std::abs(result.rows[3].at(HydroField::mtc) - mtc) < 1e-3,
+                qPrintable(QString::number(result.rows[3].at(HydroField::mtc))));
+            QVERIFY2(!result.warnings.join(u' ').contains(QStringLiteral("MTC: unit not explicit")),
+                qPrintable(result.warnings.join(u'\n')));
+        } else {
+            QVERIFY(result.rows.empty());
+            QVERIFY2(result.warnings.value(0).startsWith(refusal), qPrintable(result.warnings.value(0)));
+            QCOMPARE(result.checks.front().kind, HydroCheckKind::mtcUnit);
+        }
+    }
+
+    // With the vessel's length and breadth, a displacement or TPC that no hull of that size can
+    // have refuses the table, row by row; without the breadth nothing is checked.
+    void hullBounds_data()
+    {
+        QTest::addColumn<double>("loa");
+        QTest::addColumn<double>("breadth");
+        QTest::addColumn<double>("scale"); // of displacement and TPC
+        QTest::addColumn<double>("tpcScale"); // of TPC alone
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the hull, LBP and breadth") << 0.0 << 18.0 << 1.0 << 1.0 << "";
+        QTest::newRow("the hull, LOA and breadth") << 117.0 << 18.0 << 1.0 << 1.0 << "";
+        QTest::newRow("block coefficient 1.05")
+            << 0.0 << 18.0 << 1.5 << 1.0
+            << "The table fails a plausibility check and was not imported: Row 1: displacement 4261.9 t at draught "
+               "2.00 m is more than a box of LBP 110.00 m \u00D7 breadth 18.00 m holds (4078.8 t; a block coefficient "
+               "of 1.05): no hull displaces that. Check the column\u2019s unit and the vessel\u2019s particulars, and "
+               "import again.";
+        QTest::newRow("TPC in t/m")
+            << 117.0 << 18.0 << 1.0 << 100.0
+            << "The table fails a plausibility check and was not imported: Row 1: TPC 1420.7 t/cm is more than a "
+               "waterplane of LOA 117.00 m \u00D7 breadth 18.00 m gives (21.69 t/cm).";
+        QTest::newRow("no breadth, not checked") << 117.0 << 0.0 << 1.5 << 1.0 << "";
+    }
+    void hullBounds()
+    {
+        QFETCH(double, loa);
+        QFETCH(double, breadth);
+        QFETCH(double, scale);
+        QFETCH(double, tpcScale);
+        QFETCH(QString, refusal);
+        const HydroAutoResult result = autoImportHydro(
+            sheetOf(hullLines(QStringLiteral("MTC (t\u00B7m/cm)"), 1.0, scale, tpcScale)), {110.0, loa, breadth});
+        if (refusal.isEmpty()) {
+            QCOMPARE(result.rows.size(), std::size_t(7));
+            QVERIFY(std::none_of(result.checks.begin(), result.checks.end(),
+                [](const HydroCheck& check) { return check.kind == HydroCheckKind::hullBounds; }));
+        } else {
+            QVERIFY(result.rows.empty());
+            QVERIFY2(result.warnings.value(0).startsWith(refusal), qPrintable(result.warnings.value(0)));
+        }
     }
 
     // A bare heading is read from the datum that makes every row plausible, or refused.

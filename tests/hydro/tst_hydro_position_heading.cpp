@@ -125,6 +125,10 @@ private Q_SLOTS:
         QTest::newRow("Trim = -1,0") << "Trim = -1,0" << -1.0;
         QTest::newRow("T+1.5") << "T+1.5" << 1.5;
         QTest::newRow("trim by the head") << "Trim 1.0 m by the head" << -1.0;
+        QTest::newRow("aft") << "Trim 1.0 m A" << 1.0;
+        QTest::newRow("forward") << "Trim 1.0 m F" << -1.0;
+        QTest::newRow("by stern in brackets") << "T=+0.5 (by stern)" << 0.5;
+        QTest::newRow("bare, by head") << "0.50 by head" << -0.5;
         QTest::newRow("Even keel") << "Even keel" << 0.0;
         QTest::newRow("EVEN-KEEL") << "EVEN-KEEL" << 0.0;
         QTest::newRow("Hydrostatics") << "Hydrostatics" << none;

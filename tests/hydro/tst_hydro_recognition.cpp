@@ -252,7 +252,7 @@ private Q_SLOTS:
         QTest::newRow("tie is point") << QStringList {"2.0|1234.5|10|100", "3.0|2234.5|10|110", "4|3000|12,5|120",
             "5|4000|13,5|130"} << 1234.5
                                       << "Text number separators may be ambiguous. Assumed decimal point.|2 non-data "
-                                         "or invalid rows were skipped.";
+                                         "or invalid rows were skipped: sheet rows 5 (no TPC), 6 (no TPC).";
         QTest::newRow("numeric cells do not vote")
             << QStringList {"\u00012|\u00011000.5|10,00|\u0001100", "\u00013|\u00012000.5|10,00|\u0001110"} << 1000.5
             << QString();
@@ -284,6 +284,46 @@ private Q_SLOTS:
         QTest::newRow("zero density") << "Hydrostatic density 0.000" << 1.0 << true;
         QTest::newRow("no density") << "Hydrostatic table" << 1.0 << true;
         QTest::newRow("numeric marker removed") << "Reference density|\u00011.000" << 1.025 << false;
+        QTest::newRow("S.G.") << "Hydrostatic particulars, S.G. 1.000" << 1.025 << false;
+        QTest::newRow("density with unit") << "Calculated at density 1.000 t/m\u00B3" << 1.025 << false;
+        QTest::newRow("kg per cubic metre") << "Water density: 1000 kg/m3" << 1.025 << false;
+        QTest::newRow("in salt water of") << "Hydrostatics in salt water of 1.025" << 1.0 << false;
+        QTest::newRow("in fresh water") << "Hydrostatics in fresh water" << 1.025 << false;
+        QTest::newRow("FW in the title") << "HYDROSTATIC TABLE FW" << 1.025 << false;
+        QTest::newRow("fresh water allowance is no density") << "Fresh water allowance 150 mm" << 1.0 << true;
+        QTest::newRow("a number that is no water's") << "Density 7.85 (steel)" << 1.0 << true;
+    }
+
+    // A density stated in a note below the table is read, and the notice says where.
+    void densityBelowTheTable_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("notice"); // empty: no density stated
+        QTest::newRow("fresh water footnote")
+            << "* Displacements in fresh water, S.G. 1.000" << 1.025
+            << "Reference density 1.000 t/m\u00B3 read from the note \"* Displacements in fresh water, S.G. 1.000\" "
+               "below the table: converted to 1.025 t/m\u00B3.";
+        QTest::newRow("salt water footnote") << "Note: density 1.025 t/m3" << 1.0
+                                             << "Reference density 1.025 t/m\u00B3 read from the note \"Note: density "
+                                                "1.025 t/m3\" below the table.";
+        QTest::newRow("a note without a density") << "Note: LCF from AP" << 1.0 << "";
+    }
+    void densityBelowTheTable()
+    {
+        QFETCH(QString, note);
+        QFETCH(double, factor);
+        QFETCH(QString, notice);
+        const HydroAutoResult result
+            = autoImportHydro(oneSheet({plainHeading, "2.0|1000|10|100|1", "3.0|2000|10|200|1", note}), 0.0);
+        QCOMPARE(result.rows.size(), std::size_t(2));
+        QCOMPARE(result.rows[1].at(HydroField::displacement), 2000.0 * factor);
+        if (notice.isEmpty()) {
+            QVERIFY(result.warnings.contains(densityWarning));
+        } else {
+            QVERIFY2(result.warnings.contains(notice), qPrintable(result.warnings.join(u'\n')));
+            QVERIFY(!result.warnings.contains(densityWarning));
+        }
     }
 
     void referenceDensity()
@@ -309,7 +349,8 @@ private Q_SLOTS:
                 QStringLiteral("PDF text"));
         const HydroAutoResult result = autoImportHydro(sheets, 0.0);
         QCOMPARE(result.rows.size(), std::size_t(2));
-        QVERIFY2(result.warnings.contains(QStringLiteral("1 non-data or invalid rows were skipped.")),
+        QVERIFY2(result.warnings.contains(
+                     QStringLiteral("1 non-data or invalid rows were skipped: sheet row 6 (no numbers).")),
             qPrintable(result.warnings.join(QLatin1Char('\n'))));
     }
 
@@ -319,7 +360,9 @@ private Q_SLOTS:
             = oneSheet({densityTitle, plainHeading, "2.0|1500|5|100|1", "-0.5|900|9|90|1", "2.5|0|10|100|1",
                 "2.6|1100|-1|100|1", "2.7|1100|10", "abc|1100|10|100|1", "3.0|2000|5|110|1", "0|500|5|50|1"});
         const HydroAutoResult result = autoImportHydro(sheets, 0.0);
-        COMPARE_WARNINGS(result.warnings, QStringList {"5 non-data or invalid rows were skipped."});
+        COMPARE_WARNINGS(result.warnings,
+            QStringList {"5 non-data or invalid rows were skipped: sheet rows 4 (Draft negative), 5 (Displacement not "
+                         "positive), 6 (TPC not positive), 7 (no MTC), 8 (no Draft)."});
         QCOMPARE(result.rows.size(), std::size_t(3));
         QCOMPARE(result.rows[0].at(HydroField::draft), 0.0);
         QCOMPARE(result.rows[2].at(HydroField::draft), 3.0);
@@ -330,7 +373,9 @@ private Q_SLOTS:
         const HydroSheets sheets
             = oneSheet({densityTitle, plainHeading, "2.0|900|10|100|1", "2.0|950|10|100|1", "1.5|425|9|90|1"});
         const HydroAutoResult result = autoImportHydro(sheets, 0.0);
-        COMPARE_WARNINGS(result.warnings, QStringList {"1 duplicate or non-increasing rows were skipped."});
+        COMPARE_WARNINGS(result.warnings,
+            QStringList {
+                "1 duplicate or non-increasing rows were skipped: sheet row 4 (draught 2.00 m not above 2.00 m)."});
         QCOMPARE(result.rows.size(), std::size_t(2));
         QCOMPARE(result.rows[0].at(HydroField::draft), 1.5);
         QCOMPARE(result.rows[1].at(HydroField::displacement), 900.0); // the first of the two, source order kept
@@ -343,7 +388,45 @@ private Q_SLOTS:
         QTest::newRow("1 row") << 1 << "Fewer than two valid rows were found. No data was changed.";
         QTest::newRow("2 rows") << 2 << QString();
         QTest::newRow("300 rows") << 300 << QString();
-        QTest::newRow("301 rows") << 301 << "More than 300 rows found. No data was changed. Use a shorter table.";
+    }
+
+    // A table longer than the 300 rows the table holds keeps 300 rows spread evenly over its range,
+    // and says how far interpolation between them strays from the rows left out.
+    void longTablesAreThinned_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("bend"); // t added to every third row's displacement
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("301 straight rows")
+            << 301 << 0.0
+            << "The table has 301 rows, more than the 300 Keltora keeps: 300 rows spread evenly from 2.00 to 5.00 m "
+               "were kept, and linear interpolation between them differs from the full table by at most 0.00 t of "
+               "displacement";
+        QTest::newRow("1204 rows with a bend")
+            << 1204 << 3.0
+            << "The table has 1204 rows, more than the 300 Keltora keeps: 300 rows spread evenly from 2.00 to "
+               "14.03 m were kept, and linear interpolation between them differs from the full table by at most 3.00 t "
+               "of displacement";
+    }
+    void longTablesAreThinned()
+    {
+        QFETCH(int, count);
+        QFETCH(double, bend);
+        QFETCH(QString, warning);
+        // Draughts 1 cm apart from 2 m, 10 t a centimetre.
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines << QStringLiteral("%1|%2|10|%3|1.0")
+                         .arg(2.0 + i * 0.01, 0, 'f', 2)
+                         .arg(1000.0 + i * 10.0 + (i % 3 == 0 ? bend : 0.0), 0, 'f', 1)
+                         .arg(100.0 + i * 0.05, 0, 'f', 2);
+        const HydroAutoResult result = autoImportHydro(oneSheet(QStringList {densityTitle, plainHeading} + lines), 0);
+        QCOMPARE(result.rows.size(), std::size_t(300));
+        QCOMPARE(result.rows.front().at(HydroField::draft), 2.0);
+        QVERIFY(std::abs(result.rows.back().at(HydroField::draft) - (2.0 + (count - 1) * 0.01)) < 1e-9);
+        QVERIFY2(result.warnings.value(0).startsWith(warning), qPrintable(result.warnings.join(u'\n')));
+        if (bend > 0.0)
+            QVERIFY(!result.warnings.value(0).contains(QStringLiteral("at most 0.00 t")));
     }
 
     void sizeLimits()
@@ -411,7 +494,10 @@ private Q_SLOTS:
                 "1000.0 t (expected within 3.00 t). The same in row 3.",
                 "Multiple worksheets match. Used \"A\".",
                 "Text number separators may be ambiguous. Assumed decimal comma.",
-                "1 non-data or invalid rows were skipped.", "1 duplicate or non-increasing rows were skipped.",
+                "1 non-data or invalid rows were skipped: sheet row 5 (no numbers).",
+                "1 duplicate or non-increasing rows were skipped: sheet row 2 (displacement 1000.00 t not above "
+                "1000.00 "
+                "t).",
                 "3 rows have no LCF. Enter LBP or supply LCF before calculating.",
                 "LCA is treated as the flotation centre. Verify this matches the source.",
                 "Draft: unit not explicit; assumed m.", "LCA / LCF from AP: unit not explicit; assumed m.",

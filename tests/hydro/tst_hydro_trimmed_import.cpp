@@ -6,7 +6,9 @@
 
 #include "common/user_message.h"
 #include "hydro/hydro_import.h"
+#include "hydro/hydro_sheet_trim.h"
 #include "hydro/hydro_trimmed_import.h"
+#include "hydro/hydrostatics_import.h"
 #include "workspace/survey_model.h"
 
 #include <QFile>
@@ -46,6 +48,26 @@ HydroSheets trimmedBook(const QStringList& names = {"-1.00", "0.00", "1.00"})
     HydroSheets sheets;
     for (const QString& name : names)
         sheets.push_back(sheet(name, rows(name.toDouble())));
+    return sheets;
+}
+
+// A book of the trims whose damage is done: "copy A B" writes sheet A's rows into sheet B,
+// "shift A T" adds T tonnes to every displacement of sheet A.
+HydroSheets damagedBook(const QStringList& names, const QString& damage)
+{
+    HydroSheets sheets = trimmedBook(names);
+    const QStringList words = damage.split(u' ', Qt::SkipEmptyParts);
+    const auto named = [&sheets](const QString& name) {
+        return std::find_if(sheets.begin(), sheets.end(), [&name](const HydroSheet& s) { return s.name == name; });
+    };
+    if (words.value(0) == QLatin1StringView("copy")) {
+        named(words.at(2))->rows = named(words.at(1))->rows;
+    } else if (words.value(0) == QLatin1StringView("shift")) {
+        for (std::size_t row = 1; row < named(words.at(1))->rows.size(); ++row) {
+            QString& cell = named(words.at(1))->rows[row][1];
+            cell = QString::number(cell.toDouble() + words.at(2).toDouble());
+        }
+    }
     return sheets;
 }
 
@@ -150,13 +172,15 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         Workspace workspace;
         SurveyModel& state = workspace.state;
-        const std::pair<Particular, const char*> particulars[] {
-            {Particular::lbp, "110.04"}, {Particular::breadth, "18"}, {Particular::lightship, "3000"}};
+        const std::pair<Particular, const char*> particulars[] {{Particular::lbp, "110.04"}, {Particular::loa, "117"},
+            {Particular::breadth, "18"}, {Particular::lightship, "3000"}};
         for (const auto& [particular, text] : particulars)
             state.field(particular)->setText(QString::fromLatin1(text));
         importHydroSheets(documentOf(state), hydroSheetsFromXlsx(file.readAll()));
         QVERIFY(state.trimmedTables());
-        QCOMPARE(state.trimmedTables()->size(), std::size_t(9));
+        // The real book's two sheets that copy other trims are left out.
+        QCOMPARE(
+            state.trimmedTables()->size(), std::size_t(QTest::currentDataTag() == QByteArray("OSAMA BEY") ? 7 : 9));
 
         // Marks at the perpendiculars and midships, level athwartships: 4.60 forward, 5.90 aft.
         const std::pair<SurveyRole, const char*> readings[] {{SurveyRole::fpPort, "4.60"}, {SurveyRole::fpStbd, "4.60"},
@@ -186,6 +210,114 @@ private Q_SLOTS:
         qInfo("trim %.3f m, quarter-mean draft %.4f m: trimmed tables %.2f t, even keel with trim corrections "
               "%.2f t, difference %.2f t",
             r.trim, r.quarterMeanDraft, r.displacement, r.evenKeelDisplacement, r.methodDifference);
+    }
+
+    // A sheet that copies another trim's table, or whose displacement breaks the trend of the
+    // others, is named and left out of the set; the trim-0 sheet never is, and the rest is kept.
+    void doubtfulSheetsAreLeftOut_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QList<double>>("kept");
+        QTest::addColumn<QString>("firstWarning");
+        const QStringList five {"-1.00", "-0.50", "0.00", "0.50", "1.00"};
+        QTest::newRow("sound book") << five << "" << QList<double> {-1.0, -0.5, 0.0, 0.5, 1.0} << "";
+        QTest::newRow("copy of the even-keel sheet")
+            << five << "copy 0.00 0.50" << QList<double> {-1.0, -0.5, 0.0, 1.0}
+            << "The sheet \"0.50\" (trim 0.50 m) was left out of the trimmed tables: its 5 rows are identical to "
+               "those of the sheet \"0.00\" (trim 0.00 m), and no two trims have the same table. Check the "
+               "sheet\u2019s trim and its figures, and import again.";
+        QTest::newRow("copy of another trim, told by the trend")
+            << five << "copy -0.50 1.00" << QList<double> {-1.0, -0.5, 0.0, 0.5}
+            << "The sheet \"1.00\" (trim 1.00 m) was left out of the trimmed tables: its 5 rows are identical to "
+               "those of the sheet \"-0.50\" (trim \u22120.50 m)";
+        QTest::newRow("a copy that cannot be told")
+            << QStringList {"-1.00", "0.00", "1.00"} << "copy -1.00 1.00" << QList<double> {}
+            << "The trimmed tables were not imported: every sheet but the even-keel one was left out; the even-keel "
+               "sheet alone was.";
+        QTest::newRow("trend broken inside")
+            << five << "shift 0.50 100" << QList<double> {-1.0, -0.5, 0.0, 1.0}
+            << "The sheet \"0.50\" (trim 0.50 m) was left out of the trimmed tables: at the same draught its "
+               "displacement lies 0.100 m of draught (median of its rows) off the line through the sheets nearest "
+               "in trim, more than the 0.020 m a sound book keeps; displacement changes smoothly with trim. Check "
+               "the sheet\u2019s trim and its figures, and import again.";
+        QTest::newRow("trend broken at the end")
+            << five << "shift 1.00 -30" << QList<double> {-1.0, -0.5, 0.0, 0.5}
+            << "The sheet \"1.00\" (trim 1.00 m) was left out of the trimmed tables: at the same draught its "
+               "displacement lies 0.030 m";
+        QTest::newRow("a step within the limit")
+            << five << "shift 1.00 -15" << QList<double> {-1.0, -0.5, 0.0, 0.5, 1.0} << "";
+    }
+    void doubtfulSheetsAreLeftOut()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, damage);
+        QFETCH(QList<double>, kept);
+        QFETCH(QString, firstWarning);
+        const HydroImportOutcome outcome = importHydrostatics(damagedBook(names, damage), 0.0);
+        QVERIFY(outcome.accepted());
+        QList<double> trims;
+        for (const HydroTrimmedSheet& sheet : outcome.trimmed.sheets)
+            trims << sheet.trim;
+        QCOMPARE(trims, kept);
+        if (firstWarning.isEmpty()) {
+            QVERIFY(outcome.trimmed.leftOut.empty());
+            return;
+        }
+        QVERIFY2(outcome.warnings.value(0).startsWith(firstWarning), qPrintable(outcome.warnings.value(0)));
+        // Every sheet left out is named in a warning, and the even-keel table is the trim-0 sheet's.
+        for (const HydroLeftOutSheet& left : outcome.trimmed.leftOut)
+            QVERIFY(outcome.warnings.contains(left.reason));
+        QCOMPARE(outcome.table.sheetName, QStringLiteral("0.00"));
+    }
+
+    // A book that says in its sheets that trim counts positive by the head is read in its own
+    // convention and turned round, and the first warning says so; sheet names that state their
+    // side ("A", "F") are read as they say, whatever the note.
+    void trimSignStatedInTheSheets_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QList<double>>("trims"); // of the set, rising, by the stern
+        QTest::addColumn<double>("firstTableShift"); // the displacement its sheet's name gives, per metre
+        QTest::addColumn<QString>("firstWarning");
+        const QStringList bare {"-1.00", "0.00", "1.00"};
+        QTest::newRow("no note") << bare << "Hydrostatics" << QList<double> {-1.0, 0.0, 1.0} << -1.0 << "";
+        QTest::newRow("positive by the head")
+            << bare << "Trim positive by the head" << QList<double> {-1.0, 0.0, 1.0} << 1.0
+            << "The sheets count trim positive by the head (\"Trim positive by the head\" in the sheet \"-1.00\"): "
+               "their trims were turned round to positive by the stern, as the survey counts them.";
+        QTest::newRow("+ by the head") << bare << "Trims: + by the head" << QList<double> {-1.0, 0.0, 1.0} << 1.0
+                                       << "The sheets count trim positive by the head";
+        QTest::newRow("names with their side")
+            << QStringList {"Trim 1.0 m F", "0.00", "Trim 1.0 m A"} << "Trim positive by the head"
+            << QList<double> {-1.0, 0.0, 1.0} << -1.0 << "";
+    }
+    void trimSignStatedInTheSheets()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, note);
+        QFETCH(QList<double>, trims);
+        QFETCH(double, firstTableShift);
+        QFETCH(QString, firstWarning);
+        HydroSheets sheets;
+        for (const QString& name : names) {
+            // Each sheet's displacement follows the trim its name gives, read by the stern.
+            sheets.push_back(sheet(name, rows(hydroSheetTrim(name).value())));
+            sheets.back().rows.insert(sheets.back().rows.begin(), QStringList {note});
+        }
+        const HydroImportOutcome outcome = importHydrostatics(sheets, 0.0);
+        QList<double> read;
+        for (const HydroTrimmedSheet& s : outcome.trimmed.sheets)
+            read << s.trim;
+        QCOMPARE(read, trims);
+        // The table at the lowest trim is the sheet whose rows say -1 m by the stern, or +1 m turned round.
+        QCOMPARE(
+            outcome.trimmed.sheets.front().rows.front().at(HydroField::displacement), 1000.0 + 50.0 * firstTableShift);
+        if (firstWarning.isEmpty())
+            QVERIFY(!outcome.warnings.join(u' ').contains(QStringLiteral("positive by the head")));
+        else
+            QVERIFY2(outcome.warnings.value(0).startsWith(firstWarning), qPrintable(outcome.warnings.value(0)));
     }
 
     // Sheet names counted positive by the head are turned round when the user says so.

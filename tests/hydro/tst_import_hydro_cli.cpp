@@ -2,8 +2,16 @@
 #include "support/test_registry.h"
 
 #include "hydro_fixtures.h"
+#include "trimmed_workbook.h"
+
+#include "common/user_message.h"
+#include "hydro/hydro_import.h"
+#include "support/test_document.h"
+#include "workspace/survey_model.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +33,23 @@ Run runCli(const QStringList& arguments)
 QString fixture(const char* name)
 {
     return keltora::test::hydroFixture(name);
+}
+
+// The message the window shows after importing the file with the LBP typed in the form.
+keltora::UserMessage windowImport(const QString& path, const QString& lbp)
+{
+    using namespace keltora;
+    SurveyModel state;
+    state.field(Particular::lbp)->setText(lbp);
+    UserMessage shown;
+    QObject::connect(&documentOf(state), &SurveyDocument::messageRequested, &state,
+        [&shown](const UserMessage& message) { shown = message; });
+    HydroImporter importer(documentOf(state));
+    QSignalSpy finished(&importer, &HydroImporter::importFinished);
+    importer.importFile(*hydroFileKindOf(path), path);
+    if (!finished.wait(30000))
+        shown.text = QStringLiteral("the import did not finish");
+    return shown;
 }
 
 } // namespace
@@ -84,12 +109,14 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         const Json result = Json::parse(run.out.toStdString());
         QCOMPARE(result["rows"].size(), std::size_t(94));
+        // Every sheet was read into the set: nothing says the other trims were left out.
         const Json& checks = result["checks"];
-        QCOMPARE(checks.size(), std::size_t(2));
-        QCOMPARE(checks[0]["kind"].get<std::string>(), std::string("sheetChosen"));
-        QCOMPARE(checks[1]["kind"].get<std::string>(), std::string("datumChosen"));
-        QCOMPARE(checks[1]["column"].get<std::string>(), std::string("lcf"));
-        QVERIFY(checks[1]["row"].is_null());
+        QCOMPARE(checks.size(), std::size_t(1));
+        QCOMPARE(checks[0]["kind"].get<std::string>(), std::string("datumChosen"));
+        QCOMPARE(checks[0]["column"].get<std::string>(), std::string("lcf"));
+        QVERIFY(checks[0]["row"].is_null());
+        QVERIFY(run.out.contains("every value lies between 0 and LBP"));
+        QVERIFY2(!run.out.contains("not imported"), run.out.constData());
         for (const Json& row : result["rows"])
             QVERIFY(std::abs(row["lcf"].get<double>()) < 110.04 / 2);
         // Every trim's table beside the even-keel one, which is also the trim-0 table of the set.
@@ -100,6 +127,63 @@ private Q_SLOTS:
         QCOMPARE(result["tables"][8]["rows"].size(), std::size_t(94));
         QVERIFY(result["tables"][8]["rows"][50]["tpc"].get<double>()
             > result["tables"][0]["rows"][50]["tpc"].get<double>());
+    }
+
+    // The window and keltora-cli import through one function: the same warnings in the same order,
+    // for a single table, a trimmed set read whole, a set that fails on one sheet, and a PDF.
+    void theWindowAndTheCliWarnAlike_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("lbp");
+        QTest::addColumn<QString>("firstWarning");
+        static QTemporaryDir folder;
+        const QString brokenSet = folder.filePath(QStringLiteral("broken_set.xlsx"));
+        keltora::test::writeTestFile(brokenSet,
+            keltora::test::trimmedTestWorkbook(
+                {"-1.00", "0.00", "1.00"}, [](const QString& name, std::vector<keltora::test::TrimmedTestRow>& rows) {
+                    if (name == QLatin1StringView("1.00")) {
+                        for (auto& row : rows)
+                            row.displacement = 0.0;
+                    }
+                }));
+        QTest::newRow("two sheets") << fixture("two_sheets.xlsx") << QString()
+                                    << "Multiple worksheets match. Used \"Loaded\".";
+        QTest::newRow("trimmed set") << fixture("trimmed_sheets.xlsx") << QStringLiteral("110.04")
+                                     << "LCF: the heading names no datum; from midships ";
+        QTest::newRow("set without LBP") << fixture("trimmed_sheets.xlsx") << QString() << "";
+        QTest::newRow("broken set") << brokenSet << QString()
+                                    << "The trimmed tables were not imported: the sheet \"1.00\" gives no usable "
+                                       "table: Fewer than two valid rows were found; the even-keel sheet alone was.";
+        QTest::newRow("PDF") << fixture("layout.pdf") << QStringLiteral("180") << "";
+        QTest::newRow("refused") << fixture("no_tpc.xlsx") << QString()
+                                 << "Draft, Displacement, TPC and MTC headings could not be identified. No data was "
+                                    "changed.";
+    }
+    void theWindowAndTheCliWarnAlike()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, lbp);
+        QFETCH(QString, firstWarning);
+        QStringList arguments {path, QStringLiteral("--json")};
+        if (!lbp.isEmpty())
+            arguments << QStringLiteral("--lbp") << lbp;
+        const Run run = runCli(arguments);
+        QVERIFY2(run.exitCode == 0 || run.exitCode == 1, run.err.constData());
+        QStringList cliWarnings;
+        const Json result = Json::parse(run.out.toStdString());
+        for (const Json& warning : result["warnings"])
+            cliWarnings << QString::fromStdString(warning.get<std::string>());
+        QVERIFY(!cliWarnings.isEmpty());
+        if (!firstWarning.isEmpty())
+            QVERIFY2(cliWarnings.first().startsWith(firstWarning), qPrintable(cliWarnings.first()));
+        const keltora::UserMessage shown = windowImport(path, lbp);
+        QCOMPARE(shown.details, keltora::hydroWarningsText(cliWarnings));
+        QCOMPARE(shown.text.section(u'\n', 1, 1), QStringLiteral("Warning: ") + cliWarnings.first());
+        // An unstated density is said on the line too, not only in Details.
+        const bool assumed = cliWarnings.contains(
+            QStringLiteral("Reference density assumed 1.025 t/m\u00B3 unless explicitly specified in the table."));
+        QCOMPARE(shown.text.contains(QStringLiteral("No density is stated in the table")),
+            assumed && !cliWarnings.first().startsWith(QStringLiteral("Reference density")));
     }
 
     void lbpReachesTheRecognition()

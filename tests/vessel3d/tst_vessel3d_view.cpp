@@ -865,10 +865,12 @@ void Vessel3DViewTest::slowModelLoadCanBeCancelled()
     QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, 10000);
     QCOMPARE(loaded.first().first().toBool(), false);
     QVERIFY(!view.modelLoadRow()->isVisible());
-    // The built-in model for now; the stored choice is kept; a plain message.
+    // The built-in model, also at the next start (the stopped model is no longer the vessel's
+    // choice); a plain message.
     QTRY_VERIFY_WITH_TIMEOUT(!view.modelPath().has_value(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(view.sceneView()->key(), QStringLiteral("bundled"), 5000);
-    QCOMPARE(QSettings().value(savedModelKey(QStringLiteral("MV Star"))).toString(), model);
+    QVERIFY(!QSettings().contains(savedModelKey(QStringLiteral("MV Star"))));
+    QVERIFY(!readVesselModelChoice(QStringLiteral("MV Star")).modelPath.has_value());
     QTRY_VERIFY(messages.count() >= 1);
     QCOMPARE(
         messages.last().first().value<UserMessage>().text, QStringLiteral("Loading the vessel model was cancelled."));

@@ -60,6 +60,8 @@ void fillSample(SurveyModel& state)
     state.field(u"lbpController")->setText(QStringLiteral("180"));
     state.field(u"initialDensityController")->setText(QStringLiteral("1,025"));
     state.field(u"finalVesselController")->setText(QStringLiteral("MV \"Ada\" \\ 2\nline"));
+    state.field(u"imoNumber")->setText(QStringLiteral("9074729"));
+    state.field(u"operation")->setText(QStringLiteral("discharging"));
     state.table()->setCell(HydroColumn::drafts, 0, QStringLiteral("6.0"));
     state.table()->setCell(HydroColumn::lcas, 299, QStringLiteral("last row"));
     state.setFinalTrimming(Json::parse(R"({"midships":"0","target":"0.5","holds":[{"lcg":"-40.5","load":1.25}]})"));
@@ -88,6 +90,7 @@ class SurveyFileTest : public QObject
 private Q_SLOTS:
     void emptySurveyIsFiftyEmptyTextsAndFullColumns();
     void roundTripKeepsEveryText();
+    void identityIsWrittenOnlyWhenGivenAndChangesNoFigure();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
     void openingReplacesTheWholeSurvey();
@@ -117,6 +120,11 @@ void SurveyFileTest::emptySurveyIsFiftyEmptyTextsAndFullColumns()
     QCOMPARE(member.key(), std::string("finalTrimming"));
     QVERIFY(member->is_object() && member->empty());
     for (const InputSpec& entry : inputCatalogue()) {
+        // The IMO number, call sign and operation are written only when given.
+        if (!entry.writtenWhenEmpty) {
+            QVERIFY2(!file.contains(entry.key), entry.key);
+            continue;
+        }
         ++member;
         QCOMPARE(member.key(), std::string(entry.key));
         QCOMPARE(member->get<std::string>(), std::string());
@@ -131,6 +139,37 @@ void SurveyFileTest::emptySurveyIsFiftyEmptyTextsAndFullColumns()
     QVERIFY(bytes.startsWith("{\"finalTrimming\":{},\"vesselController\":\"\",\"chiefOfficerController\":\"\""));
     QVERIFY(!bytes.contains(' '));
     QVERIFY(!bytes.contains('\n'));
+}
+
+void SurveyFileTest::identityIsWrittenOnlyWhenGivenAndChangesNoFigure()
+{
+    SurveyModel state;
+    const QByteArray before = surveyFileBytes(state);
+    const QString initialSignature = state.surveySignature(Survey::initial);
+    const QString finalSignature = state.surveySignature(Survey::final);
+    state.field(Particular::imoNumber)->setText(QStringLiteral("9074729"));
+    state.field(Particular::operation)->setText(QStringLiteral("loading"));
+    const QByteArray bytes = surveyFileBytes(state);
+    // Given ones follow the other inputs; the call sign, not given, stays out.
+    QVERIFY2(bytes.contains(R"("finalVesselController":"","imoNumber":"9074729","operation":"loading","drafts")"),
+        bytes.left(2000).constData());
+    QVERIFY(!bytes.contains("callSign"));
+    QCOMPARE(state.surveySignature(Survey::initial), initialSignature);
+    QCOMPARE(state.surveySignature(Survey::final), finalSignature);
+
+    // A file from before they were known opens with them empty, and one with them gives them back.
+    SurveyModel opened;
+    opened.field(Particular::callSign)->setText(QStringLiteral("left over"));
+    applySurveyFile(opened, parseSurveyFile(before));
+    QCOMPARE(opened.text(Particular::callSign), QString());
+    applySurveyFile(opened, parseSurveyFile(bytes));
+    QCOMPARE(opened.text(Particular::imoNumber), QStringLiteral("9074729"));
+    // Members this version does not know (a later version's, the library's survey date) are passed over.
+    QByteArray later = bytes;
+    later.replace("\"imoNumber\"", "\"surveyDate\":\"2026-05-01\",\"fromALaterVersion\":{\"a\":[1,2]},\"imoNumber\"");
+    QCOMPARE(parseSurveyFile(later).texts, parseSurveyFile(bytes).texts);
+    QCOMPARE(opened.text(Particular::operation), QStringLiteral("loading"));
+    QCOMPARE(surveyFileBytes(opened), bytes);
 }
 
 void SurveyFileTest::roundTripKeepsEveryText()

@@ -4,6 +4,7 @@
 #include "unsaved_work_fixtures.h"
 #include "workspace/survey_file.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -150,11 +151,13 @@ void SurveyRecoveryTest::keptWhenTheCloseIsCancelled()
 void SurveyRecoveryTest::offeredAndRestoredAtStart()
 {
     const QString folder = m_dir->path();
+    const QString own = m_dir->filePath("north sea.klt");
+    QVERIFY(QFile::copy(workedExample, own));
     QDateTime written;
     {
         // A run that ends without a clean exit.
         GuardedWindow crashed(folder);
-        QVERIFY(crashed.open(workedExample));
+        QVERIFY(crashed.open(own));
         crashed.state()->field(u"portController")->setText("Gdańsk");
         crashed.state()->setFinalTrimming(
             {{"midships", false}, {"target", "0.4"}, {"holds", nlohmann::ordered_json::array()}});
@@ -176,9 +179,9 @@ void SurveyRecoveryTest::offeredAndRestoredAtStart()
     QCOMPARE(next.state()->trimmingViewGeneration, 1);
     QVERIFY(!next.state()->isCalculated(Survey::initial) && !next.state()->isCalculated(Survey::final));
     QCOMPARE(next.messages, QStringList {QStringLiteral("Unsaved survey restored")});
-    // Still unsaved, and still safe until it is saved.
+    // Still unsaved, still safe until it is saved, and named after the file it came from.
     QVERIFY(next.tracker()->isDirty());
-    QTRY_COMPARE(next.window.windowTitle(), QStringLiteral("*Untitled — Keltora"));
+    QTRY_COMPARE(next.window.windowTitle(), QStringLiteral("*north sea.klt — Keltora"));
     QVERIFY(QFile::exists(next.recoveryFile()));
     QVERIFY(next.app->recovery()->timer().isActive());
 
@@ -186,9 +189,20 @@ void SurveyRecoveryTest::offeredAndRestoredAtStart()
     QVERIFY(!next.window.close());
     QCOMPARE(next.prompts->saveQuestions, 1);
 
-    QVERIFY(next.save(m_dir->filePath("restored.klt")));
+    // Ctrl+S writes it back to that file, without a dialog.
+    next.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&next.window));
+    QVERIFY(next.waitForFile([&]() {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : next.app->home(), Qt::Key_S,
+            Qt::ControlModifier);
+    }));
+    QCOMPARE(next.dialogs.saveCalls, 0);
+    QCOMPARE(parseSurveyFile(readFileBytes(own)).texts.at(findInput(u"portController") - inputCatalogue().data()),
+        QStringLiteral("Gdańsk"));
     QVERIFY(!next.tracker()->isDirty());
+    QTRY_COMPARE(next.window.windowTitle(), QStringLiteral("north sea.klt — Keltora"));
     QVERIFY(!QFile::exists(next.recoveryFile()));
+    QVERIFY(!QFile::exists(next.app->recovery()->sourcePathFile()));
 }
 
 void SurveyRecoveryTest::declinedRestoreRemovesIt()

@@ -21,6 +21,7 @@ namespace {
 enum class Edit {
     input,
     tableCell,
+    wholeTable,
     trimmingSettings,
     otherInput,
 };
@@ -35,6 +36,13 @@ void makeEdit(SurveyModel& state, Edit edit, bool undo)
     case Edit::tableCell:
         state.table()->setCell(HydroColumn::tpcs, 299, undo ? QString() : QStringLiteral("24.1"));
         return;
+    case Edit::wholeTable: {
+        // An import replaces the table as one change.
+        HydroTable::Cells cells = state.table()->cells();
+        cells[std::size_t(HydroColumn::drafts)][0] = undo ? QString() : QStringLiteral("2.5");
+        state.table()->setCells(cells);
+        return;
+    }
     case Edit::otherInput:
         state.field(u"masterController")->setText(undo ? QString() : QStringLiteral("A. Nowak"));
         return;
@@ -93,6 +101,7 @@ void UnsavedChangesTest::everyKindOfChangeMarks_data()
     QTest::addColumn<Edit>("edit");
     QTest::newRow("an input") << Edit::input;
     QTest::newRow("a table cell") << Edit::tableCell;
+    QTest::newRow("the whole table replaced") << Edit::wholeTable;
     QTest::newRow("the trimming settings") << Edit::trimmingSettings;
 }
 

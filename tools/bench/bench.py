@@ -98,14 +98,16 @@ def side_by_side(name, ours, anchor, expect_ours, expect_anchor=0, pin=None):
 def make_tables():
     import openpyxl
 
-    def workbook(rows, extra, path):
+    def workbook(rows, extra, path, first_draft=1):
         wb = openpyxl.Workbook(write_only=True)
         ws = wb.create_sheet("Hydrostatics")
         heading = ["Draft (m)", "Displacement (t)", "TPC (t/cm)", "MTC (t\u00b7m/cm)", "LCF from midships, + aft (m)"]
         ws.append(heading + ["Extra %d" % i for i in range(extra)])
         for i in range(rows):
-            row = [round(0.04 * i + 1, 3), round(1000 + 250 * i + 0.5 * i * i, 2), round(10 + 0.02 * i, 3),
-                   round(100 + 0.8 * i, 2), round(1.5 - 0.004 * i, 3)]
+            # A hull of the worked example's size (LBP 180 m, breadth 30 m, block coefficient 0.8), so the
+            # window, which checks the table against the survey's particulars, accepts it as keltora-cli does.
+            draft = round(0.04 * i + first_draft, 3)
+            row = [draft, round(4428.0 * draft, 2), 44.28, 531.36, round(1.5 - 0.004 * i, 3)]
             ws.append(row + [i * 0.5 + k for k in range(extra)])
         wb.save(path)
 
@@ -132,6 +134,8 @@ def make_tables():
         subprocess.run(["ps2pdf", "-sPAPERSIZE=a4", path + ".ps", path], check=True)
 
     workbook(300, 0, os.path.join(work, "table_300.xlsx"))
+    # The same table 2 cm deeper: the window's import benchmark alternates the two, so each import changes the table.
+    workbook(300, 0, os.path.join(work, "table_300_b.xlsx"), first_draft=1.02)
     workbook(4999, 15, os.path.join(work, "table_5000x20.xlsx"))
     pdf(300, os.path.join(work, "table_300.pdf"))
     # The booklet's table: 300 rows over 14 pages, as a stability booklet spreads it.
@@ -156,7 +160,7 @@ def imports():
                      pin=pin)
     t = os.path.join(work, "table_300_14_pages.pdf")
     side_by_side("pdf-300-14-pages", [cli, "import-hydro", t, "--json"], ["pdftotext", "-layout", t, out], 0)
-    # The large tables hold more rows than the table's 300: the import refuses them (exit 1).
+    # The large tables run to draughts beyond 40 m (0.04 m a row): the import refuses them (exit 1).
     t = os.path.join(work, "table_5000x20.xlsx")
     side_by_side("xlsx-5000", [cli, "import-hydro", t, "--json"], reader + [t], 1)
     t = os.path.join(work, "table_50_pages.pdf")
@@ -288,8 +292,11 @@ def startup_and_memory():
 
 def screens():
     _, env = fresh_home()
-    out = subprocess.run([ui_bench, os.path.join(build, "data", "app.so"), example, "200"], capture_output=True,
-                         text=True, env=env, timeout=600)
+    command = [ui_bench, os.path.join(build, "data", "app.so"), example, "200"]
+    tables = [os.path.join(work, "table_300.xlsx"), os.path.join(work, "table_300_b.xlsx")]
+    if all(os.path.exists(t) for t in tables):
+        command += tables + ["21"]
+    out = subprocess.run(command, capture_output=True, text=True, env=env, timeout=600)
     note(out.stdout.strip())
     if out.returncode != 0:
         note("ui_bench failed: " + out.stderr[-500:])
@@ -297,6 +304,12 @@ def screens():
     m = re.search(r"keystroke-ms median ([\d.]+) p90 ([\d.]+) max ([\d.]+) cpu-median ([\d.]+) keys (\d+)", out.stdout)
     results["keystroke"] = {"median": float(m.group(1)), "p90": float(m.group(2)), "max": float(m.group(3)),
                             "cpu_median": float(m.group(4)), "keys": int(m.group(5))}
+    m = re.search(r"import-ms median ([\d.]+) cpu-median ([\d.]+) applied-median ([\d.]+) after-dialog-median ([\d.]+) "
+                  r"after-dialog-cpu-median ([\d.]+)", out.stdout)
+    if m:
+        results["window-import-300"] = {"ms": float(m.group(1)), "cpu_ms": float(m.group(2)),
+                                        "applied_ms": float(m.group(3)), "after_dialog_ms": float(m.group(4)),
+                                        "after_dialog_cpu_ms": float(m.group(5))}
     for m in re.finditer(r"first-switch-ms (.+) ([\d.]+) cpu ([\d.]+)", out.stdout):
         results["switch-" + m.group(1)] = {"ms": float(m.group(2)), "cpu_ms": float(m.group(3))}
 
@@ -356,7 +369,7 @@ def trim():
 try:
     steps = [s for s in (imports, report, tanks, trim, startup_and_memory, screens, frames)
              if not only or s.__name__ in only]
-    if imports in steps:
+    if imports in steps or screens in steps:
         make_tables()
     for step in steps:
         try:

@@ -9,6 +9,10 @@
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
 #include "hydro/ui/hydro_import_warnings_dialog.h"
+#ifdef KELTORA_VESSEL_LIBRARY
+#include "library/library_connection.h"
+#include "library/library_settings.h"
+#endif
 #include "workspace/particulars_store.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
@@ -122,6 +126,10 @@ int main(int argc, char** argv)
     window.move(10, 10);
     window.resize(1280, 720);
     auto* app = new KeltoraApp(ParticularsStore::open(documents.path()), &window);
+#ifdef KELTORA_VESSEL_LIBRARY
+    // The user's vessel library, as at start (under HOME, so an empty one unless prepared there).
+    app->useVesselLibrary(new LibraryConnection(savedLibraryAddress()));
+#endif
     window.show();
     settle(300);
 

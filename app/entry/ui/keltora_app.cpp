@@ -8,6 +8,11 @@
 #include "common/user_message.h"
 #include "entry/ui/keltora_home.h"
 #include "entry/ui/open_source_notices_dialog.h"
+#ifdef KELTORA_VESSEL_LIBRARY
+#include "library/library_connection.h"
+#include "library/library_desk.h"
+#include "library/library_settings.h"
+#endif
 #include "workspace/particulars_store.h"
 #include "workspace/survey_change_tracker.h"
 #include "workspace/survey_document.h"
@@ -82,6 +87,25 @@ KeltoraApp::~KeltoraApp()
     m_document->setReplaceGuard({});
 }
 
+void KeltoraApp::useVesselLibrary(LibraryConnection* connection)
+{
+#ifdef KELTORA_VESSEL_LIBRARY
+    if (m_library || !connection)
+        return;
+    m_library = connection;
+    m_library->setParent(this);
+    m_libraryDesk = new LibraryDesk(*m_document, *m_library, m_library);
+    connect(m_library, &LibraryConnection::unavailable, this, [this](const QString& message) {
+        m_document->showMessage({QStringLiteral("Keltora works without its vessel library this time: ") + message,
+            MessageKind::importFailure, {}});
+    });
+    m_home->setVesselLibrary(m_libraryDesk);
+    m_library->open();
+#else
+    (void)connection;
+#endif
+}
+
 void KeltoraApp::setFileDialogs(FileDialogs* dialogs)
 {
     m_document->setFileDialogs(dialogs ? dialogs : m_fileDialogs.get());
@@ -146,6 +170,9 @@ int KeltoraApp::start(QWidget* window, const QStringList& arguments)
         app->openArguments(arguments);
     if (!storeNotice.isEmpty())
         app->document()->showMessage({storeNotice, MessageKind::importFailure, {}});
+#ifdef KELTORA_VESSEL_LIBRARY
+    app->useVesselLibrary(new LibraryConnection(savedLibraryAddress()));
+#endif
     return 0;
 }
 

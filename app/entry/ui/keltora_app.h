@@ -9,6 +9,8 @@ namespace keltora {
 
 class FileDialogs;
 class KeltoraHome;
+class LibraryConnection;
+class LibraryDesk;
 class SurveyDocument;
 class SurveyModel;
 class ParticularsStore;
@@ -53,6 +55,14 @@ public:
     SurveyChangeTracker* changeTracker() const { return m_tracker.get(); }
     SurveyRecovery* recovery() const { return m_recovery.get(); }
 
+    // Uses the vessel library over this connection from here on (opening it, off the UI thread,
+    // when it is not open yet): the Vessels tab, "Save to library", the constant on the card. A
+    // library that cannot be opened is said at the foot of the window; Keltora works on without it.
+    // The application takes the connection (it becomes its child).
+    void useVesselLibrary(LibraryConnection* connection);
+    LibraryConnection* vesselLibrary() const { return m_library; }
+    LibraryDesk* libraryDesk() const { return m_libraryDesk; }
+
     // Tests answer the open and save dialogs through their own implementation; nullptr puts
     // the system's dialogs back.
     void setFileDialogs(FileDialogs* dialogs);
@@ -66,6 +76,9 @@ private:
     std::unique_ptr<QtFileDialogs> m_fileDialogs;
     std::unique_ptr<SurveyPrompts> m_prompts;
     std::unique_ptr<SurveyModel> m_state;
+    // A child of the application: closed after the screens that use it (see the destructor).
+    LibraryConnection* m_library = nullptr;
+    LibraryDesk* m_libraryDesk = nullptr; // a child of the connection
     SurveyDocument* m_document; // a child of the model: it lives as long as the model
     std::unique_ptr<KeltoraHome> m_home;
     std::unique_ptr<SurveyChangeTracker> m_tracker;

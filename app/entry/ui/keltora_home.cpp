@@ -7,6 +7,12 @@
 #include "common/ui/widget_kit.h"
 #include "hydro/ui/hydro_import_warnings_dialog.h"
 #include "hydro/ui/hydrostatic_data_view.h"
+#ifdef KELTORA_VESSEL_LIBRARY
+#include "library/imo_number.h"
+#include "library/library_desk.h"
+#include "library/ui/survey_constant_note.h"
+#include "library/ui/vessels_page.h"
+#endif
 #include "report/ui/draft_report_view.h"
 #include "tanks/ui/tank_tables_dialog.h"
 #include "trimming/ui/final_trimming_view.h"
@@ -23,6 +29,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -112,9 +120,19 @@ KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
     auto* form = new DraftSurveyFormView(m_document, makeShipPlanPreview);
     // The worksheet's "Edit tanks" opens the vessel's tank tables, which the hydrostatic screens own.
     form->setTankEditor([this](QWidget* parent) { showTankTablesDialog(*m_document, parent); });
+    m_form = form;
+#ifdef KELTORA_VESSEL_LIBRARY
+    // The IMO number is checked by its check digit while it is typed.
+    form->setImoCheck([](const QString& text) { return checkImoNumber(text).failure; });
+#endif
     addScreen(QStringLiteral("Draft Survey"), form);
     addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_document));
-    addLazyScreen(QStringLiteral("Report"), [this]() { return new DraftReportView(m_document); });
+    addLazyScreen(QStringLiteral("Report"), [this]() {
+        auto* report = new DraftReportView(m_document);
+        if (m_prepareReport)
+            m_prepareReport(report);
+        return report;
+    });
     addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_document));
     addLazyScreen(QStringLiteral("Final Trimming"), [this]() { return new FinalTrimmingView(m_document); });
     addLazyScreen(QStringLiteral("Information"), []() { return new InformationPage; });
@@ -125,6 +143,15 @@ KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
     foot->setContentsMargins(16, 8, 16, 12);
     foot->addWidget(m_messageBar);
     layout->addLayout(foot);
+
+    // On every tab: Ctrl+O opens, Ctrl+S saves to the survey's own file once it has one (else asks
+    // where), Ctrl+Shift+S asks where.
+    auto* openShortcut = new QShortcut(QKeySequence::Open, this);
+    connect(openShortcut, &QShortcut::activated, m_document, &SurveyDocument::openSurvey);
+    auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
+    connect(saveShortcut, &QShortcut::activated, m_document, &SurveyDocument::saveSurveyToItsFile);
+    auto* saveAsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    connect(saveAsShortcut, &QShortcut::activated, m_document, &SurveyDocument::saveSurvey);
 
     connect(m_document, &SurveyDocument::messageRequested, m_messageBar, &MessageBar::showMessage);
     connect(m_messageBar, &MessageBar::detailsRequested, this, &KeltoraHome::showDetails);
@@ -139,6 +166,45 @@ void KeltoraHome::addScreen(const QString& label, QWidget* screen)
 void KeltoraHome::addLazyScreen(const QString& label, std::function<QWidget*()> build)
 {
     addScreen(label, new LazyScreen(std::move(build)));
+}
+
+void KeltoraHome::setVesselLibrary(LibraryDesk* desk)
+{
+#ifdef KELTORA_VESSEL_LIBRARY
+    if (!desk)
+        return;
+    m_form->setLibrarySave([desk]() { desk->saveToLibrary(); });
+    std::vector<QPointer<SurveyConstantNote>> notes;
+    for (Survey survey : {Survey::initial, Survey::final}) {
+        auto* note = new SurveyConstantNote(*desk, survey);
+        m_form->addToSurveyCard(survey, note);
+        notes.emplace_back(note);
+    }
+    // The report states the constant itself; the warning is the light survey's card's, checked
+    // against the vessel's history in the library.
+    m_prepareReport = [notes](QWidget* screen) {
+        auto* report = static_cast<DraftReportView*>(screen);
+        report->setConstantWarning([notes]() {
+            // Only the light survey's note checks the history; the other's warning stays empty.
+            for (const auto& note : notes) {
+                if (note && note->shown().check.outside)
+                    return note->shown().check.warning;
+            }
+            return QString();
+        });
+        for (const auto& note : notes) {
+            if (note)
+                QObject::connect(note, &SurveyConstantNote::historyChecked, report, &DraftReportView::constantChecked);
+        }
+    };
+    // Before the Information tab, which stays last.
+    auto* page = new LazyScreen([desk]() { return new VesselsPage(*desk); });
+    const QString label = QStringLiteral("Vessels");
+    page->setAccessibleName(label);
+    m_tabs->insertTab(m_tabs->count() - 1, page, label);
+#else
+    (void)desk;
+#endif
 }
 
 QWidget* KeltoraHome::screen(int index) const

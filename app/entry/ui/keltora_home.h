@@ -10,6 +10,8 @@ class QToolButton;
 
 namespace keltora {
 
+class DraftSurveyFormView;
+class LibraryDesk;
 class SurveyDocument;
 class SurveyModel;
 class MessageBar;
@@ -32,6 +34,11 @@ public:
     // first time their tab is shown, and until then this is nullptr for them.
     QWidget* screen(int index) const;
 
+    DraftSurveyFormView* form() const { return m_form; }
+    // Adds the "Vessels" tab (built when first shown), "Save to library" beside "Save" and the
+    // constant on the light survey's card, all over the desk's library.
+    void setVesselLibrary(LibraryDesk* desk);
+
 private:
     QWidget* buildTitleBar();
     void addScreen(const QString& label, QWidget* screen);
@@ -44,6 +51,9 @@ private:
     QTabWidget* m_tabs;
     MessageBar* m_messageBar;
     QToolButton* m_informationButton = nullptr;
+    DraftSurveyFormView* m_form = nullptr;
+    // Given to the Report screen when it is built (the constant's warning from the library).
+    std::function<void(QWidget* report)> m_prepareReport;
 };
 
 } // namespace keltora

@@ -14,22 +14,20 @@ namespace keltora {
 
 namespace {
 
+// The heading of a model column: "#" for the row numbers, else the catalogue's column.
 struct ColumnLook
 {
-    const char* heading;
-    const char* unit;
+    QString heading;
+    QString unit;
 };
 
-constexpr ColumnLook looks[8] = {
-    {"#", ""},
-    {"Draft", "m"},
-    {"Displacement", "t"},
-    {"TPC", "t/cm"},
-    {"MTC", "t\u00B7m/cm"},
-    {"LCA", "m from AP"},
-    {"LCF", "m, + aft"},
-    {"LCB", "m from AP"},
-};
+ColumnLook look(int section)
+{
+    if (section == 0)
+        return {QStringLiteral("#"), QString()};
+    const HydroColumnInfo& column = hydroColumnOf(allHydroFields[static_cast<std::size_t>(section - 1)]);
+    return {QString::fromUtf8(column.heading), QString::fromUtf8(column.unit) + QString::fromUtf8(column.convention)};
+}
 
 } // namespace
 
@@ -263,15 +261,13 @@ QVariant HydroTableModel::headerData(int section, Qt::Orientation orientation, i
     }
     if (section < 0 || section >= 8)
         return {};
-    const ColumnLook& look = looks[section];
+    const ColumnLook shown = look(section);
     switch (role) {
     case Qt::DisplayRole:
-        return *look.unit ? QString::fromUtf8(look.heading) + QLatin1Char('\n') + QString::fromUtf8(look.unit)
-                          : QString::fromUtf8(look.heading);
+        return shown.unit.isEmpty() ? shown.heading : shown.heading + QLatin1Char('\n') + shown.unit;
     case Qt::AccessibleTextRole:
-        return *look.unit
-            ? QString::fromUtf8(look.heading) + QStringLiteral(" (") + QString::fromUtf8(look.unit) + QLatin1Char(')')
-            : QStringLiteral("Row");
+        return shown.unit.isEmpty() ? QStringLiteral("Row")
+                                    : shown.heading + QStringLiteral(" (") + shown.unit + QLatin1Char(')');
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     default:

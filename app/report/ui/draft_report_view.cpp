@@ -7,6 +7,7 @@
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 #include "report/draft_report_survey.h"
+#include "report/report_layout.h"
 #include "report/ui/flow_layout.h"
 #include "report/ui/report_actions.h"
 #include "report/ui/report_services.h"
@@ -33,14 +34,7 @@ namespace keltora {
 
 namespace {
 
-const QColor darkBlue {0x0F, 0x2D, 0x4F};
-const QColor initialBlue {0x17, 0x64, 0x9B};
-const QColor finalTeal {0x00, 0x7F, 0x86};
-const QColor brickRed {0xB3, 0x4B, 0x3D};
-const QColor staleAmber {0x9A, 0x5B, 0x00};
-const QColor rowTint {0xF2, 0xF6, 0xF9};
-const QColor cardBorder {0xD9, 0xE1, 0xEA};
-const QColor grey {0x5F, 0x6B, 0x7A};
+using namespace reportColours;
 const QString dash = QStringLiteral("—");
 
 // The accent laid at an opacity over the white of the page, so tinted panels stay light on
@@ -289,17 +283,6 @@ QLabel* detail(FlowLayout* flow, const QString& caption, const QString& objectNa
 using Figure = double SurveyResults::*;
 using R = SurveyResults;
 
-// The figures of a survey panel's rows; their labels, units and decimals are the figures' own.
-const Figure mainRows[] = {&R::quarterMeanDraft, &R::trim, &R::deflection, &R::heel, &R::displacement,
-    &R::totalDeductions, &R::netDisplacement};
-
-const Figure detailRows[] = {&R::interpolatedDisplacement, &R::tpc, &R::mtcDifference, &R::lcf, &R::firstTrimCorrection,
-    &R::secondTrimCorrection, &R::correctedDisplacement, &R::densityCorrection, &R::listCorrection,
-    &R::forwardMarkCorrection, &R::midshipMarkCorrection, &R::aftMarkCorrection};
-
-// Below the details when the survey read trimmed tables.
-const Figure comparisonRows[] = {&R::evenKeelDisplacement, &R::methodDifference};
-
 // One line per row: the label in three fifths, the value right-aligned and bold; the value
 // labels are appended to `values`.
 QWidget* dataRows(const Figure* rows, std::size_t count, std::vector<QLabel*>& values)
@@ -527,7 +510,18 @@ void DraftReportView::setReportServices(ReportServices* services)
 
 void DraftReportView::exportPdf()
 {
-    keltora::exportPdf(*m_document, *m_services, this);
+    keltora::exportPdf(*m_document, *m_services, this, m_constantWarningSource ? m_constantWarningSource() : QString());
+}
+
+void DraftReportView::setConstantWarning(std::function<QString()> warning)
+{
+    m_constantWarningSource = std::move(warning);
+    constantChecked();
+}
+
+void DraftReportView::constantChecked()
+{
+    changed();
 }
 
 void DraftReportView::pickCompanyLogo()
@@ -599,7 +593,7 @@ DraftReportView::SurveyPanel* DraftReportView::buildSurveyPanel(QWidget* card, b
         panel.tiles[std::size_t(i)] = number;
     }
     layout->addLayout(tiles);
-    layout->addWidget(dataRows(mainRows, std::size(mainRows), panel.values));
+    layout->addWidget(dataRows(reportRows::survey.data(), reportRows::survey.size(), panel.values));
 
     auto* toggle = new QToolButton;
     toggle->setObjectName(QStringLiteral("calculationDetailsToggle"));
@@ -618,14 +612,14 @@ DraftReportView::SurveyPanel* DraftReportView::buildSurveyPanel(QWidget* card, b
     toggle->setPalette(palette);
     toggle->setCursor(Qt::PointingHandCursor);
     layout->addWidget(toggle);
-    QWidget* details = dataRows(detailRows, std::size(detailRows), panel.values);
+    QWidget* details = dataRows(reportRows::details.data(), reportRows::details.size(), panel.values);
     details->setObjectName(QStringLiteral("calculationDetails"));
     panel.method = label(QString(), 12, false, grey);
     panel.method->setObjectName(QStringLiteral("calculationMethod"));
     panel.method->setWordWrap(true);
     panel.method->setContentsMargins(10, 6, 10, 4);
     details->layout()->addWidget(panel.method);
-    panel.comparison = dataRows(comparisonRows, std::size(comparisonRows), panel.comparisonValues);
+    panel.comparison = dataRows(reportRows::comparison.data(), reportRows::comparison.size(), panel.comparisonValues);
     panel.comparison->setObjectName(QStringLiteral("methodComparison"));
     details->layout()->addWidget(panel.comparison);
     panel.tanks = new QWidget;
@@ -702,7 +696,7 @@ void DraftReportView::build()
         row->addWidget(m_logo, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        QLabel* caption = label(QStringLiteral("DRAFT SURVEY REPORT"), 12, true, QColor(0x9E, 0xEC, 0xF4));
+        QLabel* caption = label(QStringLiteral("DRAFT SURVEY REPORT"), 12, true, lightCyan);
         QFont f = caption->font();
         f.setLetterSpacing(QFont::AbsoluteSpacing, 2.0);
         caption->setFont(f);
@@ -746,6 +740,16 @@ void DraftReportView::build()
         m_headline->setObjectName(QStringLiteral("cargoHeadline"));
         m_headline->setWordWrap(true);
         m_resultCard->layout()->addWidget(m_headline);
+        m_constant = label(QString(), 14, true, grey);
+        m_constant->setObjectName(QStringLiteral("reportConstant"));
+        m_constant->setWordWrap(true);
+        m_constant->hide();
+        m_resultCard->layout()->addWidget(m_constant);
+        m_constantWarning = label(QString(), 13, false, staleAmber);
+        m_constantWarning->setObjectName(QStringLiteral("reportConstantWarning"));
+        m_constantWarning->setWordWrap(true);
+        m_constantWarning->hide();
+        m_resultCard->layout()->addWidget(m_constantWarning);
         auto* holder = new QWidget;
         auto* flow = new FlowLayout(36, 12, holder);
         m_initialNet = detail(flow, QStringLiteral("Initial net"), QStringLiteral("result:Initial net"));
@@ -811,14 +815,14 @@ void DraftReportView::fillSurveyPanel(
     panel.readingChecks->setText(checksText);
     panel.readingChecks->setAccessibleName(checksText);
     panel.readingChecks->setVisible(!checks.isEmpty());
-    const Figure draughts[] = {&R::forwardDraft, &R::midshipDraft, &R::aftDraft};
-    for (int i = 0; i < 3; ++i) {
-        auto* tile = static_cast<FitLabel*>(panel.tiles[std::size_t(i)]);
-        tile->setFittedText(figureText(s, resultFigure(draughts[i]), false));
+    for (std::size_t i = 0; i < reportRows::draughts.size(); ++i) {
+        auto* tile = static_cast<FitLabel*>(panel.tiles[i]);
+        tile->setFittedText(figureText(s, resultFigure(reportRows::draughts[i]), false));
         kit::setTextColour(tile, s.valid ? darkBlue : grey);
     }
     std::size_t index = 0;
-    for (const auto& rows : {std::span<const Figure>(mainRows), std::span<const Figure>(detailRows)}) {
+    for (const auto& rows :
+        {std::span<const Figure>(reportRows::survey), std::span<const Figure>(reportRows::details)}) {
         for (Figure row : rows) {
             QLabel* value = panel.values[index++];
             value->setText(figureText(s, resultFigure(row), false));
@@ -834,8 +838,8 @@ void DraftReportView::fillSurveyPanel(
     panel.method->setAccessibleName(panel.method->text());
     panel.method->setVisible(s.valid);
     panel.comparison->setVisible(trimmed);
-    for (std::size_t i = 0; i < std::size(comparisonRows); ++i) {
-        panel.comparisonValues[i]->setText(figureText(s, resultFigure(comparisonRows[i]), false));
+    for (std::size_t i = 0; i < reportRows::comparison.size(); ++i) {
+        panel.comparisonValues[i]->setText(figureText(s, resultFigure(reportRows::comparison[i]), false));
         kit::setTextColour(panel.comparisonValues[i], darkBlue);
     }
 }
@@ -888,6 +892,14 @@ void DraftReportView::refresh()
         m_headline->setFont(theme::font(18, true));
         kit::setTextColour(m_headline, grey);
     }
+    const QString constant = reportConstantLine(snapshot);
+    const QString warning = !constant.isEmpty() && m_constantWarningSource ? m_constantWarningSource() : QString();
+    m_constant->setText(constant);
+    m_constant->setAccessibleName(constant);
+    m_constant->setVisible(!constant.isEmpty());
+    m_constantWarning->setText(warning);
+    m_constantWarning->setAccessibleName(warning);
+    m_constantWarning->setVisible(!warning.isEmpty());
     m_initialNet->setText(figureText(initial, resultFigure(&R::netDisplacement), false));
     m_finalNet->setText(figureText(final, resultFigure(&R::netDisplacement), false));
 

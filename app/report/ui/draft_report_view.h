@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,13 @@ public:
 
     // Tests answer the image and print dialogs through their own services; nullptr restores Qt's.
     void setReportServices(ReportServices* services);
+
+    // The warning on the vessel's constant from its history, asked at every refresh and export;
+    // the shell hands in the vessel library's. constantChecked() refreshes the page for a new answer.
+    void setConstantWarning(std::function<QString()> warning);
+    void constantChecked();
+    QLabel* constantLabel() const { return m_constant; }
+    QLabel* constantWarningLabel() const { return m_constantWarning; }
 
     // The actions of the buttons.
     void exportPdf();
@@ -100,6 +108,9 @@ private:
     SurveyPanel m_final;
     ReportCard* m_resultCard = nullptr;
     QLabel* m_headline = nullptr;
+    QLabel* m_constant = nullptr;
+    QLabel* m_constantWarning = nullptr;
+    std::function<QString()> m_constantWarningSource;
     QLabel* m_initialNet = nullptr;
     QLabel* m_finalNet = nullptr;
     std::array<QLabel*, 3> m_signatureNames {};

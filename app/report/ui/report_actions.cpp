@@ -30,7 +30,7 @@ void showFailure(SurveyDocument& document, const QString& reason)
 
 } // namespace
 
-void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* screen)
+void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* screen, const QString& constantWarning)
 {
     SurveyModel& state = document.model();
     DraftReportPdfData data;
@@ -38,6 +38,8 @@ void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* scre
     try {
         fonts = DraftReportPdf::loadFonts();
         data = DraftReportPdf::gather(state, QDateTime::currentDateTime());
+        if (!data.constantLines.isEmpty() && !constantWarning.isEmpty())
+            data.constantLines << constantWarning;
     } catch (const std::exception& error) {
         showFailure(document, errorDescription(error));
         return;

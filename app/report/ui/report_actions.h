@@ -12,7 +12,9 @@ class ReportServices;
 // to the printing service under the job name "Keltora_" + report number. A failure shows
 // "PDF export failed: " + the reason for 4 seconds, unless the screen has gone meanwhile, in
 // which case the result is dropped silently.
-void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* screen);
+// A survey whose constant is stated gets `constantWarning` below it when that is not empty.
+void exportPdf(
+    SurveyDocument& document, ReportServices& services, QWidget* screen, const QString& constantWarning = {});
 
 // "Select logo": the chosen image's bytes become the company logo in a state update; a
 // cancelled dialog changes nothing. A file that is not a readable image is refused with

@@ -426,9 +426,11 @@ void ShipDraft3DView::rebuildSceneView()
         m_loadProgressTimer.stop();
         m_loadRow->hide();
         if (!ok && view->loadWasCancelled()) {
-            // Stopped by the user: the built-in model for now; the stored choice stays.
+            // Stopped by the user: the built-in model, and the next start does not load the
+            // stopped model again (a model too slow to load would hold every start up).
             QTimer::singleShot(0, this, [this, key]() {
                 if (m_modelPath && *m_modelPath == key) {
+                    removeVesselModelPath(m_inputs.vesselName);
                     m_modelPath.reset();
                     m_model = builtInModelDimensions();
                     rebuildSceneView();

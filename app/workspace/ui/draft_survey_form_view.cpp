@@ -14,13 +14,12 @@
 #include "workspace/ui/draft_survey_offset_warnings.h"
 #include "workspace/ui/draft_survey_reading_warnings.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -90,8 +89,7 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
 
     column->addWidget(buildBanner());
 
-    auto* particularsBody = grid(m_particulars, 190, theme::cyan, QString(), m_content);
-    column->addWidget(panelBox(QStringLiteral("Vessel & voyage particulars"), particularsBody));
+    column->addWidget(panelBox(QStringLiteral("Vessel & voyage particulars"), buildParticulars()));
 
     auto* cards = new QWidget(m_content);
     cards->setObjectName(QStringLiteral("surveyCards"));
@@ -107,12 +105,6 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
 
     setWidget(host);
 
-    // Ctrl+O and Ctrl+S while the tab is shown.
-    auto* openShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(openShortcut, &QShortcut::activated, this, [this]() { m_document->openSurvey(); });
-    auto* saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(saveShortcut, &QShortcut::activated, this, [this]() { m_document->saveSurvey(); });
-
     // Any other edit can change the worksheets: the readings give the trim, the water density
     // the ballast's density, the tables the volumes, and the final survey waits for the initial one.
     m_tankRefresh = new QTimer(this);
@@ -122,6 +114,10 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
     connect(m_state, &SurveyModel::changed, this, [this](SurveyChanges what) {
         if (what & SurveyChange::rebuild)
             rebuildFormData();
+        if (what & (SurveyChanges(SurveyChange::inputs) | SurveyChange::rebuild | SurveyChange::replaced)) {
+            showOperation();
+            checkImo();
+        }
         if (what & (SurveyChange::rebuild | SurveyChange::tanks))
             refreshTanks();
         else if (what & (SurveyChanges(SurveyChange::inputs) | SurveyChange::tables | SurveyChange::trims))
@@ -135,6 +131,83 @@ void DraftSurveyFormView::setTankEditor(TankEditor editor)
 {
     m_tankEditor = std::move(editor);
     showTanksBar();
+}
+
+// The eleven particulars, then the vessel's IMO number and call sign and the operation; what is
+// wrong with the IMO number is said under them.
+QWidget* DraftSurveyFormView::buildParticulars()
+{
+    auto* body = new QWidget(m_content);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    std::vector<DraftFormField> fields = m_particulars;
+    for (Particular particular : {Particular::imoNumber, Particular::callSign}) {
+        const InputSpec& spec = particularInput(particular);
+        fields.push_back({QString::fromUtf8(spec.label), m_state->field(particular), false});
+    }
+    QWidget* box = grid(fields, 190, theme::cyan, QString(), body);
+    m_operation = new QComboBox(box);
+    m_operation->setObjectName(QStringLiteral("operationBox"));
+    m_operation->setAccessibleName(QStringLiteral("Operation"));
+    m_operation->setToolTip(QStringLiteral("Whether the cargo was loaded or discharged between the two surveys"));
+    m_operation->addItem(QStringLiteral("Operation not given"), QString());
+    m_operation->addItem(QStringLiteral("Operation: loading"), QStringLiteral("loading"));
+    m_operation->addItem(QStringLiteral("Operation: discharging"), QStringLiteral("discharging"));
+    m_operation->setMinimumHeight(48);
+    // Drawn as the fields around it are: their fill, outline and corners.
+    m_operation->setStyleSheet(
+        QStringLiteral("QComboBox#operationBox { background: %1; color: %2; border: 1px solid %3; "
+                       "border-radius: 8px; padding: 0 12px; }")
+            .arg(theme::fieldFill.name(), theme::text.name(), theme::cyan.name()));
+    box->layout()->addWidget(m_operation);
+    connect(m_operation, &QComboBox::activated, this,
+        [this](int index) { m_state->field(Particular::operation)->setText(m_operation->itemData(index).toString()); });
+    m_tabChain.push_back(m_operation);
+    layout->addWidget(box);
+    m_imoMessage = kit::wrappedLabel(QString(), theme::red, 13, body);
+    m_imoMessage->setObjectName(QStringLiteral("imoMessage"));
+    m_imoMessage->setTextFormat(Qt::PlainText);
+    m_imoMessage->hide();
+    layout->addWidget(m_imoMessage);
+    showOperation();
+    return body;
+}
+
+void DraftSurveyFormView::showOperation()
+{
+    const int index = m_operation->findData(m_state->text(Particular::operation).trimmed());
+    // A text the box does not offer shows as not given; the text itself is kept as typed.
+    m_operation->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void DraftSurveyFormView::checkImo()
+{
+    const QString text = m_state->text(Particular::imoNumber);
+    const QString failure = m_imoCheck && !text.trimmed().isEmpty() ? m_imoCheck(text) : QString();
+    m_imoMessage->setText(failure);
+    m_imoMessage->setAccessibleName(failure);
+    m_imoMessage->setVisible(!failure.isEmpty());
+}
+
+void DraftSurveyFormView::setImoCheck(ImoCheck check)
+{
+    m_imoCheck = std::move(check);
+    checkImo();
+}
+
+void DraftSurveyFormView::setLibrarySave(std::function<void()> save)
+{
+    m_librarySave = std::move(save);
+    m_saveToLibrary->setVisible(static_cast<bool>(m_librarySave));
+}
+
+void DraftSurveyFormView::addToSurveyCard(Survey survey, QWidget* widget)
+{
+    CardParts& parts = survey == Survey::initial ? m_initialCard : m_finalCard;
+    widget->setParent(parts.card);
+    // Below the deductions, before the stretch that keeps the calculate buttons level.
+    parts.layout->insertWidget(parts.layout->indexOf(parts.calculate) - 2, widget);
 }
 
 void DraftSurveyFormView::showTanksBar()
@@ -281,12 +354,22 @@ QWidget* DraftSurveyFormView::buildBanner()
     m_saveButton = filledButton(QStringLiteral("Save"), Icon::save, theme::lightBlue, 42, buttons);
     m_saveButton->setObjectName(QStringLiteral("saveSurveyButton"));
     m_saveButton->setToolTip(QStringLiteral("Save the survey to a file (Ctrl+S)"));
+    m_saveToLibrary = outlinedButton(QStringLiteral("Save to library"), Icon::save, theme::cyan, 42, buttons);
+    m_saveToLibrary->setObjectName(QStringLiteral("saveToLibraryButton"));
+    m_saveToLibrary->setToolTip(QStringLiteral("Record the vessel and the calculated survey in the vessel library"));
+    m_saveToLibrary->setVisible(false);
+    connect(m_saveToLibrary, &QPushButton::clicked, this, [this]() {
+        if (m_librarySave)
+            m_librarySave();
+    });
     buttonRow->addWidget(m_openButton);
     buttonRow->addWidget(m_saveButton);
+    buttonRow->addWidget(m_saveToLibrary);
     connect(m_openButton, &QPushButton::clicked, this, [this]() { m_document->openSurvey(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this]() { m_document->saveSurvey(); });
     m_tabChain.push_back(m_openButton);
     m_tabChain.push_back(m_saveButton);
+    m_tabChain.push_back(m_saveToLibrary);
 
     m_bannerLayout->addWidget(title);
     m_bannerLayout->addWidget(buttons);
@@ -354,6 +437,7 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
     const QString prefix = title + QLatin1Char(' ');
 
     auto* layout = new QVBoxLayout(card);
+    parts.layout = layout;
     layout->setContentsMargins(20, 18, 20, 20);
     layout->setSpacing(12);
     layout->addWidget(heading(Icon::water, title, accent, 20, card));

@@ -10,8 +10,10 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QTimer;
 
 namespace keltora {
@@ -54,6 +56,15 @@ public:
     using TankEditor = std::function<void(QWidget* parent)>;
     void setTankEditor(TankEditor editor);
 
+    // Checks the typed IMO number: the reason it is not one, or an empty text (an empty field is
+    // never checked). The shell hands in the vessel library's check; without one nothing is said.
+    using ImoCheck = std::function<QString(const QString& text)>;
+    void setImoCheck(ImoCheck check);
+    // Shows "Save to library" beside "Save", running `save` when pressed.
+    void setLibrarySave(std::function<void()> save);
+    // Puts a widget of another screen on a survey's card, above its calculate button.
+    void addToSurveyCard(Survey survey, QWidget* widget);
+
     // What the form was handed at the last rebuild of the main screen.
     const std::vector<DraftFormField>& particulars() const { return m_particulars; }
     const SurveyFormData& surveyData(Survey survey) const
@@ -86,6 +97,10 @@ public:
     FloatingLabelField* deductionField(Survey survey, SurveyRole role) const;
     QPushButton* openButton() const { return m_openButton; }
     QPushButton* saveButton() const { return m_saveButton; }
+    QPushButton* saveToLibraryButton() const { return m_saveToLibrary; }
+    // The operation (loading or discharging) and what is said under the IMO number when it is wrong.
+    QComboBox* operationBox() const { return m_operation; }
+    QLabel* imoMessage() const { return m_imoMessage; }
     // Every input of the form in tab order.
     const std::vector<FloatingLabelField*>& inputs() const { return m_inputs; }
 
@@ -109,6 +124,7 @@ private:
         DraftSurveyOffsetWarnings* warnings = nullptr;
         DraftSurveyReadingWarnings* readingWarnings = nullptr;
         QPushButton* calculate = nullptr;
+        QVBoxLayout* layout = nullptr;
         std::array<FloatingLabelField*, 5> deductions {}; // in the order of deductionRoles
     };
 
@@ -132,6 +148,9 @@ private:
     DraftSurveyOffsetWarnings* offsetWarnings(
         const SurveyFormData& survey, const SurveyFormData& other, QWidget* parent);
     void setTabChain();
+    QWidget* buildParticulars();
+    void showOperation();
+    void checkImo();
 
     SurveyDocument* m_document;
     SurveyModel* m_state;
@@ -146,6 +165,11 @@ private:
     DraftSurveySplitLayout* m_cardsLayout = nullptr;
     QPushButton* m_openButton = nullptr;
     QPushButton* m_saveButton = nullptr;
+    QPushButton* m_saveToLibrary = nullptr;
+    QComboBox* m_operation = nullptr;
+    QLabel* m_imoMessage = nullptr;
+    ImoCheck m_imoCheck;
+    std::function<void()> m_librarySave;
     CardParts m_initialCard;
     CardParts m_finalCard;
     std::vector<FloatingLabelField*> m_inputs;

@@ -177,8 +177,9 @@ void DraftSurveyFormTest::initTestCase()
 void DraftSurveyFormTest::everyInputIsBoundOnce()
 {
     Form form;
-    // Eleven particulars and sixteen inputs per survey, each editing a different state field.
-    QCOMPARE(form.view.inputs().size(), std::size_t(43));
+    // Eleven particulars, the IMO number and call sign, and sixteen inputs per survey, each
+    // editing a different state field.
+    QCOMPARE(form.view.inputs().size(), std::size_t(45));
     QSet<QString> keys;
     QSet<QString> names;
     for (FloatingLabelField* field : form.view.inputs()) {
@@ -186,18 +187,19 @@ void DraftSurveyFormTest::everyInputIsBoundOnce()
         keys.insert(field->boundField()->key());
         names.insert(field->accessibleName());
     }
-    QCOMPARE(keys.size(), 43);
-    QCOMPARE(names.size(), 43);
+    QCOMPARE(keys.size(), 45);
+    QCOMPARE(names.size(), 45);
 
-    // The particulars in the form's order: six texts, then five numbers.
+    // The particulars in the form's order: six texts, five numbers, then the IMO number and call sign.
     const QStringList particulars {"Vessel name", "Voyage number", "Port", "Chief Officer", "Master", "Draft Surveyor",
-        "LOA (m)", "Breadth (m)", "Summer draft (m)", "LBP (m)", "Lightship (t)"};
-    for (int i = 0; i < 11; ++i) {
+        "LOA (m)", "Breadth (m)", "Summer draft (m)", "LBP (m)", "Lightship (t)", "IMO number", "Call sign"};
+    for (int i = 0; i < 13; ++i) {
         FloatingLabelField* field = form.view.inputs().at(static_cast<std::size_t>(i));
+        const bool numeric = i >= 6 && i < 11;
         QCOMPARE(field->accessibleName(), particulars.at(i));
         QCOMPARE(field->label(), particulars.at(i));
-        QCOMPARE(field->isNumeric(), i >= 6);
-        QCOMPARE(field->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly), i >= 6);
+        QCOMPARE(field->isNumeric(), numeric);
+        QCOMPARE(field->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly), numeric);
         QVERIFY(field->validator() == nullptr);
     }
     for (const QString& title : {QStringLiteral("Initial Survey"), QStringLiteral("Final Survey")}) {
@@ -482,12 +484,12 @@ void DraftSurveyFormTest::openAndSaveByButtonAndShortcut()
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(w.dialogs.saveCalls, 2);
 
-    // The shortcuts belong to this tab: on another tab they do nothing.
+    // The shortcuts work on every tab.
     w.app->home()->tabs()->setCurrentIndex(5);
     QTest::keyClick(w.app->home()->tabs()->currentWidget(), Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(w.app->home()->tabs()->currentWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(w.dialogs.openCalls, 2);
-    QCOMPARE(w.dialogs.saveCalls, 2);
+    QCOMPARE(w.dialogs.openCalls, 3);
+    QCOMPARE(w.dialogs.saveCalls, 3);
 
     // "Open" with a chosen file fills the form.
     w.app->home()->tabs()->setCurrentIndex(0);
@@ -504,7 +506,8 @@ void DraftSurveyFormTest::tabOrderRunsTopToBottom()
     Window w;
     DraftSurveyFormView* form = w.form();
     QStringList expected {"Open", "Save", "Vessel name", "Voyage number", "Port", "Chief Officer", "Master",
-        "Draft Surveyor", "LOA (m)", "Breadth (m)", "Summer draft (m)", "LBP (m)", "Lightship (t)"};
+        "Draft Surveyor", "LOA (m)", "Breadth (m)", "Summer draft (m)", "LBP (m)", "Lightship (t)", "IMO number",
+        "Call sign", "Operation"};
     expected << surveyInputNames("Initial Survey") << "Calculate Initial Survey";
     expected << surveyInputNames("Final Survey") << "Calculate Final Survey";
 

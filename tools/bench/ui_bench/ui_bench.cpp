@@ -7,19 +7,31 @@
 //     in that pass), and the process CPU time (all threads) of the same span is taken with it;
 //   - switches to the Report, 3D Vessel, Final Trimming and Information tabs for the first
 //     time, each timed to the end of its first painted frame.
+//   - with two workbooks given, imports them in turn through the Hydrostatic screen's "Import
+//     Excel" (its file dialog answered as a user would), each timed from the dialog's acceptance
+//     to the end of the pass that painted the grid with the new table.
 // It prints one line per measurement for tools/bench/run.sh:
 //   keystroke-ms median <ms> p90 <ms> max <ms> cpu-median <ms> keys <n>
 //   first-switch-ms <tab name> <ms> cpu <ms>
-// usage: ui_bench APP_SO SURVEY.klt [KEYS]
+//   import-ms median <ms> cpu-median <ms> applied-median <ms> after-dialog-median <ms>
+//     after-dialog-cpu-median <ms> runs <n>
+//   (applied: until the grid holds the new table; after-dialog: from the closing of the dialog,
+//   when the import has started, to the repaint; CPU of all threads, the waiting loop's included)
+// usage: ui_bench APP_SO SURVEY.klt [KEYS [WORKBOOK_A.xlsx WORKBOOK_B.xlsx [RUNS]]]
 #include "app_entry.h"
 
+#include <QAbstractItemModel>
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -84,14 +96,94 @@ void sendKey(QWidget* target, int key, const QString& text)
     QApplication::sendEvent(target, &release);
 }
 
+// Imports the workbooks in turn through the Hydrostatic screen and prints the median times.
+bool measureImports(QTabWidget* tabs, PaintWatch& watch, const QString& first, const QString& second, int runs)
+{
+    int index = -1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QLatin1String("Hydrostatic"))
+            index = i;
+    }
+    if (index < 0)
+        return false;
+    tabs->setCurrentIndex(index);
+    QWidget* screen = tabs->widget(index);
+    auto* button = screen->findChild<QPushButton*>(QStringLiteral("importExcel"));
+    QTableView* grid = nullptr;
+    for (QTableView* view : screen->findChildren<QTableView*>()) {
+        if (view->isVisible())
+            grid = view;
+    }
+    if (!button || !grid) {
+        std::fprintf(stderr, "ui_bench: the Hydrostatic screen has no Import Excel button or grid\n");
+        return false;
+    }
+    QElapsedTimer pause;
+    pause.start();
+    spinUntil([&pause] { return pause.elapsed() > 300; });
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> applied; // until the grid's model holds the new table
+    std::vector<double> own; // from the dialog's closing to the repaint
+    std::vector<double> ownCpu;
+    for (int run = 0; run < runs; ++run) {
+        const QString path = run % 2 == 0 ? first : second;
+        const QString before = grid->model()->index(0, 1).data().toString();
+        QElapsedTimer timer;
+        double cpuStart = 0.0;
+        // The dialog runs its own event loop: it is answered from inside it.
+        QTimer::singleShot(0, [&]() {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->selectFile(path);
+            timer.start();
+            cpuStart = cpuMs();
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        button->click();
+        // The dialog has closed and the import runs: what is left is the import's own.
+        QElapsedTimer afterDialog;
+        afterDialog.start();
+        const double cpuAfterDialog = cpuMs();
+        if (!timer.isValid()) {
+            std::fprintf(stderr, "ui_bench: the import dialog did not open\n");
+            return false;
+        }
+        if (!spinUntil([&] { return grid->model()->index(0, 1).data().toString() != before; })) {
+            std::fprintf(stderr, "ui_bench: the import of %s did not change the table\n", qPrintable(path));
+            return false;
+        }
+        applied.push_back(timer.nsecsElapsed() / 1e6);
+        watch.root = grid;
+        watch.painted = false;
+        if (!spinUntil([&watch] { return watch.painted; }))
+            return false;
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - cpuStart);
+        own.push_back(afterDialog.nsecsElapsed() / 1e6);
+        ownCpu.push_back(cpuMs() - cpuAfterDialog);
+        pause.restart();
+        spinUntil([&pause] { return pause.elapsed() > 200; });
+    }
+    std::printf("import-ms median %.2f cpu-median %.2f applied-median %.2f after-dialog-median %.2f "
+                "after-dialog-cpu-median %.2f runs %d\n",
+        percentile(wall, 0.5), percentile(cpu, 0.5), percentile(applied, 0.5), percentile(own, 0.5),
+        percentile(ownCpu, 0.5), runs);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: ui_bench APP_SO SURVEY.klt [KEYS]\n");
+        std::fprintf(stderr, "usage: ui_bench APP_SO SURVEY.klt [KEYS [WORKBOOK_A.xlsx WORKBOOK_B.xlsx [RUNS]]]\n");
         return 2;
     }
+    // The import's file dialog is Qt's own, which the benchmark can answer.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     const int keys = argc > 3 ? std::atoi(argv[3]) : 200;
@@ -199,6 +291,10 @@ int main(int argc, char** argv)
         spinUntil([&pause] { return pause.elapsed() > 500; });
     }
     std::fflush(stdout);
+    if (argc > 5
+        && !measureImports(tabs, watch, QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]),
+            argc > 6 ? std::atoi(argv[6]) : 21))
+        return 1;
     delete window;
     return 0;
 }
