@@ -7,6 +7,7 @@
 ;   VERSION   the program's version            DEPLOY   the folder tools/windows/build.sh laid out
 ;   OUTFILE   the installer to write            FILES    the generated install list (File lines)
 ;   UNFILES   the generated uninstall list (Delete and RMDir lines)
+;   ICON      the program's icon (.ico), which the installer and the uninstaller show (optional)
 
 Unicode true
 Target amd64-unicode
@@ -21,6 +22,10 @@ SetCompressor /SOLID lzma
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
+!ifdef ICON
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+!endif
 InstallDir "$LOCALAPPDATA\Programs\Keltora"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -9,8 +10,13 @@ namespace keltora::test {
 // The path of a generated hydrostatic fixture. The committed generator writes them all, once
 // per test run, into a temporary folder: workbooks by openpyxl, PDFs by Ghostscript's ps2pdf.
 // Empty when the generator failed (its errors are on standard error).
+// Under Wine a test cannot wait for a Linux program it starts (Wine gives no process to wait for):
+// tools/windows/test.sh runs the generator first and names its folder in KELTORA_HYDRO_FIXTURES.
 inline QString hydroFixture(const char* name)
 {
+    static const QString generatedBefore = QDir::fromNativeSeparators(qEnvironmentVariable("KELTORA_HYDRO_FIXTURES"));
+    if (!generatedBefore.isEmpty())
+        return generatedBefore + u'/' + QString::fromUtf8(name);
     static QTemporaryDir folder;
     static const bool generated = [] {
         QProcess generator;

@@ -1,6 +1,7 @@
 #include "support/file_bytes.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
+#include "support/unreadable_paths.h"
 
 #include "hydro_fixtures.h"
 
@@ -338,7 +339,8 @@ private Q_SLOTS:
         QTest::newRow("5001 PDF lines") << "lines_5001.pdf" << pdf
                                         << "PDF import failed: FormatException: PDF exceeds 5,000 text rows.";
         QTest::newRow("missing PDF file")
-            << "nowhere.pdf" << pdf << "PDF import failed: The file could not be read: No such file or directory";
+            << "nowhere.pdf" << pdf
+            << QStringLiteral("PDF import failed: The file could not be read: ") + test::missingFileReason();
         QTest::newRow("6000 rows") << "rows_6000.xlsx" << xlsx
                                    << "Excel import failed: FormatException: Worksheet exceeds 5,000 rows. Copy the "
                                       "hydrostatic table to a separate sheet.";

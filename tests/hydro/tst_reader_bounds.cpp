@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "common/module_entry.h"
+#include "common/module_file.h"
 #include "formats/hydro_pdf_rows.h"
 #include "formats/hydro_vocabulary.h"
 #include "formats/pdf_text/pdf_text_entry.h"
@@ -481,9 +482,9 @@ private Q_SLOTS:
     {
         const QByteArray pdf = pdfOfFortyPages();
         QString failure;
-        const auto entry = reinterpret_cast<KeltoraPdfPageTexts>(
-            loadModuleEntry(QCoreApplication::applicationDirPath() + QStringLiteral("/data/pdf_text.so"),
-                KELTORA_PDF_TEXT_ENTRY_SYMBOL, failure));
+        const auto entry = reinterpret_cast<KeltoraPdfPageTexts>(loadModuleEntry(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/data/pdf_text" KELTORA_MODULE_SUFFIX),
+            KELTORA_PDF_TEXT_ENTRY_SYMBOL, failure));
         QVERIFY2(entry, qPrintable(failure));
         struct Seen
         {

@@ -7,11 +7,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#ifdef Q_OS_UNIX
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace keltora::test {
 
@@ -19,6 +21,7 @@ namespace {
 
 const char user[] = "keltora";
 
+#ifdef Q_OS_UNIX
 // A port no one listens on now: the system's choice for a socket bound to port 0.
 int freePort()
 {
@@ -49,6 +52,7 @@ QString serverBin()
     }
     return {};
 }
+#endif
 
 } // namespace
 
@@ -64,6 +68,10 @@ QStringList PostgresServer::asServerUser(const QString& program, const QStringLi
 
 std::unique_ptr<PostgresServer> PostgresServer::start(QString& whyNot)
 {
+#ifndef Q_OS_UNIX
+    whyNot = QStringLiteral("the throw-away PostgreSQL server is started with Linux's programs and users");
+    return nullptr;
+#else
     std::unique_ptr<PostgresServer> server(new PostgresServer);
     server->m_bin = serverBin();
     if (server->m_bin.isEmpty()) {
@@ -114,6 +122,7 @@ std::unique_ptr<PostgresServer> PostgresServer::start(QString& whyNot)
     if (server->m_port == 0)
         return nullptr;
     return server;
+#endif
 }
 
 PostgresServer::~PostgresServer()

@@ -55,7 +55,9 @@ void LibraryAddressTest::addresses()
     try {
         const LibraryAddress address = parseLibraryAddress(text);
         QVERIFY2(refusal.isEmpty(), "an address that should be refused was read");
-        QCOMPARE(address.shown(), QDir::toNativeSeparators(shown));
+        // A file is shown in the system's own form, a server's address as it is.
+        const bool server = shown.startsWith(QStringLiteral("postgresql:"));
+        QCOMPARE(address.shown(), server ? shown : QDir::toNativeSeparators(shown));
         QCOMPARE(address.requireTls, requireTls);
     } catch (const OperationError& error) {
         QVERIFY2(!refusal.isEmpty(), qPrintable(error.message()));

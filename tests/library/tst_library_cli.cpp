@@ -108,8 +108,9 @@ void LibraryCliTest::addListShowNew()
     const QString started = folder.filePath(QStringLiteral("new.klt"));
     const Run made = runCli(on(library, {"new", "9074729", "-o", started}));
     QCOMPARE(made.exitCode, 0);
-    QCOMPARE(
-        text(made.out), QStringLiteral("Wrote %1: a new survey of MV Keltora Example (IMO 9074729).\n").arg(started));
+    QCOMPARE(text(made.out),
+        QStringLiteral("Wrote %1: a new survey of MV Keltora Example (IMO 9074729).\n")
+            .arg(QDir::toNativeSeparators(started)));
     const Json file = Json::parse(keltora::test::readFileBytes(started).toStdString());
     const Json example = Json::parse(keltora::test::readFileBytes(workedExample).toStdString());
     for (const char* key : {"lightshipController", "lbpController", "initialAftDistanceController", "drafts",
@@ -193,6 +194,10 @@ void LibraryCliTest::knownVesselIsKeptUnlessUpdated()
 
 void LibraryCliTest::userLibraryWithoutTheOption()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the data folder is the shell's, not one under a home the tests set: the library "
+          "there would be the user's own");
+#endif
     // The tests' home is a folder of their own; the window's data folder is keltora's.
     const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/keltora/library.sqlite");

@@ -3,6 +3,7 @@
 #include "support/file_bytes.h"
 #include "support/test_registry.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -103,7 +104,7 @@ void LibraryFileTest::unusableFileGetsAPlainMessage()
         content = test::readFileBytes(path);
     }
     QVERIFY(test::writeFileBytes(path, content));
-    QCOMPARE(refusal(path), QStringLiteral("The vessel library ") + path + expected);
+    QCOMPARE(refusal(path), QStringLiteral("The vessel library ") + QDir::toNativeSeparators(path) + expected);
     QCOMPARE(test::readFileBytes(path), content);
 }
 
@@ -121,7 +122,7 @@ void LibraryFileTest::lockedLibraryGetsAPlainMessage()
     const QString refusalOfLocked
         = QStringLiteral("The vessel library %1 is in use by another program: it stayed locked for more than 0.2 s. "
                          "Nothing was changed; try again when the other program has finished.")
-              .arg(path);
+              .arg(QDir::toNativeSeparators(path));
     QCOMPARE(refusal(path), refusalOfLocked);
     // A library opened before waits as long for a write, then gives the same message.
     LibraryVessel second;

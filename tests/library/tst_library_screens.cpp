@@ -713,9 +713,16 @@ void LibraryScreensTest::serverSettingsKeepNoPassword()
     QVERIFY(saved.requireTls);
     QSettings settings;
     settings.sync();
+#ifdef Q_OS_WIN
+    // The preferences are values in the registry: every one of them, as text.
+    QByteArray stored;
+    for (const QString& key : settings.allKeys())
+        stored += key.toUtf8() + '=' + settings.value(key).toString().toUtf8() + '\n';
+#else
     QFile file(settings.fileName());
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(settings.fileName()));
     const QByteArray stored = file.readAll();
+#endif
     QVERIFY(stored.contains("db.example"));
     QVERIFY(!stored.contains("s3cret"));
     QSettings().remove(QStringLiteral("vesselLibrary"));

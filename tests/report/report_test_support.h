@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/draft_report_pdf.h"
+#include "support/linux_program.h"
 #include "support/model_actions.h"
 #include "workspace/survey_file.h"
 #include "workspace/survey_model.h"
@@ -42,14 +43,17 @@ inline QString popplerTool(
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
         return QString();
     file.close();
-    QProcess process;
-    process.start(tool,
-        QStringList(arguments) << path << (tool == QLatin1String("pdftotext") ? QStringList {"-"} : QStringList {}));
-    if (!process.waitForFinished(30000))
+    const QStringList all = QStringList(arguments)
+        << path << (tool == QLatin1String("pdftotext") ? QStringList {"-"} : QStringList {});
+    // Under Wine the tool is the Linux one, and the document's path a Linux path.
+    const ProcessRun run = underWine()
+        ? runLinuxProgram(QStringLiteral("/usr/bin/") + tool, all, {int(arguments.size())}, 30000)
+        : runProgram(tool, all, 30000);
+    if (!run.finished)
         return QString();
     if (errors)
-        *errors = QString::fromUtf8(process.readAllStandardError());
-    return QString::fromUtf8(process.readAllStandardOutput());
+        *errors = QString::fromUtf8(run.err);
+    return QString::fromUtf8(run.out);
 }
 
 // The text in content-stream order, one line per line of the page (pdftotext -raw).

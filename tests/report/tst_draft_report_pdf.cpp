@@ -278,7 +278,12 @@ private Q_SLOTS:
                 line.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+yes\\b"))), qPrintable(line));
         }
         names.sort();
+#ifdef Q_OS_WIN
+        // Qt's Windows font engine names a font by its family and style without the hyphen.
+        QCOMPARE(names, QStringList({"RobotoBold", "RobotoRegular"}));
+#else
         QCOMPARE(names, QStringList({"Roboto-Bold", "Roboto-Regular"}));
+#endif
     }
 
     // Surveys that are not current print as "—"; typed deductions print whatever the validity.

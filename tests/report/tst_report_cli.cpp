@@ -3,6 +3,7 @@
 #include "support/process_run.h"
 #include "support/test_registry.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,8 +49,12 @@ class ReportCliTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo::exists(QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli")),
-            "keltora-cli must be built before these tests");
+#ifdef Q_OS_WIN
+        const QString program = QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli.exe");
+#else
+        const QString program = QStringLiteral(KELTORA_BUILD_DIR "/keltora-cli");
+#endif
+        QVERIFY2(QFileInfo::exists(program), "keltora-cli must be built before these tests");
     }
 
     void writesTheReportOfTheWorkedExample()
@@ -139,7 +144,7 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList {"report", workedExamplePath(), "-o", "x.pdf", "--fast"}
                                         << "unexpected argument --fast";
         QTest::newRow("missing file") << QStringList {"report", "/nonexistent/survey.klt", "-o", "x.pdf"}
-                                      << "/nonexistent/survey.klt could not be read";
+                                      << QDir::toNativeSeparators("/nonexistent/survey.klt") + " could not be read";
     }
     void badArguments()
     {

@@ -6,6 +6,8 @@ KELTORA_WIN_DEPS=$KELTORA_WINSDK/deps-win
 KELTORA_WIN_TOOLCHAIN=$KELTORA_WINSDK/mingw-toolchain.cmake
 # The SDK is complete once this file exists (written last by sdk.sh).
 KELTORA_WIN_STAMP=$KELTORA_WINSDK/sdk-ready
+# The sizes of the program's icon (tools/windows/build.sh makes it, test.sh reads it back).
+KELTORA_WIN_ICON_SIZES=(16 20 24 32 40 48 64 128 256)
 MINGW_GCC_RUNTIME=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
 MINGW_SYSROOT=/usr/x86_64-w64-mingw32
 
@@ -13,10 +15,15 @@ MINGW_SYSROOT=/usr/x86_64-w64-mingw32
 export WINEPREFIX=${WINEPREFIX:-$KELTORA_WINSDK/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-XVFB_RUN=(xvfb-run -a -s "-screen 0 1920x1080x24")
+# A screen larger than the largest window a test asks for (2400 pixels wide, 1920 by 1080 with its
+# frame): Windows keeps a window within the screen, where Linux without a window manager does not.
+XVFB_RUN=(xvfb-run -a -s "-screen 0 2560x1600x24")
 
-# An SDK made before qpdf joined it lacks the PDF reader's library: sdk.sh adds it.
-keltora_win_sdk_present() { [ -f "$KELTORA_WIN_STAMP" ] && [ -f "$KELTORA_WIN_DEPS/lib/cmake/qpdf/qpdfConfig.cmake" ]; }
+# An SDK made before qpdf or Qt SQL's SQLite driver joined it lacks them: sdk.sh adds them.
+keltora_win_sdk_present() {
+    [ -f "$KELTORA_WIN_STAMP" ] && [ -f "$KELTORA_WIN_DEPS/lib/cmake/qpdf/qpdfConfig.cmake" ] &&
+        [ -f "$KELTORA_WIN_QT/plugins/sqldrivers/qsqlite.dll" ]
+}
 
 keltora_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
     cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools nlohmann-json3-dev libtinyobjloader-dev
-    wine wine64 xvfb xauth x11-utils imagemagick nsis
+    wine wine64 xvfb xauth x11-utils imagemagick nsis tcl
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -40,8 +40,12 @@ setup=$build/keltora-$version-setup-x64.exe
     done
 ) >"$work/unfiles.nsh"
 
+# The program's icon, which tools/windows/build.sh made.
+icon=$build/icons/keltora.ico
+icon_define=()
+[ -f "$icon" ] && icon_define=(-DICON="$icon")
 makensis -V2 -DVERSION="$version" -DDEPLOY="$deploy" -DOUTFILE="$setup" \
-    -DFILES="$work/files.nsh" -DUNFILES="$work/unfiles.nsh" "$root/packaging/windows/keltora.nsi"
+    -DFILES="$work/files.nsh" -DUNFILES="$work/unfiles.nsh" "${icon_define[@]}" "$root/packaging/windows/keltora.nsi"
 echo "Installer: $setup ($(du -h "$setup" | cut -f1))"
 [ "${1:-}" = --test ] || exit 0
 
@@ -53,6 +57,12 @@ target=$(winepath -u "$appdata\\Programs\\Keltora" 2>/dev/null)
 startmenu=$(winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs" 2>/dev/null)
 status=0
 check() { if eval "$2"; then echo "  ok  $1"; else echo "  FAILED  $1"; status=1; fi; }
+icon_probe=$build/probe/win32_icon_probe.exe
+if [ -f "$icon_probe" ] && [ -f "$icon" ]; then
+    check "the installer shows the program's icon" \
+        '(cd "$deploy" && cp "$icon_probe" . && wine win32_icon_probe.exe "$(winepath -w "$setup")"; rm -f win32_icon_probe.exe) 2>/dev/null |
+         tr -d "\r" | grep -q "shell-icons=1 sizes=.*256x256 loaded-256=256x256"'
+fi
 wine "$setup" /S
 wineserver -w
 check "the program is installed in $target" '[ -f "$target/keltora.exe" ] && [ -f "$target/data/app.dll" ]'

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows SDK Keltora cross-builds against, once: Qt 6.4.2 (qtbase: Core, Gui, Widgets,
 # OpenGL, OpenGLWidgets, PrintSupport, Concurrent, Test and the qwindows platform plug-in), zlib,
-# libjpeg-turbo and qpdf (the PDF reader's library), from Debian's source packages, for x86_64-w64-mingw32 with the host's own Qt 6.4.2
+# zlib, libjpeg-turbo, qpdf (the PDF reader's library) and SQLite (Qt SQL's SQLite driver), from Debian's source packages, for x86_64-w64-mingw32 with the host's own Qt 6.4.2
 # tools. Everything goes into $KELTORA_WINSDK (default ~/.cache/keltora-winsdk), outside the
 # repository; later runs find it there and return at once. Usage: tools/windows/sdk.sh [-jN]
 set -euo pipefail
@@ -49,6 +49,7 @@ fetch "qt6-base=$qt_version" qtbase
 fetch "zlib=$(dpkg-query -W -f='${Version}' zlib1g-dev)" zlib
 fetch "libjpeg-turbo=$(dpkg-query -W -f='${Version}' libjpeg62-turbo-dev 2>/dev/null || echo)" libjpeg-turbo
 fetch "qpdf=$(dpkg-query -W -f='${Version}' libqpdf-dev)" qpdf
+fetch "sqlite3=$(dpkg-query -W -f='${Version}' libsqlite3-dev)" sqlite
 
 # --- the cross toolchain: the POSIX-thread compilers (the win32-thread g++ has no std::thread) ---
 cat > "$KELTORA_WIN_TOOLCHAIN" <<TC
@@ -116,7 +117,8 @@ echo "libjpeg-turbo: $(($(date +%s) - t)) s"
 # libz.dll.a where the SDK's zlib is libzlib.dll.a.
 t=$(date +%s)
 if [ ! -f "$KELTORA_WIN_DEPS/lib/cmake/qpdf/qpdfConfig.cmake" ]; then
-    grep -q '<stdint.h>' qpdf/libqpdf/qpdf/rijndael.h ||
+    # (Its own include of <stdint.h> depends on a configure check the cross build does not pass.)
+    grep -q '^#include <stdint.h>' qpdf/libqpdf/qpdf/rijndael.h ||
         sed -i '0,/^#include/s//#include <stdint.h>\n#include/' qpdf/libqpdf/qpdf/rijndael.h
     cp -n "$KELTORA_WIN_DEPS/lib/libzlib.dll.a" "$KELTORA_WIN_DEPS/lib/libz.dll.a"
     # qpdf asks pkg-config for zlib and libjpeg first: the SDK's own .pc files, never the host's.
@@ -128,27 +130,59 @@ if [ ! -f "$KELTORA_WIN_DEPS/lib/cmake/qpdf/qpdfConfig.cmake" ]; then
         -DZLIB_H_PATH="$KELTORA_WIN_DEPS/include" -DZLIB_LIB_PATH="$KELTORA_WIN_DEPS/lib/libz.dll.a" \
         >"$logs/qpdf.log" 2>&1
     cmake --build "$KELTORA_WINSDK/build-qpdf" --parallel "$jobs" --target libqpdf >>"$logs/qpdf.log" 2>&1
-    # Only the library and its headers: the qpdf program and the examples are not built.
-    cmake --install "$KELTORA_WINSDK/build-qpdf" --component dev >>"$logs/qpdf.log" 2>&1
-    cmake --install "$KELTORA_WINSDK/build-qpdf" --component lib >>"$logs/qpdf.log" 2>&1
+    # Only the library and its headers: the qpdf program and the examples are not built. The
+    # "lib" part copies the mingw runtime the qpdf program's build collects in extra-dlls/ (the
+    # SDK has its own), so that folder is there, empty; "dev" is the headers; the DLL, its import
+    # library and the CMake package, which marks qpdf as installed, are in no named part and come
+    # last.
+    mkdir -p "$KELTORA_WINSDK/build-qpdf/qpdf/extra-dlls"
+    for part in lib dev Unspecified; do
+        cmake --install "$KELTORA_WINSDK/build-qpdf" --component "$part" >>"$logs/qpdf.log" 2>&1
+    done
 fi
 echo "qpdf: $(($(date +%s) - t)) s"
 
+# --- SQLite (static, for Qt SQL's SQLite driver, which the vessel library opens) ---------------
+# Debian's source is SQLite's own tree: its build makes the one-file form (sqlite3.c, with tclsh
+# and small tools of its own) on this machine, which is then compiled for Windows. The driver
+# reads a column's table (column metadata).
+t=$(date +%s)
+if [ ! -f "$KELTORA_WIN_DEPS/lib/libsqlite3.a" ]; then
+    mkdir -p "$KELTORA_WINSDK/build-sqlite" "$KELTORA_WIN_DEPS/include" "$KELTORA_WIN_DEPS/lib"
+    (
+        cd "$KELTORA_WINSDK/build-sqlite"
+        "$KELTORA_WINSDK/src/sqlite/configure" --disable-tcl
+        make -j"$jobs" sqlite3.c
+        x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA \
+            -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3.c -o sqlite3.o
+        rm -f libsqlite3.a
+        x86_64-w64-mingw32-ar rcs libsqlite3.a sqlite3.o
+    ) >"$logs/sqlite.log" 2>&1
+    cp "$KELTORA_WINSDK/build-sqlite/sqlite3.h" "$KELTORA_WINSDK/build-sqlite/sqlite3ext.h" "$KELTORA_WIN_DEPS/include/"
+    cp "$KELTORA_WINSDK/build-sqlite/libsqlite3.a" "$KELTORA_WIN_DEPS/lib/"
+fi
+echo "SQLite: $(($(date +%s) - t)) s"
+
 # --- Qt ---------------------------------------------------------------------------------------
 # Debian's host Qt is split: prefix /usr, CMake packages under /usr/lib/x86_64-linux-gnu/cmake.
-# The +dfsg source lacks src/3rdparty/wintab and the bundled sqlite: no tablet events, no sqlite.
-# Qt's own zlib, png, jpeg, freetype, harfbuzz, pcre2: nothing of the host's is Windows code.
+# The +dfsg source lacks src/3rdparty/wintab and the bundled sqlite: no tablet events, and Qt
+# SQL's SQLite driver over the SQLite built above. No other SQL driver (PostgreSQL has no Windows
+# build here). Qt's own zlib, png, jpeg, freetype, harfbuzz, pcre2: nothing of the host's is
+# Windows code. An SDK made before Qt SQL joined it builds Qt again.
 t=$(date +%s)
-if [ ! -f "$KELTORA_WIN_QT/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+if [ ! -f "$KELTORA_WIN_QT/plugins/sqldrivers/qsqlite.dll" ]; then
     cmake -G Ninja -S qtbase -B "$KELTORA_WINSDK/build-qt" -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_TOOLCHAIN" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DCMAKE_INSTALL_PREFIX="$KELTORA_WIN_QT" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-        -DFEATURE_sql=OFF -DFEATURE_network=ON -DFEATURE_dbus=OFF -DFEATURE_pkg_config=OFF \
+        -DFEATURE_sql=ON -DFEATURE_network=ON -DFEATURE_dbus=OFF -DFEATURE_pkg_config=OFF \
         -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF \
         -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
         -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_opengl_desktop=ON \
-        -DFEATURE_tabletevent=OFF -DFEATURE_sql_sqlite=OFF >"$logs/qt-configure.log" 2>&1
+        -DFEATURE_tabletevent=OFF -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
+        -DFEATURE_sql_psql=OFF -DFEATURE_sql_odbc=OFF -DFEATURE_sql_mysql=OFF \
+        -DSQLite3_INCLUDE_DIR="$KELTORA_WIN_DEPS/include" -DSQLite3_LIBRARY="$KELTORA_WIN_DEPS/lib/libsqlite3.a" \
+        >"$logs/qt-configure.log" 2>&1
     echo "Qt configured: $(($(date +%s) - t)) s"
     cmake --build "$KELTORA_WINSDK/build-qt" --parallel "$jobs" >"$logs/qt-build.log" 2>&1
     cmake --install "$KELTORA_WINSDK/build-qt" >"$logs/qt-install.log" 2>&1

@@ -35,11 +35,20 @@ export QT_PLUGIN_PATH=$(winpath "$KELTORA_WIN_QT/plugins")
 # From inside the build tree: a Linux helper a test starts (a fixture generator) takes the
 # Windows paths it is given as relative ones, and what it writes stays there.
 cd "$build/tests"
+# The hydrostatic fixtures, made here by their generator: a test under Wine can start a Linux
+# program but cannot wait for it to end.
+hydro_fixtures=$build/tests/hydro-fixtures
+rm -rf "$hydro_fixtures" && mkdir -p "$hydro_fixtures"
+if /usr/bin/python3 "$root/tests/fixtures/hydro/make_hydro_fixtures.py" "$hydro_fixtures" >"$build/tests/hydro-fixtures.log" 2>&1; then
+    export KELTORA_HYDRO_FIXTURES=$(winpath "$hydro_fixtures")
+else
+    fail "hydrostatic fixtures" "the generator failed: $(tail -3 "$build/tests/hydro-fixtures.log")"
+fi
 # Every test program but two, which check the Linux program and package and have no Windows form:
 #   tst_host     starts copies of the Linux host with broken data/app.so files beside it (the
 #                Windows host is checked by the probe below and by host_windows_build on Linux);
 #   tst_desktop  installs the Debian package and reads its desktop files and ldd listings.
-for suite in common workspace calculation cli hydro formats tanks report trimming vessel3d; do
+for suite in common workspace calculation cli hydro formats tanks report trimming vessel3d library; do
     exe=$build/tests/tst_$suite.exe
     [ -f "$exe" ] || { fail "tst_$suite" "not built"; continue; }
     # One class a run, its results in a file of its own: QtTest writes to a file (a program
@@ -68,7 +77,7 @@ for suite in common workspace calculation cli hydro formats tanks report trimmin
         fail "tst_$suite" "$failed failed, $passed passed, $skipped skipped; in ${broken[*]} (logs in $build/tests)"
     fi
 done
-unset WINEPATH QT_PLUGIN_PATH
+unset WINEPATH QT_PLUGIN_PATH KELTORA_HYDRO_FIXTURES
 cd "$root"
 
 # --- keltora-cli.exe from the deployed folder -----------------------------------------------------
@@ -164,6 +173,26 @@ if [ -f "$probe" ]; then
     rm -f "$deploy/win32_probe.exe"
 else
     fail "win32_probe" "not built"
+fi
+
+# --- the programs' icon, as Windows reads it ---------------------------------------------------
+icon_probe=$build/probe/win32_icon_probe.exe
+if [ -f "$icon_probe" ]; then
+    sizes=$(for size in "${KELTORA_WIN_ICON_SIZES[@]}"; do printf '%sx%s,' "$size" "$size"; done)
+    expected="shell-icons=1 sizes=${sizes%,} loaded-256=256x256"
+    # Beside the programs, where the mingw runtime it needs is.
+    cp "$icon_probe" "$deploy/win32_icon_probe.exe"
+    for program in keltora.exe keltora-cli.exe; do
+        answer=$(cd "$deploy" && wine win32_icon_probe.exe "$program" 2>/dev/null | tr -d '\r')
+        if [ "$answer" = "$program: $expected" ]; then
+            pass "$program carries the program's icon (${#KELTORA_WIN_ICON_SIZES[@]} sizes, 16 to 256)"
+        else
+            fail "$program icon" "'$answer', expected '$program: $expected'"
+        fi
+    done
+    rm -f "$deploy/win32_icon_probe.exe"
+else
+    fail "win32_icon_probe" "not built"
 fi
 
 # --- keltora.exe with the worked example, on the Xvfb screen ---------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace keltora::pdf {
 
@@ -23,7 +24,7 @@ constexpr double wordGapInSpaces = 0.5;
 int quarterOf(const Glyph& glyph)
 {
     const double angle = std::atan2(glyph.directionY, glyph.directionX);
-    return (int(std::lround(angle / (M_PI / 2))) + 4) % 4;
+    return (int(std::lround(angle / (std::numbers::pi / 2))) + 4) % 4;
 }
 
 bool nearDirection(const Glyph& glyph, double x, double y)
