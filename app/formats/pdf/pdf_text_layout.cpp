@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace keltora::pdf {
 
@@ -19,12 +18,14 @@ struct Placed
 
 constexpr double cellGapInSpaces = 1.5;
 constexpr double wordGapInSpaces = 0.5;
+// A right angle in radians (written out: the fuzz build and mingw's strict mode have no M_PI).
+constexpr double rightAngle = 1.57079632679489661923;
 
 // 0 for text running right, 1 up, 2 left, 3 down.
 int quarterOf(const Glyph& glyph)
 {
     const double angle = std::atan2(glyph.directionY, glyph.directionX);
-    return (int(std::lround(angle / (std::numbers::pi / 2))) + 4) % 4;
+    return (int(std::lround(angle / rightAngle)) + 4) % 4;
 }
 
 bool nearDirection(const Glyph& glyph, double x, double y)
