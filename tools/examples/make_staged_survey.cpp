@@ -5,11 +5,7 @@
 // Three intermediate surveys are read between the worked example's initial and final ones, each
 // typed as a surveyor would; the suite checks that the committed example is what this program
 // writes.
-#include "workspace/survey_file.h"
-#include "workspace/survey_model.h"
-
-#include <QCoreApplication>
-#include <QTextStream>
+#include "example_generator.h"
 
 namespace {
 
@@ -37,38 +33,21 @@ constexpr ExampleStage exampleStages[] = {
         {"7.86", "7.90", "8.15", "8.14", "8.38", "8.43", "1.019", "462", "92", "162", "390", "10"}},
 };
 
-int fail(const QString& message)
-{
-    QTextStream(stderr) << "keltora-staged-example: " << message << '\n';
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() != 3)
-        return fail(QStringLiteral("usage: keltora-staged-example WORKED-EXAMPLE.klt OUT.klt"));
-
-    SurveyModel state;
-    try {
-        applySurveyFile(state, readSurveyFile(arguments[1]));
-    } catch (const std::exception& error) {
-        return fail(arguments[1] + QStringLiteral(" is not a survey file: ") + QString::fromUtf8(error.what()));
-    }
-    state.field(Particular::vesselName)->setText(QStringLiteral("MV Keltora Stages"));
-    for (const ExampleStage& example : exampleStages) {
-        // The mark offsets and keel thickness come from the initial survey.
-        const int stage = state.addStage(QString::fromUtf8(example.name));
-        if (stage < 0)
-            return fail(QStringLiteral("the survey holds no more intermediate surveys."));
-        state.setStageTime(stage, QString::fromUtf8(example.time));
-        for (std::size_t i = 0; i < std::size(stageRoles); ++i)
-            state.setStageInput(stage, stageRoles[i], QString::fromUtf8(example.texts[i]));
-    }
-    if (QString failure = writeSurveyFile(arguments[2], surveyFileBytes(state)); !failure.isEmpty())
-        return fail(failure);
-    return 0;
+    return runExampleGenerator(argc, argv, "keltora-staged-example", [](SurveyModel& state) -> QString {
+        state.field(Particular::vesselName)->setText(QStringLiteral("MV Keltora Stages"));
+        for (const ExampleStage& example : exampleStages) {
+            // The mark offsets and keel thickness come from the initial survey.
+            const int stage = state.addStage(QString::fromUtf8(example.name));
+            if (stage < 0)
+                return QStringLiteral("the survey holds no more intermediate surveys.");
+            state.setStageTime(stage, QString::fromUtf8(example.time));
+            for (std::size_t i = 0; i < std::size(stageRoles); ++i)
+                state.setStageInput(stage, stageRoles[i], QString::fromUtf8(example.texts[i]));
+        }
+        return {};
+    });
 }

@@ -6,12 +6,8 @@
 // whenever the survey file grows; the suite checks that the committed example is what this
 // program writes.
 
+#include "example_generator.h"
 #include "tanks/tank_table.h"
-#include "workspace/survey_file.h"
-#include "workspace/survey_model.h"
-
-#include <QCoreApplication>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -143,35 +139,16 @@ std::vector<TankLine> finalLines()
     };
 }
 
-int fail(const QString& message)
-{
-    QTextStream(stderr) << "keltora-tank-example: " << message << '\n';
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() != 3)
-        return fail(QStringLiteral("usage: keltora-tank-example WORKED-EXAMPLE.klt OUT.klt"));
-
-    SurveyModel state;
-    try {
-        applySurveyFile(state, readSurveyFile(arguments[1]));
-    } catch (const std::exception& error) {
-        return fail(arguments[1] + QStringLiteral(" is not a survey file: ") + QString::fromUtf8(error.what()));
-    }
-    state.field(Particular::vesselName)->setText(QStringLiteral("MV Keltora Tanks"));
-    if (QString failure = state.setTanks(exampleTanks()); !failure.isEmpty())
-        return fail(failure);
-    if (QString failure = state.setTankLines(Survey::initial, initialLines()); !failure.isEmpty())
-        return fail(failure);
-    if (QString failure = state.setTankLines(Survey::final, finalLines()); !failure.isEmpty())
-        return fail(failure);
-    if (QString failure = writeSurveyFile(arguments[2], surveyFileBytes(state)); !failure.isEmpty())
-        return fail(failure);
-    return 0;
+    return runExampleGenerator(argc, argv, "keltora-tank-example", [](SurveyModel& state) -> QString {
+        state.field(Particular::vesselName)->setText(QStringLiteral("MV Keltora Tanks"));
+        if (QString failure = state.setTanks(exampleTanks()); !failure.isEmpty())
+            return failure;
+        if (QString failure = state.setTankLines(Survey::initial, initialLines()); !failure.isEmpty())
+            return failure;
+        return state.setTankLines(Survey::final, finalLines());
+    });
 }
