@@ -60,10 +60,10 @@ QString particularsText(const LibraryVessel& vessel)
     QStringList parts;
     for (Particular particular :
         {Particular::loa, Particular::lbp, Particular::breadth, Particular::summerDraft, Particular::lightship}) {
-        const InputSpec& spec = particularInput(particular);
-        const auto member = members.find(spec.key);
+        const InputSpec& input = particularInput(particular);
+        const auto member = members.find(input.key);
         if (member != members.end() && member->is_string() && !member->get<std::string>().empty())
-            parts << QString::fromUtf8(spec.label) + u' ' + QString::fromStdString(member->get<std::string>());
+            parts << QString::fromUtf8(input.label) + u' ' + QString::fromStdString(member->get<std::string>());
     }
     QStringList lines;
     if (!vessel.callSign.isEmpty())

@@ -148,8 +148,8 @@ QWidget* DraftSurveyFormView::buildParticulars()
     layout->setSpacing(8);
     std::vector<DraftFormField> fields = m_particulars;
     for (Particular particular : {Particular::imoNumber, Particular::callSign}) {
-        const InputSpec& spec = particularInput(particular);
-        fields.push_back({QString::fromUtf8(spec.label), m_state->field(particular), false});
+        const InputSpec& input = particularInput(particular);
+        fields.push_back({QString::fromUtf8(input.label), m_state->field(particular), false});
     }
     QWidget* box = grid(fields, 190, theme::cyan, QString(), body);
     m_operation = new QComboBox(box);
