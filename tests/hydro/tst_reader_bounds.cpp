@@ -1,5 +1,6 @@
 // Hostile files for the hydrostatic readers, made here and small on disk: each one ends quickly
 // with a plain message instead of running for minutes, and the PDF page layout keeps cells apart.
+#include "formats/pdf_test_documents.h"
 #include "support/test_registry.h"
 #include "xlsx_package.h"
 
@@ -72,19 +73,7 @@ QByteArray pdfWithPages(int levels, int fan, const QByteArray& content, const QB
     objects.append(
         "<< /Length " + QByteArray::number(content.size()) + filter + " >>\nstream\n" + content + "\nendstream");
     objects.append("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return keltora::test::pdfOfObjects(objects);
 }
 
 // A legal table of `rows` rows of ten numbers: about 1 MB of sheet XML, inflated in several chunks.
