@@ -2,6 +2,7 @@
 // (a new library, and one of 1,000 vessels), and the list of 1,000 vessels with 20,000 surveys
 // (what the Vessels page reads when it opens: open the library, list the vessels), in the program
 // and as `keltora-cli library list --json`. Each figure is the median of RUNS runs (default 11).
+#include "../median_time.h"
 #include "library/survey_for_library.h"
 #include "library/vessel_library.h"
 #include "library_fill.h"
@@ -25,18 +26,7 @@ using namespace keltora;
 
 namespace {
 
-double medianMs(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMs;
 
 void runCli(const QString& cli, const QStringList& arguments)
 {

@@ -2,6 +2,7 @@
 // on one core (the program runs on one thread; pin it with taskset -c 0 to keep it on one), and
 // the whole uncertainty (the budget's central differences through calculateSurvey, then the
 // trials). Each figure is the median of RUNS runs (default 11).
+#include "../median_time.h"
 #include "calculation/uncertainty.h"
 #include "calculation/uncertainty_monte_carlo.h"
 #include "workspace/survey_file.h"
@@ -20,18 +21,7 @@ using namespace keltora;
 
 namespace {
 
-double medianMs(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMs;
 
 } // namespace
 
