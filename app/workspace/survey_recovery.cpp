@@ -113,6 +113,7 @@ void SurveyRecovery::discard()
     if (ownsFile()) {
         QFile::remove(filePath());
         QFile::remove(sourcePathFile());
+        m_sourceWritten.reset();
     }
     m_wrote = false;
 }
@@ -133,16 +134,22 @@ QString SurveyRecovery::sourcePathFile() const
     return filePath() + QStringLiteral(".source");
 }
 
-void SurveyRecovery::writeSourcePath() const
+void SurveyRecovery::writeSourcePath()
 {
     const QString& source = m_document.filePath();
+    // Written when it changes, not with every copy of the survey.
+    if (m_sourceWritten && *m_sourceWritten == source)
+        return;
+    m_sourceWritten = source;
     if (source.isEmpty()) {
         QFile::remove(sourcePathFile());
         return;
     }
     // Best effort: without it the restored survey is untitled, nothing of it is lost.
-    if (writeSurveyFile(sourcePathFile(), source.toUtf8()) != QString())
+    if (writeSurveyFile(sourcePathFile(), source.toUtf8()) != QString()) {
         QFile::remove(sourcePathFile());
+        m_sourceWritten.reset();
+    }
 }
 
 QString SurveyRecovery::readSourcePath() const

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace keltora {
 
@@ -57,12 +58,13 @@ public:
     bool offerRestore(SurveyPrompts& prompts);
 
 private:
-    void writeSourcePath() const;
+    void writeSourcePath();
     QString readSourcePath() const;
     void dirtyChanged(bool dirty);
     void takePlace();
     bool ownsFile() const;
 
+    std::optional<QString> m_sourceWritten; // the source path beside the copy now, once known
     SurveyDocument& m_document;
     SurveyModel& m_state;
     SurveyChangeTracker& m_tracker;
