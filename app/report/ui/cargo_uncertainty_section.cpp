@@ -3,6 +3,7 @@
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 #include "report/cargo_uncertainty_text.h"
+#include "report/report_layout.h"
 #include "report/ui/uncertainty_budget_chart.h"
 #include "report/ui/uncertainty_settings_editor.h"
 
@@ -18,11 +19,12 @@ namespace keltora {
 
 namespace {
 
-const QColor darkBlue {0x0F, 0x2D, 0x4F};
-const QColor grey {0x5F, 0x6B, 0x7A};
-const QColor withinTeal {0x00, 0x7F, 0x86};
-const QColor beyondAmber {0x9A, 0x5B, 0x00};
-const QColor cardBorder {0xD9, 0xE1, 0xEA};
+// The report's own colours: teal within the allowance, amber beyond it.
+using reportColours::cardBorder;
+using reportColours::darkBlue;
+using reportColours::grey;
+const QColor& withinTeal = reportColours::finalTeal;
+const QColor& beyondAmber = reportColours::staleAmber;
 
 QLabel* textLabel(int pixelSize, bool bold, const QColor& colour, const QString& objectName)
 {

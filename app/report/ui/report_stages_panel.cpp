@@ -1,5 +1,7 @@
 #include "report_stages_panel.h"
 
+#include "common/ui/widget_kit.h"
+#include "report/report_layout.h"
 #include "workspace/survey_model.h"
 
 #include <QGridLayout>
@@ -22,6 +24,8 @@ QLabel* text(const QString& content, int size, bool bold, QWidget* parent)
     font.setPixelSize(size);
     font.setBold(bold);
     label->setFont(font);
+    // Dark on the panel's white, as the report's other panels write.
+    kit::setTextColour(label, reportColours::darkBlue);
     return label;
 }
 
@@ -88,7 +92,7 @@ void ReportStagesPanel::refresh()
             auto* item = new QTableWidgetItem(cells[column]);
             item->setTextAlignment(int(column < 2 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             if (!line.current)
-                item->setForeground(QColor(0x8a, 0x94, 0xa6));
+                item->setForeground(reportColours::grey);
             m_table->setItem(row, column, item);
         }
     }
