@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace keltora {
@@ -72,6 +73,13 @@ void HydroCurvesView::paintEvent(QPaintEvent*)
     p.fillRect(rect(), panel);
     m_drawnPoints = 0;
     m_drawnMarks = 0;
+    m_drawnTexts.clear();
+    // Every text goes through here, so what was written where can be checked for overlaps.
+    auto text = [&](const QRectF& box, int flags, const QString& words) {
+        QRectF drawn;
+        p.drawText(box, flags, words, &drawn);
+        m_drawnTexts.push_back(drawn);
+    };
 
     const auto& rows = m_checks->rows();
     std::vector<const HydroCheckRow*> withDraft;
@@ -85,12 +93,50 @@ void HydroCurvesView::paintEvent(QPaintEvent*)
 
     p.setFont(theme::font(11));
     const QFontMetrics metrics(p.font());
-    const int left = 8 + metrics.horizontalAdvance(QStringLiteral("00000")) + 6;
-    const int right = width() - 10;
+    const int count = static_cast<int>(std::size(curves));
+
+    // Each band's scale first: the widest of its numbers sets the room left of the plots.
+    struct Scale
+    {
+        bool present = false;
+        double low = 0;
+        double span = 1;
+        QString lowText;
+        QString highText;
+    };
+    std::array<Scale, std::size(curves)> scales;
+    int numberWidth = 0;
+    for (int c = 0; c < count; ++c) {
+        Scale& scale = scales[std::size_t(c)];
+        double vMin = 0, vMax = 0;
+        for (const HydroCheckRow* row : withDraft) {
+            const auto found = row->values.find(curves[c].field);
+            if (found == row->values.end())
+                continue;
+            vMin = !scale.present ? found->second : std::min(vMin, found->second);
+            vMax = !scale.present ? found->second : std::max(vMax, found->second);
+            scale.present = true;
+        }
+        if (!scale.present)
+            continue;
+        scale.span = vMax > vMin ? vMax - vMin : std::max(1.0, std::abs(vMax));
+        scale.low = vMax > vMin ? vMin : vMin - scale.span / 2;
+        scale.lowText = axisNumber(scale.low);
+        scale.highText = axisNumber(scale.low + scale.span);
+        numberWidth = std::max(
+            {numberWidth, metrics.horizontalAdvance(scale.lowText), metrics.horizontalAdvance(scale.highText)});
+    }
+
     const int top = 6;
     const int axisHeight = metrics.height() + 8;
-    const int count = static_cast<int>(std::size(curves));
     const double bandHeight = (height() - top - axisHeight) / static_cast<double>(count);
+    const double plotHeight = bandHeight - metrics.height() - 8;
+    // A plot lower than two lines of numbers cannot hold its top and bottom values at its side
+    // without the two overlapping: the band's title line then gives its range.
+    const bool numbersBeside = plotHeight >= 2 * metrics.height() + 2;
+    const int left = numbersBeside ? 8 + std::max(numberWidth, metrics.horizontalAdvance(QStringLiteral("00000"))) + 6
+                                   : 8 + metrics.horizontalAdvance(QStringLiteral("00.00")) / 2;
+    const int right = width() - 10;
     if (withDraft.size() < 2 || right - left < 40 || bandHeight < 30) {
         p.setPen(theme::mutedText);
         p.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
@@ -104,33 +150,33 @@ void HydroCurvesView::paintEvent(QPaintEvent*)
 
     for (int c = 0; c < count; ++c) {
         const Curve& curve = curves[c];
+        const Scale& scale = scales[std::size_t(c)];
         const double bandTop = top + c * bandHeight;
-        const QRectF plot(left, bandTop + metrics.height() + 2, right - left, bandHeight - metrics.height() - 8);
+        const QRectF plot(left, bandTop + metrics.height() + 2, right - left, plotHeight);
         p.setPen(grid);
         p.drawRect(plot);
         p.setPen(curve.colour);
-        p.drawText(QPointF(left + 4, bandTop + metrics.ascent()), QString::fromUtf8(curve.title));
+        const QString title = QString::fromUtf8(curve.title);
+        text(QRectF(left + 4, bandTop, right - left - 4, metrics.height()), Qt::AlignLeft | Qt::AlignTop, title);
 
-        std::vector<std::pair<QPointF, int>> points;
-        double vMin = 0, vMax = 0;
-        bool first = true;
-        for (const HydroCheckRow* row : withDraft) {
-            const auto found = row->values.find(curve.field);
-            if (found == row->values.end())
-                continue;
-            vMin = first ? found->second : std::min(vMin, found->second);
-            vMax = first ? found->second : std::max(vMax, found->second);
-            first = false;
-        }
-        if (first)
+        if (!scale.present)
             continue;
-        const double vSpan = vMax > vMin ? vMax - vMin : std::max(1.0, std::abs(vMax));
-        const double vLow = vMax > vMin ? vMin : vMin - vSpan / 2;
+        std::vector<std::pair<QPointF, int>> points;
+        const double vLow = scale.low;
+        const double vSpan = scale.span;
         p.setPen(theme::mutedText);
-        p.drawText(QRectF(0, plot.top() - 2, left - 4, metrics.height()), Qt::AlignRight | Qt::AlignTop,
-            axisNumber(vLow + vSpan));
-        p.drawText(QRectF(0, plot.bottom() - metrics.height() + 2, left - 4, metrics.height()),
-            Qt::AlignRight | Qt::AlignBottom, axisNumber(vLow));
+        if (numbersBeside) {
+            text(QRectF(0, plot.top() - 2, left - 4, metrics.height()), Qt::AlignRight | Qt::AlignTop, scale.highText);
+            text(QRectF(0, plot.bottom() - metrics.height() + 2, left - 4, metrics.height()),
+                Qt::AlignRight | Qt::AlignBottom, scale.lowText);
+        } else {
+            // Right of the title, where the title leaves room; nothing rather than over it.
+            const QString range = scale.lowText + QStringLiteral(" – ") + scale.highText;
+            const int titleEnd = left + 4 + metrics.horizontalAdvance(title) + 12;
+            if (right - metrics.horizontalAdvance(range) >= titleEnd)
+                text(QRectF(titleEnd, bandTop, right - titleEnd, metrics.height()), Qt::AlignRight | Qt::AlignTop,
+                    range);
+        }
         for (const HydroCheckRow* row : withDraft) {
             const auto found = row->values.find(curve.field);
             if (found == row->values.end())
@@ -167,9 +213,9 @@ void HydroCurvesView::paintEvent(QPaintEvent*)
     // The draught axis under the last band.
     p.setPen(theme::mutedText);
     const double axisY = height() - axisHeight + 4;
-    p.drawText(QRectF(left - 30, axisY, 60, metrics.height()), Qt::AlignCenter, axisNumber(dMin));
-    p.drawText(QRectF(right - 50, axisY, 60, metrics.height()), Qt::AlignCenter, axisNumber(dMax));
-    p.drawText(QRectF(left, axisY, right - left, metrics.height()), Qt::AlignCenter, QStringLiteral("Draft (m)"));
+    text(QRectF(left - 30, axisY, 60, metrics.height()), Qt::AlignCenter, axisNumber(dMin));
+    text(QRectF(right - 50, axisY, 60, metrics.height()), Qt::AlignCenter, axisNumber(dMax));
+    text(QRectF(left, axisY, right - left, metrics.height()), Qt::AlignCenter, QStringLiteral("Draft (m)"));
 }
 
 } // namespace keltora

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRectF>
 #include <QWidget>
+
+#include <vector>
 
 namespace keltora {
 
@@ -23,6 +26,8 @@ public:
     // How many points and marks the last paint drew (for tests of what is shown).
     int drawnPoints() const { return m_drawnPoints; }
     int drawnMarks() const { return m_drawnMarks; }
+    // Where the last paint wrote its titles and numbers.
+    const std::vector<QRectF>& drawnTexts() const { return m_drawnTexts; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +38,7 @@ private:
     HydroTableChecks* m_checks;
     int m_drawnPoints = 0;
     int m_drawnMarks = 0;
+    std::vector<QRectF> m_drawnTexts;
 };
 
 } // namespace keltora
