@@ -93,10 +93,4 @@ QString figureText(const DraftReportSurvey& survey, const ResultFigure& figure, 
     return fmt(print ? figure.printDecimals : figure.decimals, unit, survey.results.*figure.member);
 }
 
-QString cargoHeadline(double cargoWeight)
-{
-    const QString word = cargoWeight >= 0 ? QStringLiteral("Cargo loaded") : QStringLiteral("Cargo discharged");
-    return word + QStringLiteral("  ") + fmt(2, QStringLiteral("t"), std::fabs(cargoWeight));
-}
-
 } // namespace keltora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculation/result_state.h"
 #include "calculation/survey_results.h"
 #include "calculation/survey_snapshot.h"
 
@@ -63,9 +64,5 @@ QString heelText(const SurveyResults& results, const QString& unit);
 // available" for one its tables could not give (figureAvailable), else "—";
 // `print` chooses the PDF's forms of the unit and decimals.
 QString figureText(const DraftReportSurvey& survey, const ResultFigure& figure, bool print);
-
-// The cargo headline once both surveys are current: "Cargo loaded  12.34 t" or
-// "Cargo discharged  0.00 t" (a negative cargo, however small, is a discharge).
-QString cargoHeadline(double cargoWeight);
 
 } // namespace keltora

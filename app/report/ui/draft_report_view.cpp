@@ -742,6 +742,14 @@ void DraftReportView::build()
         m_headline = label(QString(), 18, true, grey);
         m_headline->setObjectName(QStringLiteral("cargoHeadline"));
         m_headline->setWordWrap(true);
+        // Its size and colour come from rules keyed on what it says, never from setFont or the
+        // palette: the polish that moves the lazily built screen into its tab put back the font
+        // the label was made with, so the first visit showed the small grey headline.
+        m_headline->setStyleSheet(
+            QStringLiteral("QLabel#cargoHeadline { font-size: 18px; font-weight: bold; color: %1; }"
+                           "QLabel#cargoHeadline[cargo=\"loaded\"] { font-size: 28px; color: %2; }"
+                           "QLabel#cargoHeadline[cargo=\"discharged\"] { font-size: 28px; color: %3; }")
+                .arg(grey.name(), finalTeal.name(), brickRed.name()));
         m_resultCard->layout()->addWidget(m_headline);
         m_constant = label(QString(), 14, true, grey);
         m_constant->setObjectName(QStringLiteral("reportConstant"));
@@ -879,25 +887,24 @@ void DraftReportView::refresh()
     m_particulars[4]->setText(valueOrDash(particulars.lightship, QStringLiteral(" t")));
 
     // Figures calculated for inputs that have changed since are not shown; the panel says why.
-    fillSurveyPanel(m_initial, initial, m_state->isCalculated(Survey::initial) && !initial.valid,
+    fillSurveyPanel(m_initial, initial, surveyResultState(snapshot, Survey::initial) == ResultState::stale,
         surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial)),
         reportTankTable(snapshot, Survey::initial));
-    fillSurveyPanel(m_final, final, m_state->isCalculated(Survey::final) && !final.valid,
+    fillSurveyPanel(m_final, final, surveyResultState(snapshot, Survey::final) == ResultState::stale,
         surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final)), reportTankTable(snapshot, Survey::final));
 
-    const bool both = initial.valid && final.valid;
+    const bool both = cargoResultState(snapshot) == ResultState::current;
     const double cargoWeight = snapshot.cargoWeight;
     const QColor accent = cargoWeight >= 0 ? finalTeal : brickRed;
     if (both) {
         m_resultCard->setColours(overWhite(accent, 0.09), overWhite(accent, 0.35));
         m_headline->setText(cargoHeadline(cargoWeight));
-        m_headline->setFont(theme::font(28, true));
-        kit::setTextColour(m_headline, accent);
+        kit::setStyleProperty(
+            m_headline, "cargo", cargoWeight >= 0 ? QStringLiteral("loaded") : QStringLiteral("discharged"));
     } else {
         m_resultCard->setColours(Qt::white, QColor(0xC4, 0xCC, 0xD6));
         m_headline->setText(QStringLiteral("Calculate both surveys to view cargo quantity."));
-        m_headline->setFont(theme::font(18, true));
-        kit::setTextColour(m_headline, grey);
+        kit::setStyleProperty(m_headline, "cargo", QString());
     }
     m_uncertainty->showJob(snapshot, m_state->uncertaintySettings(), both);
     const QString constant = reportConstantLine(snapshot);
