@@ -1,6 +1,8 @@
 #include "draft_survey_form_view.h"
 
+#include "workspace/ui/cargo_result_strip.h"
 #include "workspace/ui/stage_cards.h"
+#include "workspace/ui/survey_result_figures.h"
 
 #include "common/ui/floating_label_field.h"
 #include "common/ui/responsive_grid_layout.h"
@@ -104,6 +106,8 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
     m_cardsLayout->addWidget(m_initialCard.card);
     m_cardsLayout->addWidget(m_finalCard.card);
     column->addWidget(cards);
+    m_cargoStrip = new CargoResultStrip(m_content);
+    column->addWidget(m_cargoStrip);
     // The intermediate surveys read between the two above, in order.
     column->addWidget(new StageCards(*m_document, m_content));
     column->addWidget(buildDeductibles());
@@ -116,6 +120,11 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
     m_tankRefresh->setSingleShot(true);
     m_tankRefresh->setInterval(0);
     connect(m_tankRefresh, &QTimer::timeout, this, &DraftSurveyFormView::refreshTanks);
+    // Any edit can make a stored result stale, and typing makes many: one look per moment.
+    m_resultsRefresh = new QTimer(this);
+    m_resultsRefresh->setSingleShot(true);
+    m_resultsRefresh->setInterval(0);
+    connect(m_resultsRefresh, &QTimer::timeout, this, &DraftSurveyFormView::showResults);
     connect(m_state, &SurveyModel::changed, this, [this](SurveyChanges what) {
         if (what & SurveyChange::rebuild)
             rebuildFormData();
@@ -127,9 +136,29 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
             refreshTanks();
         else if (what & (SurveyChanges(SurveyChange::inputs) | SurveyChange::tables | SurveyChange::trims))
             m_tankRefresh->start();
+        // A calculation or an opened survey is shown at once; edits are gathered.
+        if (what & (SurveyChanges(SurveyChange::results) | SurveyChange::rebuild | SurveyChange::replaced))
+            showResults();
+        else
+            m_resultsRefresh->start();
     });
     setTabChain();
     refreshTanks();
+    showResults();
+}
+
+void DraftSurveyFormView::showResults()
+{
+    m_resultsRefresh->stop();
+    const SurveySnapshot snapshot = m_state->snapshot();
+    m_initialCard.results->showResults(snapshot);
+    m_finalCard.results->showResults(snapshot);
+    m_cargoStrip->showResults(snapshot);
+}
+
+SurveyResultFigures* DraftSurveyFormView::resultFigures(Survey survey) const
+{
+    return survey == Survey::initial ? m_initialCard.results : m_finalCard.results;
 }
 
 void DraftSurveyFormView::setTankEditor(TankEditor editor)
@@ -497,6 +526,8 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
         [this, which]() { m_document->calculate(surveyData(which).survey); });
     layout->addWidget(parts.calculate);
     m_tabChain.push_back(parts.calculate);
+    parts.results = new SurveyResultFigures(which, title, accent, card);
+    layout->addWidget(parts.results);
     return parts;
 }
 

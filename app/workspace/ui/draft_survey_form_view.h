@@ -18,6 +18,7 @@ class QTimer;
 
 namespace keltora {
 
+class CargoResultStrip;
 class DeductiblesWorksheet;
 class DraftSurveyLayoutBase;
 class DraftSurveyOffsetWarnings;
@@ -27,6 +28,7 @@ class DraftSurveyWrapRowLayout;
 class FloatingLabelField;
 class SurveyDocument;
 class SurveyModel;
+class SurveyResultFigures;
 
 // The "Draft Survey" tab: the banner with "Open" and "Save", the vessel and voyage particulars,
 // the cards of the initial and the final survey with their readings, offsets (and offset
@@ -83,6 +85,10 @@ public:
     DraftSurveyOffsetWarnings* offsetWarningsBox(Survey survey) const;
     DraftSurveyReadingWarnings* readingWarningsBox(Survey survey) const;
     QPushButton* calculateButton(Survey survey) const;
+    // Under a card's calculate button: the survey's stored figures, current or marked stale; and
+    // under the cards the cargo weight between the surveys.
+    SurveyResultFigures* resultFigures(Survey survey) const;
+    CargoResultStrip* cargoResultStrip() const { return m_cargoStrip; }
     // The "Deductibles" section, its note while the vessel has no tanks, its "Edit tanks" button
     // and the worksheet of each survey.
     QWidget* deductiblesSection() const { return m_deductibles; }
@@ -124,6 +130,7 @@ private:
         DraftSurveyOffsetWarnings* warnings = nullptr;
         DraftSurveyReadingWarnings* readingWarnings = nullptr;
         QPushButton* calculate = nullptr;
+        SurveyResultFigures* results = nullptr;
         QVBoxLayout* layout = nullptr;
         std::array<FloatingLabelField*, 5> deductions {}; // in the order of deductionRoles
     };
@@ -136,6 +143,8 @@ private:
     void refreshTanks();
     void showDeductionsFromTanks();
     void showTanksBar();
+    // Shows every stored result against the inputs as they now stand.
+    void showResults();
     void goToWorksheet(Survey survey);
     QWidget* grid(const std::vector<DraftFormField>& fields, int minimumCellWidth, const QColor& accent,
         const QString& namePrefix, QWidget* parent);
@@ -172,6 +181,9 @@ private:
     std::function<void()> m_librarySave;
     CardParts m_initialCard;
     CardParts m_finalCard;
+    CargoResultStrip* m_cargoStrip = nullptr;
+    // Gathers the edits of a moment into one new look at the stored results.
+    QTimer* m_resultsRefresh = nullptr;
     std::vector<FloatingLabelField*> m_inputs;
     std::vector<QWidget*> m_tabChain;
 

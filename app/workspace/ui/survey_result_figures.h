@@ -1,0 +1,38 @@
+#pragma once
+
+#include "calculation/result_state.h"
+
+#include <QFrame>
+
+#include <array>
+
+class QLabel;
+
+namespace keltora {
+
+// The foot of a survey card once the survey has been calculated: its displacement, net
+// displacement and cargo on board while they belong to the inputs on screen; once an input has
+// changed, "Inputs changed — recalculate" and no figures, as the report shows them. Hidden until
+// the first calculation.
+class SurveyResultFigures : public QFrame
+{
+    Q_OBJECT
+public:
+    SurveyResultFigures(Survey survey, const QString& surveyTitle, const QColor& accent, QWidget* parent = nullptr);
+
+    void showResults(const SurveySnapshot& snapshot);
+
+    ResultState state() const { return m_state; }
+    QLabel* staleNotice() const { return m_notice; }
+    // The value labels, in the order displacement, net displacement, cargo on board.
+    const std::array<QLabel*, 3>& values() const { return m_values; }
+
+private:
+    Survey m_survey;
+    ResultState m_state = ResultState::notCalculated;
+    QLabel* m_notice;
+    std::array<QLabel*, 3> m_values {};
+    std::array<QLabel*, 3> m_captions {};
+};
+
+} // namespace keltora
