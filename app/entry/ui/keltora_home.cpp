@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -39,6 +40,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace keltora {
@@ -73,6 +75,55 @@ QPixmap roundedLogo(int size)
 QWidget* pageStack(QTabWidget* tabs)
 {
     return tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// A screen that lays itself out to the page's height (a table that fills it) but has a floor below
+// which it cannot shrink. In this area that floor no longer holds the window taller than a
+// 720-pixel screen: the screen takes the page's height, or its floor and a scroll bar when the
+// page is lower. (A resizable QScrollArea would give it its preferred height, which for a
+// screen of wrapped labels is far more than the floor.)
+class ScrolledWhenShort : public QScrollArea
+{
+public:
+    explicit ScrolledWhenShort(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("screenScroll"));
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(false);
+    }
+
+protected:
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fitScreen();
+        return QScrollArea::viewportEvent(event);
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        fitScreen();
+        QScrollArea::showEvent(event);
+    }
+
+private:
+    void fitScreen()
+    {
+        if (QWidget* screen = widget()) {
+            const QSize floor = screen->minimumSizeHint();
+            screen->resize(
+                std::max(viewport()->width(), floor.width()), std::max(viewport()->height(), floor.height()));
+        }
+    }
+};
+
+// The screen is built inside the area, so it is styled once.
+QWidget* scrolledWhenShort(QWidget* pages, const std::function<QWidget*(QWidget* parent)>& build)
+{
+    auto* area = new ScrolledWhenShort(pages);
+    area->setWidget(build(area->viewport()));
+    return area;
 }
 
 } // namespace
@@ -142,7 +193,8 @@ KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
     form->setImoCheck([](const QString& text) { return checkImoNumber(text).failure; });
 #endif
     addScreen(QStringLiteral("Draft Survey"), form);
-    addScreen(QStringLiteral("Hydrostatic"), new HydrostaticDataView(m_document, pages));
+    addScreen(QStringLiteral("Hydrostatic"),
+        scrolledWhenShort(pages, [this](QWidget* parent) { return new HydrostaticDataView(m_document, parent); }));
     addLazyScreen(QStringLiteral("Report"), [this]() {
         auto* report = new DraftReportView(m_document);
         if (m_prepareReport)
