@@ -2,6 +2,10 @@
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
+#ifdef KELTORA_VESSEL_LIBRARY
+#include "library/library_address.h"
+#include "library/library_connection.h"
+#endif
 #include "support/test_document.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
@@ -31,6 +35,15 @@ struct Window
         window.move(0, 0);
         window.resize(screenSize);
         app = new KeltoraApp(ParticularsStore::open(documents.path()), &window);
+#ifdef KELTORA_VESSEL_LIBRARY
+        // With the vessel library, as the program starts: its "Vessels" tab is one more screen.
+        auto* library
+            = new LibraryConnection(parseLibraryAddress(documents.filePath(QStringLiteral("library.sqlite"))));
+        QSignalSpy opened(library, &LibraryConnection::opened);
+        app->useVesselLibrary(library);
+        if (!opened.wait(10000))
+            qWarning("the vessel library did not open");
+#endif
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qWarning("the window was not exposed");
@@ -85,6 +98,9 @@ private Q_SLOTS:
         MessageBar* bar = home->messageBar();
         QTabWidget* tabs = home->tabs();
         const QRect screen(QPoint(0, 0), screenSize);
+#ifdef KELTORA_VESSEL_LIBRARY
+        QCOMPARE(tabs->tabText(tabs->count() - 2), QStringLiteral("Vessels"));
+#endif
         for (int tab = 0; tab < tabs->count(); ++tab) {
             const QString name = tabs->tabText(tab);
             QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
