@@ -51,7 +51,7 @@ void CargoResultStrip::showResults(const SurveySnapshot& snapshot)
         break;
     }
     m_headline->setText(text);
-    m_headline->setAccessibleName(text);
+    m_headline->setAccessibleName(QStringLiteral("Cargo weight: ") + text);
     kit::setTextColour(m_headline, colour);
 }
 

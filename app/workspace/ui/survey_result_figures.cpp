@@ -33,6 +33,7 @@ SurveyResultFigures::SurveyResultFigures(
     Survey survey, const QString& surveyTitle, const QColor& accent, QWidget* parent)
     : QFrame(parent)
     , m_survey(survey)
+    , m_title(surveyTitle)
     , m_notice(kit::wrappedLabel(QStringLiteral("Inputs changed — recalculate"), theme::amber, 13, this, true))
 {
     setObjectName(QStringLiteral("surveyResultFigures"));
@@ -48,7 +49,8 @@ SurveyResultFigures::SurveyResultFigures(
     layout->setSpacing(6);
     m_notice->setObjectName(QStringLiteral("staleNotice"));
     m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setAccessibleName(m_notice->text());
+    // Each card's notice is named for its survey: the two cards and the strip say the same words.
+    m_notice->setAccessibleName(surveyTitle + QStringLiteral(": ") + m_notice->text());
     m_notice->hide();
     layout->addWidget(m_notice);
 
@@ -65,7 +67,6 @@ SurveyResultFigures::SurveyResultFigures(
         m_values[i]->setObjectName(QString::fromUtf8(figure.key));
         m_values[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_values[i]->setAccessibleName(surveyTitle + u' ' + caption);
         rows->addWidget(m_captions[i], int(i), 0);
         rows->addWidget(m_values[i], int(i), 1);
     }
@@ -81,7 +82,8 @@ void SurveyResultFigures::showResults(const SurveySnapshot& snapshot)
     for (std::size_t i = 0; i < cardFigures.size(); ++i) {
         const QString text = current ? figureValue(results, resultFigure(cardFigures[i])) : QStringLiteral("—");
         m_values[i]->setText(text);
-        m_values[i]->setAccessibleDescription(text);
+        // A named label is read by its name alone: the name carries the figure.
+        m_values[i]->setAccessibleName(m_title + u' ' + m_captions[i]->text() + QStringLiteral(": ") + text);
     }
     m_notice->setVisible(m_state == ResultState::stale);
     setVisible(m_state != ResultState::notCalculated);

@@ -29,6 +29,7 @@ public:
 
 private:
     Survey m_survey;
+    QString m_title;
     ResultState m_state = ResultState::notCalculated;
     QLabel* m_notice;
     std::array<QLabel*, 3> m_values {};

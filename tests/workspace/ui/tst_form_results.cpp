@@ -104,6 +104,9 @@ private Q_SLOTS:
         QVERIFY(w.figures(Survey::initial)->isVisibleTo(w.form()));
         QCOMPARE(w.values(Survey::initial), initialFigures);
         QVERIFY(!w.cardStale(Survey::initial));
+        // A screen reader hears the figure with its name.
+        QCOMPARE(w.figures(Survey::initial)->values()[0]->accessibleName(),
+            QStringLiteral("Initial Survey Displacement: 22589.44 t"));
         QVERIFY(!w.figures(Survey::final)->isVisibleTo(w.form()));
         QCOMPARE(w.cargo(), QStringLiteral("Calculate both surveys to view cargo quantity."));
 
