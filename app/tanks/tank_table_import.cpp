@@ -490,6 +490,8 @@ TankTableImport importTankSheets(const std::vector<XlsxSheet>& workbook)
         }
         if (const QString failure = tankTableOrderFailure(tank.tank, tank.place); !failure.isEmpty())
             throw FormatError(failure);
+        if (const QString failure = tankTableSizeFailure(tank.tank, tank.place); !failure.isEmpty())
+            throw FormatError(failure);
     }
     result.warnings = skipped;
     for (ReadTank& tank : read) {
