@@ -81,7 +81,8 @@ struct TrendDeparture
 };
 
 // Leaves out the sheets that copy another trim's table, then, one at a time, the sheet whose
-// displacement departs most from the trend of its neighbours while one departs beyond the limit.
+// displacement, TPC or LCF departs most from the trend of its neighbours (as a share of each one's
+// limit) while one departs beyond its limit.
 // The trim-0 sheet (the even-keel table) stays whatever it holds.
 void leaveOutDoubtfulSheets(HydroTrimmedImport& set)
 {

@@ -92,6 +92,14 @@ private Q_SLOTS:
                                             {0.0, 0.35, 1.5}, {{2.0, 1.0, 0.0}, {11.0, 10.0, 9.0}, {44.0, 42.0, 40.0}},
                                             {-1.0, 0.0, 1.0})};
 
+        // Soundings in feet and inches, as text and as the booklet's "3.06"; kept in metres.
+        QTest::newRow("soundings in feet and inches")
+            << book({{QStringLiteral("FWT"),
+                   {{t("Sounding (ft-in)"), t("Volume (m3)")}, {0.0, 0.0}, {t("1' 6\""), 3.0}, {t("3-00"), 6.0},
+                       {t("4.06"), 9.0}}}})
+            << std::vector<Tank> {makeTank(QStringLiteral("FWT"), TankKind::freshWater,
+                   {0.0, 1.5 * 0.3048, 3.0 * 0.3048, 4.5 * 0.3048}, {{0.0}, {3.0}, {6.0}, {9.0}}, {})};
+
         // A group heading over numbers that give the trims, a title above it and a note and
         // blank rows under the table; "by the head" is a negative trim.
         QTest::newRow("trims under a group heading")
@@ -209,6 +217,10 @@ private Q_SLOTS:
             << book({{QStringLiteral("Tanks"),
                    {{t("Sounding (m)"), t("FWT 1"), t("FWT 2")}, {0.0, 0.0, 0.0}, {1.0, 5.0, 6.0}, {1.0, 7.0, 8.0}}}})
             << QStringList {QStringLiteral("Tank FWT 1 on sheet \"Tanks\", row 4"), QStringLiteral("does not rise")};
+        QTest::newRow("a sounding in decimal feet under a feet-and-inches heading")
+            << book({{QStringLiteral("FWT"), {{t("Sounding (ft-in)"), t("m3")}, {0.0, 0.0}, {t("1.5"), 5.0}}}})
+            << QStringList {QStringLiteral("Tank FWT on sheet \"FWT\", row 3: the sounding \"1.5\" is not "
+                                           "written in feet and inches")};
         QTest::newRow("soundings in cm headed as m")
             << book({{QStringLiteral("FWT"), {{t("Sounding (m)"), t("m3")}, {0.0, 0.0}, {50.0, 5.0}, {100.0, 12.0}}}})
             << QStringList {QStringLiteral("Tank FWT on sheet \"FWT\", row 4: the sounding 100 m is deeper than any "
