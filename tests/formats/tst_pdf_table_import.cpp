@@ -125,6 +125,55 @@ private Q_SLOTS:
         QCOMPARE(result.rows.back().at(HydroField::draft), 10.0);
         QVERIFY2(!warnings.contains(QStringLiteral("non-increasing")), qPrintable(warnings));
     }
+
+    // A PDF's table goes through the checks and conventions of a workbook's: a unit slip refused
+    // with the unit named, a density read from the footnote, a sound table accepted.
+    void rulesAsForWorkbooks_data()
+    {
+        QTest::addColumn<double>("mtcFactor");
+        QTest::addColumn<QString>("footnote");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QString>("firstWarning");
+        QTest::newRow("sound") << 1.0 << QString() << 5 << QStringLiteral("LCF: reference not explicit");
+        QTest::newRow("MTC per metre under a per-cm heading")
+            << 100.0 << QString() << 0
+            << QStringLiteral("The table fails a plausibility check and was not imported: MTC looks like t\u00B7m per "
+                              "metre: divide by 100?");
+        QTest::newRow("fresh water stated in a footnote")
+            << 1.0 << QStringLiteral("Values for fresh water of density 1.000") << 5
+            << QStringLiteral("LCF: reference not explicit");
+    }
+
+    void rulesAsForWorkbooks()
+    {
+        QFETCH(double, mtcFactor);
+        QFETCH(QString, footnote);
+        QFETCH(int, imported);
+        QFETCH(QString, firstWarning);
+        TableRows table {{QStringLiteral("Draught (m)"), QStringLiteral("Displacement (t)"),
+            QStringLiteral("TPC (t/cm)"), QStringLiteral("MTC (t.m/cm)"), QStringLiteral("LCF (m)")}};
+        for (int i = 0; i < 5; ++i)
+            table.append({QString::number(8.0 + 0.5 * i, 'f', 1), QString::number(24000.0 + 1520.0 * i, 'f', 1),
+                QStringLiteral("30.40"), QString::number((300.0 + 5 * i) * mtcFactor, 'f', 1),
+                QString::number(1.5 - 0.1 * i, 'f', 2)});
+        if (!footnote.isEmpty())
+            table.append({footnote});
+        const QByteArray pdf = ghostscriptPdf(postscriptTable(table, "Helvetica", {50, 160, 270, 360, 460}));
+        if (pdf.isEmpty())
+            QSKIP("Ghostscript (gs) is missing or failed");
+
+        const HydroAutoResult result = autoImportHydro(hydroSheetsFromBytes(HydroFileKind::pdf, pdf), 180.0);
+        const QString warnings = result.warnings.join(QLatin1Char('\n'));
+        QVERIFY2(result.rows.size() == std::size_t(imported), qPrintable(warnings));
+        QVERIFY2(result.warnings.value(0).startsWith(firstWarning), qPrintable(warnings));
+        if (!footnote.isEmpty()) {
+            QVERIFY2(result.warnings.contains(QStringLiteral("Reference density 1.000 t/m\u00B3 read from the note \"")
+                         + footnote + QStringLiteral("\" below the table: converted to 1.025 t/m\u00B3.")),
+                qPrintable(warnings));
+            // Read at 1.000 and brought to 1.025.
+            QCOMPARE(result.rows.front().at(HydroField::displacement), 24000.0 * 1.025);
+        }
+    }
 };
 
 KELTORA_TEST(PdfTableImportTest)
