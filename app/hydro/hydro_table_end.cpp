@@ -86,17 +86,21 @@ HydroTableEnd hydroTableEnd(const std::vector<QStringList>& rows, int dataStart)
             || (underHeading && isHydroSubheadingRow(row)))
             continue;
         // A running title at a page break: the table's own heading follows before any numbers.
-        bool headingAgain = false;
+        // The rows up to that heading hold no numbers, so the search goes on from it (each row is
+        // looked at a bounded number of times, however long the sheet).
+        std::size_t headingAgain = 0;
         for (std::size_t next = r + 1; next < rows.size(); ++next) {
             if (isTablesHeading(rows[next])) {
-                headingAgain = true;
+                headingAgain = next;
                 break;
             }
             if (countIf(rows[next], isNumberCell) >= 2)
                 break;
         }
-        if (headingAgain)
+        if (headingAgain > 0) {
+            r = headingAgain - 1;
             continue;
+        }
         end.row = r;
         QStringList words;
         for (const QString& cell : row) {
