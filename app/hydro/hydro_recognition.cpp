@@ -702,23 +702,32 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticular
     const HydroTableEnd tableEnd = hydroTableEnd(sheet.rows, chosen.dataStart);
     if (!tableEnd.nextHeading.isEmpty()) {
         int numberRows = 0;
+        std::size_t firstNumbers = 0;
+        std::size_t lastNumbers = 0;
         for (std::size_t r = tableEnd.row; r < sheet.rows.size(); ++r) {
             int numbers = 0;
             for (const QString& cell : sheet.rows[r]) {
                 if (hydroNumber(cell, false) || hydroNumber(cell, true))
                     ++numbers;
             }
-            if (numbers >= 2)
-                ++numberRows;
+            if (numbers >= 2) {
+                if (numberRows++ == 0)
+                    firstNumbers = r + 1;
+                lastNumbers = r + 1;
+            }
         }
         if (numberRows > 0)
             warnings.add(Rank::rowsSkipped,
                 QStringLiteral("The table ends at sheet row %1, where another table begins (\"%2\"): its %3 %4 "
-                               "of numbers below were not read.")
+                               "of numbers below (%5) %6 not read.")
                     .arg(tableEnd.row + 1)
                     .arg(tableEnd.nextHeading.left(120))
                     .arg(numberRows)
-                    .arg(numberRows == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
+                    .arg(numberRows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                    .arg(firstNumbers == lastNumbers
+                            ? QStringLiteral("sheet row %1").arg(firstNumbers)
+                            : QStringLiteral("sheet rows %1 to %2").arg(firstNumbers).arg(lastNumbers))
+                    .arg(numberRows == 1 ? QStringLiteral("was") : QStringLiteral("were")));
     }
     // Notes just below the table still count; a later table's words (a ballast density) do not.
     constexpr std::size_t noteRows = 5;

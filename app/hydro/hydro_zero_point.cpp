@@ -22,7 +22,7 @@ bool hydroHeadingFromZeroPoint(const QString& heading)
 std::optional<HydroZeroPoint> hydroTitleZeroPoint(const std::vector<QStringList>& rows, int headingRow)
 {
     static const QRegularExpression placed(zeroPoint
-            + QStringLiteral("\\s*(?:is\\s+)?(?:at|on|=|:|located\\s+at)?\\s*(?:the\\s+)?"
+            + QStringLiteral("\\s*(?:is\\s+)?(?:at|on|=|:|located\\s+at)?\\s*\\(?\\s*(?:the\\s+)?"
                              "(a\\.?\\s?p\\.?|aft\\s+perp\\w*|f\\.?\\s?p\\.?|fore?(?:ward)?\\s+perp\\w*|a?midships?|"
                              "mid\\.?\\s*ship|\\x{2297})(?![a-z])"),
         QRegularExpression::CaseInsensitiveOption);

@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTest::newRow("tank capacities follow the table")
             << tanks << QStringLiteral("30.40") << 5
             << QStringLiteral("The table ends at sheet row 7, where another table begins (\"TANK \u00B7 "
-                              "CAPACITIES\"): its 2 rows of numbers below were not read.");
+                              "CAPACITIES\"): its 2 rows of numbers below (sheet rows 9 to 10) were not read.");
         QTest::newRow("a row without its TPC is named")
             << TableRows {} << QStringLiteral("-") << 4
             << QStringLiteral("1 non-data or invalid rows were skipped: sheet row 4 (no TPC).");

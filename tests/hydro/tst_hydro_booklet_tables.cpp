@@ -89,8 +89,8 @@ private Q_SLOTS:
                 + followingLines(6)
             << 10
             << QStringLiteral("The table ends at sheet row 14, where another table begins (\"Tank \u00B7 Sounding (m) "
-                              "\u00B7 Volume (m3) \u00B7 LCG (m) \u00B7 VCG (m)\"): its 6 rows of numbers below were "
-                              "not read.");
+                              "\u00B7 Volume (m3) \u00B7 LCG (m) \u00B7 VCG (m)\"): its 6 rows of numbers below (sheet "
+                              "rows 15 to 20) were not read.");
         QTest::newRow("KN curves follow, heading of angles")
             << table + QStringList {QStringLiteral("Displacement (t)|KN 10 deg|KN 20 deg|KN 30 deg|KN 40 deg")}
                 + followingLines(1)
@@ -98,7 +98,7 @@ private Q_SLOTS:
             << QStringLiteral(
                    "The table ends at sheet row 13, where another table begins (\"Displacement (t) \u00B7 KN "
                    "10 deg \u00B7 KN 20 deg \u00B7 KN 30 deg \u00B7 KN 40 deg\"): its 1 row of numbers "
-                   "below were not read.");
+                   "below (sheet row 14) was not read.");
         QTest::newRow("page break: running title, heading again") << table
                 + QStringList {QStringLiteral("MV KELTORA TRADER|Hydrostatic particulars|page 2"), heading}
                 + hydroLines(5, 2.0) << 15 << QString();
@@ -256,6 +256,10 @@ private Q_SLOTS:
             << QStringLiteral("Zero point: F.P.") << 88.0 << -2.0
             << QStringLiteral("LCF: \"LCF from zero pt. (m)\" is read from the FP, where the title puts the zero "
                               "point (\"Zero point: F.P.\").");
+        QTest::newRow("zero point (AP) in brackets")
+            << QStringLiteral("All distances from the zero point (AP)") << 92.0 << -2.0
+            << QStringLiteral("LCF: \"LCF from zero pt. (m)\" is read from the AP, where the title puts the zero "
+                              "point (\"All distances from the zero point (AP)\").");
         QTest::newRow("zero point amidships, sign assumed")
             << QStringLiteral("Zero point is amidships") << -2.0 << -2.0
             << QStringLiteral("LCF: reference not explicit; assumed Midships, positive aft.");
