@@ -200,7 +200,8 @@ QString hydroSuggestedUnit(HydroField field, const QString& heading)
     case HydroField::mtc:
         if (hydroPerMetreMoment(heading))
             return QStringLiteral("t") + middleDot + QStringLiteral("m/m");
-        if (has("longtonft/in") || has("ltft/in"))
+        // "LT-ft/in", "ft·t/in", "ft-tons/in": imperial tables count in long tons.
+        if (has("longtonft/in") || has("ltft/in") || has("ftt/in") || has("ftlt/in") || has("fttons/in"))
             return QStringLiteral("long ton") + middleDot + QStringLiteral("ft/in");
         if (has("tm/cm"))
             return QStringLiteral("t") + middleDot + QStringLiteral("m/cm");

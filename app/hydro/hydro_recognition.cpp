@@ -582,7 +582,7 @@ bool hasUnit(HydroField field, const QString& heading)
     case HydroField::tpc:
         return anyPart({"t/cm", "t/m", "ton/in", "lt/in"});
     case HydroField::mtc:
-        return anyPart({"tm/cm", "tm/m", "tm/in", "ft/in"}) || hydroPerMetreMoment(heading);
+        return anyPart({"tm/cm", "tm/m", "tm/in", "ft/in", "ftt/in", "fttons/in"}) || hydroPerMetreMoment(heading);
     }
     return false;
 }
