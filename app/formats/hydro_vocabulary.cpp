@@ -80,10 +80,11 @@ std::optional<HydroField> hydroDetect(const QString& heading)
     auto has = [&h](const char* part) { return h.contains(QLatin1StringView(part)); };
     if (has("displacement") || h.startsWith(QLatin1StringView("displ")) || h == QLatin1StringView("disp"))
         return HydroField::displacement;
-    if (has("tpc") || has("tonnespercm"))
+    // "TPI (LT/in)": tons per inch immersion, the imperial TPC.
+    if (has("tpc") || has("tonnespercm") || h.startsWith(QLatin1StringView("tpi")))
         return HydroField::tpc;
     if (has("mtc") || has("mct") || has("momenttochange") || h.startsWith(QLatin1StringView("mt1in"))
-        || h == QLatin1StringView("mti"))
+        || h.startsWith(QLatin1StringView("mti")))
         return HydroField::mtc;
     if (has("lcf") || has("longitudinalcenterofflotation") || has("longitudinalcentreofflotation"))
         return HydroField::lcf;
@@ -174,6 +175,9 @@ QString hydroSuggestedUnit(HydroField field, const QString& heading)
     case HydroField::lca:
     case HydroField::lcf:
     case HydroField::lcb:
+        // "(ft-in)", "(ft in)", "(ft & in)": the hyphen and spaces are gone here.
+        if (field == HydroField::draft && (token("ftin") || token("ft&in") || token("ft.in")))
+            return QStringLiteral("ft-in");
         if (token("ft"))
             return QStringLiteral("ft");
         if (token("cm"))
@@ -196,7 +200,8 @@ QString hydroSuggestedUnit(HydroField field, const QString& heading)
     case HydroField::mtc:
         if (hydroPerMetreMoment(heading))
             return QStringLiteral("t") + middleDot + QStringLiteral("m/m");
-        if (has("longtonft/in") || has("ltft/in"))
+        // "LT-ft/in", "ft·t/in", "ft-tons/in": imperial tables count in long tons.
+        if (has("longtonft/in") || has("ltft/in") || has("ftt/in") || has("ftlt/in") || has("fttons/in"))
             return QStringLiteral("long ton") + middleDot + QStringLiteral("ft/in");
         if (has("tm/cm"))
             return QStringLiteral("t") + middleDot + QStringLiteral("m/cm");
@@ -213,6 +218,7 @@ double hydroConvert(const QString& unit, double value)
 {
     static const std::pair<QString, double> factors[] = {
         {QStringLiteral("ft"), 0.3048},
+        {QStringLiteral("ft-in"), 0.3048}, // read into feet first
         {QStringLiteral("cm"), 0.01},
         {QStringLiteral("long ton"), 1.0160469088},
         {QStringLiteral("short ton"), 0.90718474},

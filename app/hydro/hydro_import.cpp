@@ -2,6 +2,7 @@
 
 #include "formats/hydro_pdf_rows.h"
 #include "formats/xlsx_import_workbook.h"
+#include "hydro/hydro_left_out_sheets.h"
 #include "hydro/hydrostatics_import.h"
 
 #include "calculation/hydrostatic_lookups.h"
@@ -247,6 +248,9 @@ void applyHydroImport(SurveyDocument& document, const HydroImportOutcome& outcom
 {
     SurveyModel& state = document.model();
     const HydroAutoResult& result = outcome.table;
+    if (outcome.accepted())
+        keepLeftOutSheets(
+            document, outcome.hasTrimmedSet() ? outcome.trimmed.leftOut : std::vector<HydroLeftOutSheet>());
     if (outcome.accepted()) {
         // The table first, as one change; the set's trim-0 texts then find it as they are.
         state.table()->setCells(hydroRowTexts(result.rows));

@@ -1,10 +1,13 @@
 #include "hydro_recognition.h"
 
 #include "common/errors.h"
+#include "formats/hydro_feet_inches.h"
 #include "formats/hydro_heading_rows.h"
 #include "hydro/hydro_plausibility.h"
 #include "hydro/hydro_position_heading.h"
 #include "hydro/hydro_sheet_trim.h"
+#include "hydro/hydro_table_end.h"
+#include "hydro/hydro_zero_point.h"
 
 #include <QRegularExpression>
 
@@ -110,7 +113,8 @@ std::optional<double> waterDensity(QString number)
     return value;
 }
 
-std::optional<StatedDensity> statedDensity(const std::vector<QStringList>& rows, int headingRow, int dataStart)
+std::optional<StatedDensity> statedDensity(
+    const std::vector<QStringList>& rows, int headingRow, int dataStart, std::size_t searchEnd)
 {
     // "Hydrostatic density: 1.025", "Reference water density = 1,025": any positive value.
     static const QRegularExpression named(
@@ -127,7 +131,7 @@ std::optional<StatedDensity> statedDensity(const std::vector<QStringList>& rows,
     static const QRegularExpression freshWords(QStringLiteral("\\b(?:in|for)\\s+fresh\\s*water\\b(?!\\s*allowance)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression freshTitle(QStringLiteral("(?:\\bfresh\\s*water\\b(?!\\s*allowance)|\\bFW\\b)"));
-    const int count = static_cast<int>(rows.size());
+    const int count = static_cast<int>(std::min(rows.size(), searchEnd));
     for (int pass = 0; pass < 2; ++pass) {
         const int begin = pass == 0 ? 0 : dataStart;
         const int end = pass == 0 ? std::min(dataStart, count) : count;
@@ -270,6 +274,14 @@ bool mentionsFreshWater(const QString& heading)
     return h.contains(QLatin1StringView("fw")) || h.contains(QLatin1StringView("fresh"));
 }
 
+// "Displacement extreme", "Displ. ext.", "Extreme displ.": the one that counts the shell too.
+bool mentionsExtreme(const QString& heading)
+{
+    static const QRegularExpression extreme(
+        QStringLiteral("\\bext(?:reme|r)?\\b\\.?"), QRegularExpression::CaseInsensitiveOption);
+    return extreme.match(heading).hasMatch();
+}
+
 bool needsLbp(HydroField field, const HydroPositionReading& reading)
 {
     if (field == HydroField::lcf)
@@ -314,6 +326,17 @@ HydroColumnMap chooseColumns(const QStringList& texts, double lbp, RankedWarning
                         break;
                     }
                 }
+                // The moulded displacement leaves out the shell plating and appendages, which
+                // float too: the extreme one is the ship's weight.
+                if (field == HydroField::displacement) {
+                    for (int position : positions) {
+                        if (mentionsExtreme(texts.at(position))
+                            && (!mentionsSaltWater(texts.at(chosen)) || mentionsSaltWater(texts.at(position)))) {
+                            chosen = position;
+                            break;
+                        }
+                    }
+                }
             }
             QStringList others;
             for (int position : positions) {
@@ -324,6 +347,9 @@ HydroColumnMap chooseColumns(const QStringList& texts, double lbp, RankedWarning
                 hydroFieldInfo(field).label + QStringLiteral(": used the column \"") + texts.at(chosen).simplified()
                     + QStringLiteral("\"")
                     + (mentionsSaltWater(texts.at(chosen)) ? QStringLiteral(" (salt water)") : QString())
+                    + (field == HydroField::displacement && mentionsExtreme(texts.at(chosen))
+                            ? QStringLiteral(" (extreme: with the shell and appendages, the ship\u2019s weight)")
+                            : QString())
                     + QStringLiteral(", not ") + others.join(QStringLiteral(", ")) + QLatin1Char('.'));
         }
         map.emplace_back(field, chosen);
@@ -405,12 +431,24 @@ QString namedRows(const QStringList& rows)
     return text + QLatin1Char('.');
 }
 
-ReadRows readRows(const HydroSheet& sheet, int dataStart, const std::vector<ColumnPlan>& columns, bool decimalComma,
-    double densityFactor)
+// A cell's number in the column's unit: draughts in feet may be written in feet and inches.
+std::optional<double> readNumber(const ColumnPlan& column, const QString& cell, bool decimalComma)
+{
+    if (column.unit == QLatin1StringView("ft-in"))
+        return hydroFeetAndInches(cell);
+    std::optional<double> number = hydroNumber(cell, decimalComma);
+    if (!number && column.field == HydroField::draft && column.unit == QLatin1StringView("ft")
+        && (cell.contains(QLatin1Char('\'')) || cell.contains(QChar(0x2019)) || cell.contains(QChar(0x2032))))
+        number = hydroFeetAndInches(cell);
+    return number;
+}
+
+ReadRows readRows(const HydroSheet& sheet, int dataStart, std::size_t end, const std::vector<ColumnPlan>& columns,
+    bool decimalComma, double densityFactor)
 {
     ReadRows result;
     std::vector<RowValues> accepted;
-    for (std::size_t r = static_cast<std::size_t>(dataStart); r < sheet.rows.size(); ++r) {
+    for (std::size_t r = static_cast<std::size_t>(dataStart); r < end; ++r) {
         const QStringList& row = sheet.rows[r];
         if (isBlankRow(row))
             continue;
@@ -420,7 +458,7 @@ ReadRows readRows(const HydroSheet& sheet, int dataStart, const std::vector<Colu
         for (const ColumnPlan& column : columns) {
             if (column.refused || column.position >= row.size())
                 continue;
-            const std::optional<double> number = hydroNumber(row.at(column.position), decimalComma);
+            const std::optional<double> number = readNumber(column, row.at(column.position), decimalComma);
             if (!number)
                 continue;
             double value = hydroConvert(column.unit, *number);
@@ -538,13 +576,13 @@ bool hasUnit(HydroField field, const QString& heading)
     case HydroField::lca:
     case HydroField::lcf:
     case HydroField::lcb:
-        return anyToken({"m", "ft", "cm"});
+        return anyToken({"m", "ft", "cm", "ftin", "ft&in", "ft.in"});
     case HydroField::displacement:
         return anyToken({"t", "mt", "kg", "longton", "shortton", "lt", "st"});
     case HydroField::tpc:
         return anyPart({"t/cm", "t/m", "ton/in", "lt/in"});
     case HydroField::mtc:
-        return anyPart({"tm/cm", "tm/m", "tm/in", "ft/in"}) || hydroPerMetreMoment(heading);
+        return anyPart({"tm/cm", "tm/m", "tm/in", "ft/in", "ftt/in", "fttons/in"}) || hydroPerMetreMoment(heading);
     }
     return false;
 }
@@ -613,7 +651,20 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticular
         if (field == HydroField::displacement && mentionsFreshWater(text) && !mentionsSaltWater(text))
             freshWaterColumn = true;
         if (isPosition(field)) {
-            const HydroPositionHeading read = readHydroPositionHeading(text);
+            HydroPositionHeading read = readHydroPositionHeading(text);
+            if (read.datum == HydroPositionHeading::Datum::none && !read.conflicting
+                && hydroHeadingFromZeroPoint(text)) {
+                if (const std::optional<HydroZeroPoint> zero = hydroTitleZeroPoint(sheet.rows, chosen.row)) {
+                    read.datum = zero->datum;
+                    warnings.add(Rank::notice,
+                        hydroFieldInfo(field).label + QStringLiteral(": \"") + text.simplified()
+                            + QStringLiteral("\" is read from the %1, where the title puts the zero point (\"%2\").")
+                                  .arg(zero->datum == HydroPositionHeading::Datum::ap      ? QStringLiteral("AP")
+                                          : zero->datum == HydroPositionHeading::Datum::fp ? QStringLiteral("FP")
+                                                                                           : QStringLiteral("midships"),
+                                      zero->text));
+                }
+            }
             if (read.conflicting)
                 warnings.add(Rank::datumOrSign,
                     hydroFieldInfo(field).label + QStringLiteral(": the heading \"") + text.simplified()
@@ -647,9 +698,44 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticular
         warnings.add(
             Rank::notice, QStringLiteral("LCA is treated as the flotation centre. Verify this matches the source."));
 
+    // Where the table ends: the tables of a booklet that follow it are not its rows.
+    const HydroTableEnd tableEnd = hydroTableEnd(sheet.rows, chosen.dataStart);
+    if (!tableEnd.nextHeading.isEmpty()) {
+        int numberRows = 0;
+        std::size_t firstNumbers = 0;
+        std::size_t lastNumbers = 0;
+        for (std::size_t r = tableEnd.row; r < sheet.rows.size(); ++r) {
+            int numbers = 0;
+            for (const QString& cell : sheet.rows[r]) {
+                if (hydroNumber(cell, false) || hydroNumber(cell, true))
+                    ++numbers;
+            }
+            if (numbers >= 2) {
+                if (numberRows++ == 0)
+                    firstNumbers = r + 1;
+                lastNumbers = r + 1;
+            }
+        }
+        if (numberRows > 0)
+            warnings.add(Rank::rowsSkipped,
+                QStringLiteral("The table ends at sheet row %1, where another table begins (\"%2\"): its %3 %4 "
+                               "of numbers below (%5) %6 not read.")
+                    .arg(tableEnd.row + 1)
+                    .arg(tableEnd.nextHeading.left(120))
+                    .arg(numberRows)
+                    .arg(numberRows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                    .arg(firstNumbers == lastNumbers
+                            ? QStringLiteral("sheet row %1").arg(firstNumbers)
+                            : QStringLiteral("sheet rows %1 to %2").arg(firstNumbers).arg(lastNumbers))
+                    .arg(numberRows == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+    }
+    // Notes just below the table still count; a later table's words (a ballast density) do not.
+    constexpr std::size_t noteRows = 5;
+
     // 5. Reference density (before the rows, which are read at it).
     double density = referenceDensity;
-    if (const std::optional<StatedDensity> stated = statedDensity(sheet.rows, chosen.row, chosen.dataStart)) {
+    if (const std::optional<StatedDensity> stated
+        = statedDensity(sheet.rows, chosen.row, chosen.dataStart, tableEnd.row + noteRows)) {
         density = stated->value;
         if (stated->belowHeading)
             warnings.add(Rank::notice,
@@ -671,9 +757,9 @@ HydroAutoResult autoImportHydro(const HydroSheets& sheets, const HydroParticular
     // 4. Decimal mode; where the vote is unsure, the reading whose draughts are plausible.
     bool ambiguous = false;
     bool decimalComma = decideDecimalComma(sheet.rows, chosen.dataStart, map, ambiguous);
-    ReadRows read = readRows(sheet, chosen.dataStart, columns, decimalComma, densityFactor);
+    ReadRows read = readRows(sheet, chosen.dataStart, tableEnd.row, columns, decimalComma, densityFactor);
     if (ambiguous) {
-        ReadRows other = readRows(sheet, chosen.dataStart, columns, !decimalComma, densityFactor);
+        ReadRows other = readRows(sheet, chosen.dataStart, tableEnd.row, columns, !decimalComma, densityFactor);
         const bool thisPlausible = read.kept.size() >= 2 && read.highestDraught <= maximumDraught;
         const bool otherPlausible = other.kept.size() >= 2 && other.highestDraught <= maximumDraught;
         if (!thisPlausible && otherPlausible) {

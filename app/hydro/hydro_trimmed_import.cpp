@@ -34,11 +34,15 @@ std::optional<double> valueAt(const std::vector<HydroRow>& rows, double draft, H
         rows.begin(), rows.end(), draft, [](const HydroRow& row, double d) { return row.at(HydroField::draft) < d; });
     if (above == rows.end())
         return std::nullopt;
+    if (!above->count(field))
+        return std::nullopt;
     if (above->at(HydroField::draft) == draft)
         return above->at(field);
     if (above == rows.begin())
         return std::nullopt;
     const HydroRow& below = *(above - 1);
+    if (!below.count(field))
+        return std::nullopt;
     const double d0 = below.at(HydroField::draft);
     const double d1 = above->at(HydroField::draft);
     return below.at(field) + (above->at(field) - below.at(field)) * (draft - d0) / (d1 - d0);
@@ -55,16 +59,46 @@ std::vector<const HydroTrimmedSheet*> othersThan(
     return others;
 }
 
+// The quantities that change smoothly with trim and how far a sound book's sheet keeps to their
+// trend (hydro_trimmed_import.h).
+struct TrendLimit
+{
+    HydroField field;
+    double limit;
+};
+
+const TrendLimit trendLimits[] = {
+    {HydroField::displacement, hydroTrimTrendLimit},
+    {HydroField::tpc, hydroTrimTpcTrendLimit},
+    {HydroField::lcf, hydroTrimLcfTrendLimit},
+};
+
+struct TrendDeparture
+{
+    double share = 0.0; // of its limit; above 1 is off the trend
+    double value = 0.0; // in the quantity's own measure
+    const TrendLimit* limit = nullptr;
+};
+
 // Leaves out the sheets that copy another trim's table, then, one at a time, the sheet whose
-// displacement departs most from the trend of its neighbours while one departs beyond the limit.
+// displacement, TPC or LCF departs most from the trend of its neighbours (as a share of each one's
+// limit) while one departs beyond its limit.
 // The trim-0 sheet (the even-keel table) stays whatever it holds.
 void leaveOutDoubtfulSheets(HydroTrimmedImport& set)
 {
     std::vector<HydroTrimmedSheet>& sheets = set.sheets;
     std::vector<bool> out(sheets.size(), false);
     std::vector<QString> reasons(sheets.size());
-    const auto departure = [&](std::size_t i, std::size_t without) {
-        return hydroTrimTrendDeparture(sheets[i], othersThan(sheets, out, i, without));
+    // How far a sheet is off the trend, as a share of each quantity's limit: the most of the three.
+    const auto departure = [&](std::size_t i, std::size_t without) -> std::optional<TrendDeparture> {
+        const std::vector<const HydroTrimmedSheet*> others = othersThan(sheets, out, i, without);
+        std::optional<TrendDeparture> most;
+        for (const TrendLimit& limit : trendLimits) {
+            const std::optional<double> off = hydroTrimTrendDeparture(sheets[i], others, limit.field);
+            if (off && (!most || *off / limit.limit > most->share))
+                most = TrendDeparture {*off / limit.limit, *off, &limit};
+        }
+        return most;
     };
     const QString checkAgain = QStringLiteral(" Check the sheet\u2019s trim and its figures, and import again.");
     // Identical tables under two trims: one of them is a copy.
@@ -85,10 +119,10 @@ void leaveOutDoubtfulSheets(HydroTrimmedImport& set)
                 copies.push_back(sheets[a].trim == 0.0 ? b : a);
             } else {
                 // The copy is the one that breaks the trend where the other would sit.
-                const std::optional<double> da = departure(a, b);
-                const std::optional<double> db = departure(b, a);
-                const bool aFits = da && *da <= hydroTrimTrendLimit;
-                const bool bFits = db && *db <= hydroTrimTrendLimit;
+                const std::optional<TrendDeparture> da = departure(a, b);
+                const std::optional<TrendDeparture> db = departure(b, a);
+                const bool aFits = da && da->share <= 1.0;
+                const bool bFits = db && db->share <= 1.0;
                 if (aFits && !bFits)
                     copies.push_back(b);
                 else if (bFits && !aFits)
@@ -113,18 +147,20 @@ void leaveOutDoubtfulSheets(HydroTrimmedImport& set)
         if (std::count(out.begin(), out.end(), false) <= 3)
             break;
         std::optional<std::size_t> chosen;
-        double chosenDeparture = 0.0;
+        TrendDeparture chosenDeparture;
         double bestRest = 0.0;
         for (std::size_t k = 0; k < sheets.size(); ++k) {
             if (out[k] || sheets[k].trim == 0.0)
                 continue;
-            const std::optional<double> own = departure(k, k);
-            if (!own || *own <= hydroTrimTrendLimit)
+            const std::optional<TrendDeparture> own = departure(k, k);
+            if (!own || own->share <= 1.0)
                 continue;
             double rest = 0.0;
             for (std::size_t j = 0; j < sheets.size(); ++j) {
-                if (j != k && !out[j])
-                    rest += departure(j, k).value_or(0.0);
+                if (j != k && !out[j]) {
+                    if (const std::optional<TrendDeparture> other = departure(j, k))
+                        rest += other->share;
+                }
             }
             if (!chosen || rest < bestRest) {
                 chosen = k;
@@ -135,13 +171,33 @@ void leaveOutDoubtfulSheets(HydroTrimmedImport& set)
         if (!chosen)
             break;
         out[*chosen] = true;
-        reasons[*chosen]
-            = QStringLiteral("the sheet \"%1\" (trim %2 m) was left out of the trimmed tables: at the same "
-                             "draught its displacement lies %3 m of draught (median of its rows) off the "
-                             "line through the sheets nearest in trim, more than the %4 m a sound book "
-                             "keeps; displacement changes smoothly with trim.")
-                  .arg(sheets[*chosen].sheetName, trimText(sheets[*chosen].trim))
-                  .arg(formatFixed(chosenDeparture, 3), formatFixed(hydroTrimTrendLimit, 3));
+        const TrendLimit& limit = *chosenDeparture.limit;
+        const QString name = sheets[*chosen].sheetName;
+        const QString trim = trimText(sheets[*chosen].trim);
+        if (limit.field == HydroField::displacement)
+            reasons[*chosen]
+                = QStringLiteral("the sheet \"%1\" (trim %2 m) was left out of the trimmed tables: at the same "
+                                 "draught its displacement lies %3 m of draught (median of its rows) off the "
+                                 "line through the sheets nearest in trim, more than the %4 m a sound book "
+                                 "keeps; displacement changes smoothly with trim.")
+                      .arg(name, trim)
+                      .arg(formatFixed(chosenDeparture.value, 3), formatFixed(hydroTrimTrendLimit, 3));
+        else if (limit.field == HydroField::tpc)
+            reasons[*chosen]
+                = QStringLiteral("the sheet \"%1\" (trim %2 m) was left out of the trimmed tables: at the same "
+                                 "draught its TPC lies %3 % (median of its rows) off the line through the sheets "
+                                 "nearest in trim, more than the %4 % a sound book keeps; TPC changes smoothly "
+                                 "with trim.")
+                      .arg(name, trim)
+                      .arg(formatFixed(100.0 * chosenDeparture.value, 2), formatFixed(100.0 * limit.limit, 2));
+        else
+            reasons[*chosen]
+                = QStringLiteral("the sheet \"%1\" (trim %2 m) was left out of the trimmed tables: at the same "
+                                 "draught its LCF lies %3 m (median of its rows) off the line through the sheets "
+                                 "nearest in trim, more than the %4 m a sound book keeps; LCF changes smoothly "
+                                 "with trim.")
+                      .arg(name, trim)
+                      .arg(formatFixed(chosenDeparture.value, 3), formatFixed(limit.limit, 3));
     }
     std::vector<HydroTrimmedSheet> kept;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
@@ -160,6 +216,12 @@ void leaveOutDoubtfulSheets(HydroTrimmedImport& set)
 
 std::optional<double> hydroTrimTrendDeparture(
     const HydroTrimmedSheet& sheet, const std::vector<const HydroTrimmedSheet*>& others)
+{
+    return hydroTrimTrendDeparture(sheet, others, HydroField::displacement);
+}
+
+std::optional<double> hydroTrimTrendDeparture(
+    const HydroTrimmedSheet& sheet, const std::vector<const HydroTrimmedSheet*>& others, HydroField field)
 {
     // The nearest sheet on each side; at an end of the set, the two nearest on the one side.
     const HydroTrimmedSheet* below = nullptr;
@@ -184,13 +246,26 @@ std::optional<double> hydroTrimTrendDeparture(
     const HydroTrimmedSheet& second = *above;
     std::vector<double> departures;
     for (const HydroRow& row : sheet.rows) {
+        if (!row.count(field))
+            continue;
         const double draft = row.at(HydroField::draft);
-        const std::optional<double> a = valueAt(first.rows, draft, HydroField::displacement);
-        const std::optional<double> b = valueAt(second.rows, draft, HydroField::displacement);
+        const std::optional<double> a = valueAt(first.rows, draft, field);
+        const std::optional<double> b = valueAt(second.rows, draft, field);
         if (!a || !b)
             continue;
         const double line = *a + (*b - *a) * (sheet.trim - first.trim) / (second.trim - first.trim);
-        departures.push_back(std::fabs(row.at(HydroField::displacement) - line) / (100.0 * row.at(HydroField::tpc)));
+        const double off = std::fabs(row.at(field) - line);
+        switch (field) {
+        case HydroField::displacement:
+            departures.push_back(off / (100.0 * row.at(HydroField::tpc)));
+            break;
+        case HydroField::tpc:
+            departures.push_back(off / row.at(HydroField::tpc));
+            break;
+        default:
+            departures.push_back(off);
+            break;
+        }
     }
     if (departures.empty())
         return std::nullopt;

@@ -33,7 +33,7 @@ struct HydroLeftOutSheet
 struct HydroTrimmedImport
 {
     std::vector<HydroTrimmedSheet> sheets; // in rising trim; empty when the set was not read
-    // Sheets that copy another trim's table or break the trend of displacement with trim: read,
+    // Sheets that copy another trim's table or break the trend of displacement, TPC or LCF with trim: read,
     // named in the warnings and kept out of the set (the trim-0 sheet never is).
     std::vector<HydroLeftOutSheet> leftOut;
     QStringList warnings; // each kept sheet's warnings, after its name
@@ -47,10 +47,19 @@ struct HydroTrimmedImport
 std::optional<double> hydroTrimTrendDeparture(
     const HydroTrimmedSheet& sheet, const std::vector<const HydroTrimmedSheet*>& others);
 
+// The same for another quantity that changes smoothly with trim: TPC as a share of its own value,
+// LCF in metres. The trend of displacement is the one above.
+std::optional<double> hydroTrimTrendDeparture(
+    const HydroTrimmedSheet& sheet, const std::vector<const HydroTrimmedSheet*>& others, HydroField field);
+
 // A departure above this is a sheet that does not belong to its trim. In a real book of nine
 // trims 0.5 m apart (its two copied sheets left out) no sheet departs more than 0.004 m; the
 // copy it holds of another trim departs 0.042 m.
 inline constexpr double hydroTrimTrendLimit = 0.02;
+// The same for TPC (a share of its value) and LCF (m). In that book the sound sheets keep within
+// 0.15 % of TPC and 0.05 m of LCF; its copies depart 0.3–1.8 % and 0.45–2.2 m.
+inline constexpr double hydroTrimTpcTrendLimit = 0.005;
+inline constexpr double hydroTrimLcfTrendLimit = 0.2;
 
 // Reads every sheet of the trimmed set that the recognition found beside its even-keel sheet
 // (`evenKeel.trimmedSheets`), each through the same recognition and checks as one table. A

@@ -67,6 +67,86 @@ QString tankTableOrderFailure(const Tank& tank, const TankTablePlace& place)
     return {};
 }
 
+namespace {
+
+// The last row in another unit, or empty.
+QString lastRowSlip(const Tank& tank, const TankTablePlace& place)
+{
+    const std::size_t rows = tank.soundings.size();
+    const auto columns = static_cast<std::size_t>(tank.volumeColumnCount());
+    // One value in another unit. Anywhere else in the table it would break the order of the
+    // soundings or volumes; in the last row it only makes the last step far off the one before:
+    // read in the likely unit, the step falls in line (within twice the one before, either way).
+    if (rows < 4)
+        return {};
+    struct Slip
+    {
+        double soundingDivisor;
+        double volumeDivisor;
+        const char* likely;
+    };
+    static const Slip slips[] = {
+        {100.0, 1.0, "the sounding in cm read as m"},
+        {1.0, 1000.0, "the volume in litres read as m\u00B3"},
+    };
+    const std::size_t last = rows - 1;
+    const double soundingBefore = tank.soundings[last - 1];
+    const double stepBefore = tank.soundings[last - 1] - tank.soundings[last - 2];
+    for (std::size_t column = 0; column < columns; ++column) {
+        const double volumeBefore = tank.volumes[last - 1][column];
+        const double rateBefore = (volumeBefore - tank.volumes[last - 2][column]) / stepBefore;
+        const double rate = (tank.volumes[last][column] - volumeBefore) / (tank.soundings[last] - soundingBefore);
+        if (!(rateBefore > 0.0) || (rate < 4.0 * rateBefore && rate > rateBefore / 4.0))
+            continue;
+        for (const Slip& slip : slips) {
+            const double sounding = tank.soundings[last] / slip.soundingDivisor;
+            const double volume = tank.volumes[last][column] / slip.volumeDivisor;
+            if (!(sounding > soundingBefore) || !(volume >= volumeBefore))
+                continue;
+            const double corrected = (volume - volumeBefore) / (sounding - soundingBefore);
+            if (corrected > 2.0 * rateBefore || corrected < rateBefore / 2.0)
+                continue;
+            return tankRowPlace(tank.name, place.sheet, place.rows[last]) + QStringLiteral(": the volume")
+                + trimPart(tank, column) + QStringLiteral(" of ") + tankShownNumber(tank.volumes[last][column])
+                + QStringLiteral(" m\u00B3 at ") + writtenReading(place, last)
+                + QStringLiteral(" is far off the rows above it, and in line with them if it is ")
+                + QString::fromUtf8(slip.likely) + QStringLiteral(" (")
+                + (slip.soundingDivisor > 1.0 ? tankShownNumber(sounding) + QStringLiteral(" m")
+                                              : tankShownNumber(volume) + QStringLiteral(" m\u00B3"))
+                + QStringLiteral("); correct the row.");
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString tankTableSizeFailure(const Tank& tank, const TankTablePlace& place)
+{
+    if (QString slip = lastRowSlip(tank, place); !slip.isEmpty())
+        return slip;
+    const std::size_t rows = tank.soundings.size();
+    if (rows < 2)
+        return {};
+    const auto columns = static_cast<std::size_t>(tank.volumeColumnCount());
+    const double range = tank.soundings.back() - tank.soundings.front();
+    for (std::size_t column = 0; column < columns; ++column) {
+        const double rise = tank.volumes.back()[column] - tank.volumes.front()[column];
+        if (rise > range * tankLargestSection) {
+            return QStringLiteral("Tank %1 on sheet \"%2\", rows %3 to %4: the volume")
+                       .arg(tank.name, place.sheet)
+                       .arg(place.rows.front())
+                       .arg(place.rows.back())
+                + trimPart(tank, column) + QStringLiteral(" rises by ") + tankShownNumber(rise)
+                + QStringLiteral(" m\u00B3 over soundings of ") + writtenReading(place, 0) + QStringLiteral(" to ")
+                + writtenReading(place, rows - 1)
+                + QStringLiteral(", more than a tank 4,000 m\u00B2 in section would hold; if the volumes are in "
+                                 "litres, say so in the heading, as in \"Volume (ltrs)\".");
+        }
+    }
+    return {};
+}
+
 QStringList tankTableStepWarnings(const Tank& tank, const TankTablePlace& place)
 {
     QStringList warnings;

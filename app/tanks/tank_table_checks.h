@@ -44,6 +44,17 @@ QString tankTableOrderFailure(const Tank& tank, const TankTablePlace& place);
 // tank, the sheet, the rows and the trim of the column.
 QStringList tankTableStepWarnings(const Tank& tank, const TankTablePlace& place);
 
+// No tank's horizontal section is wider than this (m²): 64 m × 62 m, more than the whole breadth of
+// the widest ship and the length of the largest hold. A table whose volume rises faster per metre
+// of sounding holds volumes in a smaller unit than its heading says (litres read as m³).
+inline constexpr double tankLargestSection = 4000.0;
+
+// Why the tank's volumes cannot be its own, or empty: over its sounding range a column rises by
+// more than the range × tankLargestSection; or the last row is far off the rows above it and in
+// line with them when read in the likely other unit (its sounding in cm, its volume in litres).
+// Other steep steps are left to tankTableStepWarnings.
+QString tankTableSizeFailure(const Tank& tank, const TankTablePlace& place);
+
 // How many times the median step a volume step may be, and how many times each step beside it.
 inline constexpr double tankStepMedianFactor = 4.0;
 inline constexpr double tankStepNeighbourFactor = 2.0;

@@ -204,7 +204,7 @@ double tankReadingMetres(const QString& unit, double value)
         return value / 100.0;
     if (unit == QLatin1StringView("mm"))
         return value / 1000.0;
-    if (unit == QLatin1StringView("ft"))
+    if (unit == QLatin1StringView("ft") || unit == QLatin1StringView("ft-in"))
         return value * 0.3048;
     return value;
 }

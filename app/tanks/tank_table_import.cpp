@@ -1,5 +1,6 @@
 #include "tank_table_import.h"
 
+#include "formats/hydro_feet_inches.h"
 #include "formats/hydro_heading_rows.h"
 #include "formats/hydro_vocabulary.h"
 #include "formats/xlsx_import_workbook.h"
@@ -237,6 +238,12 @@ void checkVolumeUnits(const QString& sheet, const std::vector<VolumeColumn>& col
     }
 }
 
+// The unit of readings as the messages show them: feet and inches are kept as feet.
+QString shownReadingUnit(const QString& unit)
+{
+    return unit == QLatin1StringView("ft-in") ? QStringLiteral("ft") : unit;
+}
+
 // The reading of a table row as written, refusing a text or a negative number; none for a blank.
 // `where` names the row in the messages.
 std::optional<double> rowReading(const QStringList& row, const SheetHeading& heading, const QString& where)
@@ -244,6 +251,15 @@ std::optional<double> rowReading(const QStringList& row, const SheetHeading& hea
     const TankCell cell = tankCell(row, heading.readingCell);
     if (cell.kind == TankCell::Kind::blank)
         return std::nullopt;
+    // Feet and inches ("3' 6\"", "3-06", "3.06"), kept in feet as written.
+    if (heading.reading.readingUnit == QLatin1StringView("ft-in")) {
+        if (const std::optional<double> feet = hydroFeetAndInches(row.at(heading.readingCell)))
+            return *feet;
+        const QString written = cell.kind == TankCell::Kind::text ? cell.text : tankShownNumber(cell.value);
+        throw FormatError(where + QStringLiteral(": the sounding ") + shownText(written)
+            + QStringLiteral(" is not written in feet and inches, as the heading says (3\u2032 6\u2033, 3-06 or "
+                             "3.06); write the inches with two digits."));
+    }
     if (cell.kind == TankCell::Kind::text) {
         throw FormatError(where + QStringLiteral(": the sounding ") + shownText(cell.text) + notANumber(cell.text));
     }
@@ -297,7 +313,7 @@ TankTablePlace placeIn(const QString& sheet, const SheetHeading& heading)
 {
     TankTablePlace place;
     place.sheet = sheet;
-    place.readingUnit = heading.reading.readingUnit;
+    place.readingUnit = shownReadingUnit(heading.reading.readingUnit);
     return place;
 }
 
@@ -334,8 +350,8 @@ ReadTank readOneTank(const XlsxSheet& sheet, const SheetHeading& heading)
             const TankCell cell = tankCell(row, column.cell);
             if (cell.kind == TankCell::Kind::blank) {
                 throw FormatError(where + QStringLiteral(" has a sounding of ") + tankShownNumber(*reading)
-                    + QLatin1Char(' ') + heading.reading.readingUnit + QStringLiteral(" but no volume under ")
-                    + shownText(column.heading.text) + QLatin1Char('.'));
+                    + QLatin1Char(' ') + shownReadingUnit(heading.reading.readingUnit)
+                    + QStringLiteral(" but no volume under ") + shownText(column.heading.text) + QLatin1Char('.'));
             }
             volumes.push_back(volumeOf(cell, column, where));
         }
@@ -391,7 +407,7 @@ std::vector<ReadTank> readSideBySide(const XlsxSheet& sheet, const SheetHeading&
         }
         if (!anyVolume) {
             throw FormatError(sheetNamed(sheet.name) + QStringLiteral(", row %1 has a sounding of ").arg(r + 1)
-                + tankShownNumber(*reading) + QLatin1Char(' ') + heading.reading.readingUnit
+                + tankShownNumber(*reading) + QLatin1Char(' ') + shownReadingUnit(heading.reading.readingUnit)
                 + QStringLiteral(" but no volume for any tank."));
         }
     }
@@ -489,6 +505,8 @@ TankTableImport importTankSheets(const std::vector<XlsxSheet>& workbook)
                 + QStringLiteral("; each tank needs a name of its own."));
         }
         if (const QString failure = tankTableOrderFailure(tank.tank, tank.place); !failure.isEmpty())
+            throw FormatError(failure);
+        if (const QString failure = tankTableSizeFailure(tank.tank, tank.place); !failure.isEmpty())
             throw FormatError(failure);
     }
     result.warnings = skipped;

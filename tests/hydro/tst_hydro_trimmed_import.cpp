@@ -52,7 +52,9 @@ HydroSheets trimmedBook(const QStringList& names = {"-1.00", "0.00", "1.00"})
 }
 
 // A book of the trims whose damage is done: "copy A B" writes sheet A's rows into sheet B,
-// "shift A T" adds T tonnes to every displacement of sheet A.
+// "shift A T" adds T tonnes to every displacement of sheet A, "tpc A V" writes V as every TPC
+// of sheet A, "lcf A M" gives every sheet an LCF column (changing smoothly with trim) and moves
+// sheet A's by M metres.
 HydroSheets damagedBook(const QStringList& names, const QString& damage)
 {
     HydroSheets sheets = trimmedBook(names);
@@ -66,6 +68,16 @@ HydroSheets damagedBook(const QStringList& names, const QString& damage)
         for (std::size_t row = 1; row < named(words.at(1))->rows.size(); ++row) {
             QString& cell = named(words.at(1))->rows[row][1];
             cell = QString::number(cell.toDouble() + words.at(2).toDouble());
+        }
+    } else if (words.value(0) == QLatin1StringView("tpc")) {
+        for (std::size_t row = 1; row < named(words.at(1))->rows.size(); ++row)
+            named(words.at(1))->rows[row][2] = words.at(2);
+    } else if (words.value(0) == QLatin1StringView("lcf")) {
+        for (HydroSheet& each : sheets) {
+            const double shift = each.name == words.at(1) ? words.at(2).toDouble() : 0.0;
+            each.rows[0] << QStringLiteral("LCF from midships, + aft (m)");
+            for (std::size_t row = 1; row < each.rows.size(); ++row)
+                each.rows[row] << QString::number(1.0 + 0.2 * each.name.toDouble() + 0.1 * double(row) + shift);
         }
     }
     return sheets;
@@ -247,6 +259,21 @@ private Q_SLOTS:
                "displacement lies 0.030 m";
         QTest::newRow("a step within the limit")
             << five << "shift 1.00 -15" << QList<double> {-1.0, -0.5, 0.0, 0.5, 1.0} << "";
+        QTest::newRow("TPC off the trend")
+            << five << "tpc 0.50 10.1" << QList<double> {-1.0, -0.5, 0.0, 1.0}
+            << "The sheet \"0.50\" (trim 0.50 m) was left out of the trimmed tables: at the same draught its TPC "
+               "lies 0.99 % (median of its rows) off the line through the sheets nearest in trim, more than the "
+               "0.50 % a sound book keeps; TPC changes smoothly with trim. Check the sheet\u2019s trim and its "
+               "figures, and import again.";
+        QTest::newRow("TPC within the limit")
+            << five << "tpc 0.50 10.02" << QList<double> {-1.0, -0.5, 0.0, 0.5, 1.0} << "";
+        QTest::newRow("LCF off the trend")
+            << five << "lcf -0.50 0.5" << QList<double> {-1.0, 0.0, 0.5, 1.0}
+            << "The sheet \"-0.50\" (trim \u22120.50 m) was left out of the trimmed tables: at the same draught its "
+               "LCF lies 0.500 m (median of its rows) off the line through the sheets nearest in trim, more than the "
+               "0.200 m a sound book keeps; LCF changes smoothly with trim.";
+        QTest::newRow("LCF within the limit")
+            << five << "lcf -0.50 0.08" << QList<double> {-1.0, -0.5, 0.0, 0.5, 1.0} << "";
     }
     void doubtfulSheetsAreLeftOut()
     {
@@ -259,7 +286,7 @@ private Q_SLOTS:
         QList<double> trims;
         for (const HydroTrimmedSheet& sheet : outcome.trimmed.sheets)
             trims << sheet.trim;
-        QCOMPARE(trims, kept);
+        QVERIFY2(trims == kept, qPrintable(outcome.warnings.join(QLatin1Char('\n'))));
         if (firstWarning.isEmpty()) {
             QVERIFY(outcome.trimmed.leftOut.empty());
             return;

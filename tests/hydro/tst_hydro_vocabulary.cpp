@@ -107,6 +107,10 @@ private Q_SLOTS:
                              << "t/cm";
         QTest::newRow("MTC (long ton·ft/in)") << int(HydroField::mtc) << "MTC (long ton\u00B7ft/in)"
                                               << "long ton\u00B7ft/in";
+        QTest::newRow("MTI (ft·t/in)") << int(HydroField::mtc) << "MTI (ft\u00B7t/in)"
+                                       << "long ton\u00B7ft/in";
+        QTest::newRow("MTI (ft-tons/in)") << int(HydroField::mtc) << "MTI (ft-tons/in)"
+                                          << "long ton\u00B7ft/in";
         QTest::newRow("MTC t·m/m") << int(HydroField::mtc) << "MTC t\u00B7m/m"
                                    << "t\u00B7m/m";
         QTest::newRow("MTC (t×m/in)") << int(HydroField::mtc) << "MTC (t\u00D7m/in)"

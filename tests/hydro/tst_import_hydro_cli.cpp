@@ -130,7 +130,8 @@ private Q_SLOTS:
     }
 
     // The window and keltora-cli import through one function: the same warnings in the same order,
-    // for a single table, a trimmed set read whole, a set that fails on one sheet, and a PDF.
+    // for a single table, a trimmed set read whole, one with a sheet left out, a set that fails on
+    // one sheet, and a PDF.
     void theWindowAndTheCliWarnAlike_data()
     {
         QTest::addColumn<QString>("path");
@@ -146,6 +147,15 @@ private Q_SLOTS:
                             row.displacement = 0.0;
                     }
                 }));
+        const QString copiedSheet = folder.filePath(QStringLiteral("copied_sheet.xlsx"));
+        keltora::test::writeTestFile(copiedSheet,
+            keltora::test::trimmedTestWorkbook({"-1.00", "-0.50", "0.00", "0.50", "1.00"},
+                [](const QString& name, std::vector<keltora::test::TrimmedTestRow>& rows) {
+                    if (name == QLatin1StringView("0.50"))
+                        rows = keltora::test::trimmedTestRows(0.0);
+                }));
+        QTest::newRow("a sheet left out of the set")
+            << copiedSheet << QString() << "The sheet \"0.50\" (trim 0.50 m) was left out of the trimmed tables: its ";
         QTest::newRow("two sheets") << fixture("two_sheets.xlsx") << QString()
                                     << "Multiple worksheets match. Used \"Loaded\".";
         QTest::newRow("trimmed set") << fixture("trimmed_sheets.xlsx") << QStringLiteral("110.04")

@@ -24,6 +24,7 @@ using namespace keltora::test;
 
 Q_DECLARE_METATYPE(std::vector<keltora::Tank>)
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::vector<keltora::test::XlsxTestRow>)
 
 namespace {
 
@@ -90,6 +91,14 @@ private Q_SLOTS:
                                      << std::vector<Tank> {makeTank(QStringLiteral("HFO 3 C"), TankKind::fuelOil,
                                             {0.0, 0.35, 1.5}, {{2.0, 1.0, 0.0}, {11.0, 10.0, 9.0}, {44.0, 42.0, 40.0}},
                                             {-1.0, 0.0, 1.0})};
+
+        // Soundings in feet and inches, as text and as the booklet's "3.06"; kept in metres.
+        QTest::newRow("soundings in feet and inches")
+            << book({{QStringLiteral("FWT"),
+                   {{t("Sounding (ft-in)"), t("Volume (m3)")}, {0.0, 0.0}, {t("1' 6\""), 3.0}, {t("3-00"), 6.0},
+                       {t("4.06"), 9.0}}}})
+            << std::vector<Tank> {makeTank(QStringLiteral("FWT"), TankKind::freshWater,
+                   {0.0, 1.5 * 0.3048, 3.0 * 0.3048, 4.5 * 0.3048}, {{0.0}, {3.0}, {6.0}, {9.0}}, {})};
 
         // A group heading over numbers that give the trims, a title above it and a note and
         // blank rows under the table; "by the head" is a negative trim.
@@ -208,6 +217,10 @@ private Q_SLOTS:
             << book({{QStringLiteral("Tanks"),
                    {{t("Sounding (m)"), t("FWT 1"), t("FWT 2")}, {0.0, 0.0, 0.0}, {1.0, 5.0, 6.0}, {1.0, 7.0, 8.0}}}})
             << QStringList {QStringLiteral("Tank FWT 1 on sheet \"Tanks\", row 4"), QStringLiteral("does not rise")};
+        QTest::newRow("a sounding in decimal feet under a feet-and-inches heading")
+            << book({{QStringLiteral("FWT"), {{t("Sounding (ft-in)"), t("m3")}, {0.0, 0.0}, {t("1.5"), 5.0}}}})
+            << QStringList {QStringLiteral("Tank FWT on sheet \"FWT\", row 3: the sounding \"1.5\" is not "
+                                           "written in feet and inches")};
         QTest::newRow("soundings in cm headed as m")
             << book({{QStringLiteral("FWT"), {{t("Sounding (m)"), t("m3")}, {0.0, 0.0}, {50.0, 5.0}, {100.0, 12.0}}}})
             << QStringList {QStringLiteral("Tank FWT on sheet \"FWT\", row 4: the sounding 100 m is deeper than any "
@@ -383,6 +396,51 @@ private Q_SLOTS:
         QCOMPARE(read.warnings.size(), warnings.size());
         for (int i = 0; i < warnings.size(); ++i)
             QVERIFY2(read.warnings[i].startsWith(warnings[i]), qPrintable(read.warnings[i]));
+    }
+
+    // Volumes no tank could hold, and a last row in another unit, are refused with what to correct;
+    // a wide tank and a last step steep for no unit's sake are imported.
+    void checksSizeAndUnitSlips_data()
+    {
+        QTest::addColumn<std::vector<XlsxTestRow>>("rows");
+        QTest::addColumn<QString>("refusal"); // empty: imported
+        const XlsxTestRow heading {t("Sounding (m)"), t("Volume (m3)")};
+        QTest::newRow("volumes in litres headed as m3")
+            << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {1.0, 9000.0}, {2.0, 18000.0}}
+            << QStringLiteral("Tank DB on sheet \"DB\", rows 2 to 4: the volume rises by 18000 m\u00B3 over "
+                              "soundings of 0 m to 2 m, more than a tank 4,000 m\u00B2 in section would hold; if the "
+                              "volumes are in litres, say so in the heading, as in \"Volume (ltrs)\".");
+        QTest::newRow("a hold-wide tank")
+            << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {1.0, 3000.0}, {2.0, 6000.0}} << QString();
+        QTest::newRow("the last sounding in cm")
+            << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {0.1, 1.0}, {0.2, 2.0}, {0.3, 3.0}, {45.0, 4.5}}
+            << QStringLiteral("Tank DB on sheet \"DB\", row 6: the volume of 4.5 m\u00B3 at 45 m is far off the "
+                              "rows above it, and in line with them if it is the sounding in cm read as m (0.45 m); "
+                              "correct the row.");
+        QTest::newRow("the last volume in litres")
+            << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {0.1, 1.0}, {0.2, 2.0}, {0.3, 3.0}, {0.4, 4000.0}}
+            << QStringLiteral("Tank DB on sheet \"DB\", row 6: the volume of 4000 m\u00B3 at 0.4 m is far off the "
+                              "rows above it, and in line with them if it is the volume in litres read as m\u00B3 "
+                              "(4 m\u00B3); correct the row.");
+        QTest::newRow("a last step ten times as steep: only a warning") << std::vector<XlsxTestRow> {heading,
+            {0.0, 0.0}, {0.1, 1.0}, {0.2, 2.0}, {0.3, 3.0}, {0.4, 13.0}} << QString();
+    }
+
+    void checksSizeAndUnitSlips()
+    {
+        QFETCH(std::vector<XlsxTestRow>, rows);
+        QFETCH(QString, refusal);
+        const QByteArray workbook = book({{QStringLiteral("DB"), rows}});
+        if (refusal.isEmpty()) {
+            QCOMPARE(importTankTables(workbook).tanks.size(), std::size_t(1));
+            return;
+        }
+        try {
+            importTankTables(workbook);
+            QFAIL("the workbook was imported");
+        } catch (const FormatError& error) {
+            QCOMPARE(error.message(), refusal);
+        }
     }
 
     void guessesKinds_data()

@@ -3,6 +3,7 @@
 #include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 #include "hydro/hydro_import.h"
+#include "hydro/hydro_left_out_sheets.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -40,6 +41,23 @@ QDialog* showHydroImportWarningsText(QWidget* parent, const QString& details)
     scroll->setFixedWidth(560 + scroll->verticalScrollBar()->sizeHint().width());
     scroll->setMinimumHeight(std::min(360, text->sizeHint().height() + 8));
     layout->addWidget(scroll);
+    // A sheet left out of a trimmed set is the user's to put back when the book is right.
+    for (const HydroLeftOutSheet& left : leftOutSheetsToPutBack()) {
+        const QString name = left.sheet.sheetName;
+        auto* putBack = new QPushButton(QStringLiteral("Put the sheet \u201C%1\u201D back").arg(name), dialog);
+        putBack->setObjectName(QStringLiteral("putBackSheet"));
+        putBack->setAccessibleName(putBack->text());
+        putBack->setToolTip(QStringLiteral("Use the sheet\u2019s table in the trimmed set after all"));
+        putBack->setAutoDefault(false);
+        QObject::connect(putBack, &QPushButton::clicked, putBack, [putBack, name] {
+            if (putBackLeftOutSheet(name)) {
+                putBack->setEnabled(false);
+                putBack->setText(QStringLiteral("The sheet \u201C%1\u201D is back in the set").arg(name));
+                putBack->setAccessibleName(putBack->text());
+            }
+        });
+        layout->addWidget(putBack, 0, Qt::AlignLeft);
+    }
     auto* buttons = new QDialogButtonBox(dialog);
     buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
