@@ -270,6 +270,27 @@ bool SurveyModel::isCurrent(Survey survey) const
     return surveyIsCurrent(snapshot(), survey);
 }
 
+namespace {
+
+// A failed calculation keeps the figures it found before failing (mark corrections, heel,
+// deflection). When they differ from the stored ones the stored figures are a mix of two sets of
+// inputs, so they lose their signature: going back to the last good inputs must not make them
+// current again.
+void keepFiguresOfFailure(StoredSurvey& stored, const SurveyCalculation& outcome)
+{
+    const SurveyResults& found = outcome.results;
+    const SurveyResults& kept = stored.results;
+    const bool changed = found.forwardMarkCorrection != kept.forwardMarkCorrection
+        || found.midshipMarkCorrection != kept.midshipMarkCorrection
+        || found.aftMarkCorrection != kept.aftMarkCorrection || found.heel != kept.heel
+        || found.heelSide != kept.heelSide || found.deflection != kept.deflection;
+    if (!outcome.succeeded() && changed)
+        stored.signature.clear();
+    stored.results = found;
+}
+
+} // namespace
+
 SurveyCalculation SurveyModel::calculate(Survey survey)
 {
     SurveyCalculation outcome = calculateSurvey(snapshot(), survey);
@@ -280,7 +301,7 @@ SurveyCalculation SurveyModel::calculate(Survey survey)
     for (const QString& line : outcome.diagnostics)
         diagnosticLine(line);
     StoredSurvey& stored = m_stored[static_cast<std::size_t>(survey)];
-    stored.results = outcome.results;
+    keepFiguresOfFailure(stored, outcome);
     if (!outcome.succeeded()) {
         noteChange(SurveyChange::results);
         return outcome;
@@ -402,7 +423,7 @@ SurveyCalculation SurveyModel::calculateStage(int stage)
     for (const LcfCell& cell : outcome.derivedLcf)
         m_table->setCell(HydroColumn::lcfs, cell.row, cell.text);
     StoredSurvey& stored = m_stages.at(static_cast<std::size_t>(stage)).stored;
-    stored.results = outcome.results;
+    keepFiguresOfFailure(stored, outcome);
     if (!outcome.succeeded()) {
         noteChange(SurveyChange::results);
         return outcome;

@@ -545,6 +545,26 @@ private Q_SLOTS:
         QVERIFY(state.isCurrent(Survey::initial));
     }
 
+    void failureAfterTheReadingsNeverTurnsCurrent()
+    {
+        SurveyModel state;
+        loadWorkedExample(state);
+        calculateAsTheButtonDoes(state, Survey::initial);
+        const SurveyResults good = state.results(Survey::initial);
+        // Far below the table: the heel and deflection are worked out, then the lookup fails.
+        applyEdits(state, {"initialMidPort=30", "initialMidStbd=30"});
+        calculateAsTheButtonDoes(state, Survey::initial);
+        QVERIFY(state.isCalculated(Survey::initial));
+        QVERIFY(state.results(Survey::initial).deflection != good.deflection);
+        QCOMPARE(state.results(Survey::initial).displacement, good.displacement);
+        // Back to the calculated readings: the deflection kept is not theirs, so still stale.
+        applyEdits(state, {"initialMidPort=7.12", "initialMidStbd=7.16"});
+        QVERIFY(!state.isCurrent(Survey::initial));
+        calculateAsTheButtonDoes(state, Survey::initial);
+        QVERIFY(state.isCurrent(Survey::initial));
+        compareFigures(state.results(Survey::initial), Survey::initial);
+    }
+
     void heelSideAndListCorrection_data()
     {
         QTest::addColumn<QStringList>("edits");
