@@ -463,7 +463,11 @@ void corrections(Body& body, const DraftReportPdfData& data)
     for (const auto& [caption, working] : lines) {
         if (working.isEmpty())
             continue;
+        // A working reads as one sentence: its lines stay together on one page.
+        const std::size_t first = body.blocks.size();
         body.paragraph(caption + working + u'.', darkBlue);
+        for (std::size_t b = first; b + 1 < body.blocks.size(); ++b)
+            body.blocks[b].keepWithNext = true;
         body.space(4);
     }
 }
