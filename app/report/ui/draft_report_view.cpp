@@ -750,7 +750,7 @@ void DraftReportView::build()
     actions->addStretch(1);
     m_selectLogo = actionButton(QStringLiteral("Select logo"), Icon::image, false);
     m_removeLogo = actionButton(QStringLiteral("Remove logo"), Icon::remove, false);
-    m_print = actionButton(QStringLiteral("Print"), Icon::pdf, false);
+    m_print = actionButton(QStringLiteral("Print"), Icon::printer, false);
     m_exportPdf = actionButton(QStringLiteral("Export PDF"), Icon::pdf, true);
     m_removeLogo->hide();
     connect(m_print, &QPushButton::clicked, this, &DraftReportView::printReport);
