@@ -312,14 +312,15 @@ public:
 
 using Figure = double SurveyResults::*;
 
-// (label, initial value, final value) of each figure, in its printed form.
+// (label, initial value, final value) of each figure, in its printed form; the corrections with
+// their direction.
 std::vector<Cells> metrics(const DraftReportPdfData& data, std::span<const Figure> figures)
 {
     std::vector<Cells> rows;
     for (Figure member : figures) {
         const ResultFigure& figure = resultFigure(member);
-        rows.push_back({QString::fromUtf8(figure.printLabel), figureText(data.initialSurvey, figure, true),
-            figureText(data.finalSurvey, figure, true)});
+        rows.push_back({QString::fromUtf8(figure.printLabel), detailFigureText(data.initialSurvey, figure, true),
+            detailFigureText(data.finalSurvey, figure, true)});
     }
     return rows;
 }

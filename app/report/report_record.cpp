@@ -85,6 +85,27 @@ QString correctionTerm(double value, bool added, const QString& name, int decima
     return (increases ? QStringLiteral("plus ") : QStringLiteral("less ")) + name + u' ' + magnitude + u' ' + unit;
 }
 
+QString detailFigureText(const DraftReportSurvey& survey, const ResultFigure& figure, bool print)
+{
+    using R = SurveyResults;
+    // The corrections the working adds, and the one it takes off.
+    const bool added = figure.member == &R::firstTrimCorrection || figure.member == &R::secondTrimCorrection
+        || figure.member == &R::listCorrection || figure.member == &R::forwardMarkCorrection
+        || figure.member == &R::midshipMarkCorrection || figure.member == &R::aftMarkCorrection;
+    const bool subtracted = figure.member == &R::densityCorrection;
+    if ((!added && !subtracted) || !survey.valid || !givesFigure(survey.results, figure)
+        || !figureAvailable(survey.results, figure))
+        return figureText(survey, figure, print);
+    const double value = survey.results.*figure.member;
+    const int decimals = print ? figure.printDecimals : figure.decimals;
+    const QString magnitude
+        = fmt(decimals, QString::fromUtf8(print ? figure.printUnit : figure.unit), std::fabs(value));
+    if (formatFixed(std::fabs(value), decimals).toDouble() == 0.0)
+        return magnitude;
+    const bool increases = added ? value > 0 : value < 0;
+    return (increases ? QStringLiteral("plus ") : QStringLiteral("less ")) + magnitude;
+}
+
 QString displacementWorking(const DraftReportSurvey& survey)
 {
     if (!survey.valid)

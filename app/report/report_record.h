@@ -48,6 +48,11 @@ QString markOffsetLabel(int mark); // "FWD mark from FP", "MID mark from midship
 // is a reduction, a negative subtracted one an addition).
 QString correctionTerm(double value, bool added, const QString& name, int decimals, const QString& unit);
 
+// A figure of the calculation details as its row shows it: a correction with its direction in
+// front ("plus 10.28 t", "less 222.56 t", "less 0.0233 m"; one that rounds to nothing bare,
+// "0.00 t"), every other figure as figureText gives it.
+QString detailFigureText(const DraftReportSurvey& survey, const ResultFigure& figure, bool print);
+
 // How a valid survey's displacement was found, each correction with its direction:
 // "22793.37 t read in the table; plus 1st trim correction 10.28 t; ...; less density correction
 // 222.56 t; displacement 22589.44 t". Empty for a survey that is not current.

@@ -210,13 +210,13 @@ private Q_SLOTS:
         row("initialSurveyPanel", "value:TPC", "25.56 t/cm");
         row("finalSurveyPanel", "value:MTC difference", "11.79 t·m/cm");
         row("initialSurveyPanel", "value:LCF (+ aft)", "0.43 m");
-        row("finalSurveyPanel", "value:1st trim correction", "-1.63 t");
-        row("initialSurveyPanel", "value:2nd trim correction", "8.3291 t");
+        row("finalSurveyPanel", "value:1st trim correction", "less 1.63 t");
+        row("initialSurveyPanel", "value:2nd trim correction", "plus 8.3291 t");
         row("initialSurveyPanel", "value:Corrected displacement", "22811.99 t");
-        row("finalSurveyPanel", "value:Density correction", "125.83 t");
+        row("finalSurveyPanel", "value:Density correction", "less 125.83 t");
         row("initialSurveyPanel", "value:List correction", "0.00 t");
-        row("initialSurveyPanel", "value:FWD mark correction", "-0.0233 m");
-        row("finalSurveyPanel", "value:AFT mark correction", "0.0083 m");
+        row("initialSurveyPanel", "value:FWD mark correction", "less 0.0233 m");
+        row("finalSurveyPanel", "value:AFT mark correction", "plus 0.0083 m");
         row("surveyResultPanel", "cargoHeadline", "Cargo loaded  4479.64 t");
         row("surveyResultPanel", "result:Initial net", "20289.44 t");
         row("surveyResultPanel", "result:Final net", "24769.08 t");

@@ -91,6 +91,43 @@ private Q_SLOTS:
         QCOMPARE(correctionTerm(value, added, QStringLiteral("density correction"), 2, QStringLiteral("t")), expected);
     }
 
+    // The details' rows put the direction in front of each correction; other figures are bare.
+    void detailRowsSayTheDirection_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("density, lighter water") << "densityCorrection" << 30.594 << true << "less 30.59 t";
+        QTest::newRow("density, denser water") << "densityCorrection" << -4.2 << false << "plus 4.20 t";
+        QTest::newRow("1st trim, by the head") << "firstTrimCorrection" << -1.634 << true << "less 1.63 t";
+        QTest::newRow("2nd trim") << "secondTrimCorrection" << 8.32914 << true << "plus 8.3291 t";
+        QTest::newRow("list, nothing") << "listCorrection" << 0.0 << false << "0.00 t";
+        QTest::newRow("mark, rounds to nothing") << "aftMarkCorrection" << -0.00004 << true << "0.0000 m";
+        QTest::newRow("mark, aft of the perpendicular")
+            << "forwardMarkCorrection" << -0.0233 << false << "less 0.0233 m";
+        QTest::newRow("not a correction") << "displacement" << -12.0 << true << "-12.00 t";
+    }
+    void detailRowsSayTheDirection()
+    {
+        QFETCH(QString, figure);
+        QFETCH(double, value);
+        QFETCH(bool, print);
+        QFETCH(QString, expected);
+        const ResultFigure* found = nullptr;
+        for (const ResultFigure& f : resultFigures()) {
+            if (figure == QLatin1String(f.key))
+                found = &f;
+        }
+        QVERIFY(found);
+        DraftReportSurvey survey;
+        survey.valid = true;
+        survey.results.*found->member = value;
+        QCOMPARE(detailFigureText(survey, *found, print), expected);
+        survey.valid = false;
+        QCOMPARE(detailFigureText(survey, *found, print), QStringLiteral("—"));
+    }
+
     // Each survey's workings of the worked example, read in the order the calculation applies them.
     void workingsOfTheWorkedExample()
     {
@@ -230,7 +267,8 @@ private Q_SLOTS:
             QVERIFY2(flowing.contains(QString::fromUtf8(term)), term);
         QVERIFY(!text.contains(QStringLiteral("check the lightship")));
         // The figures stay exactly as they were.
-        QCOMPARE(tableLine(text, "Density correction"), QStringLiteral("Density correction 222.56 t 125.83 t"));
+        QCOMPARE(
+            tableLine(text, "Density correction"), QStringLiteral("Density correction less 222.56 t less 125.83 t"));
         QCOMPARE(tableLine(text, "Cargo on board"), QStringLiteral("Cargo on board 12289.44 t 16769.08 t"));
         QVERIFY(text.contains(QStringLiteral("Cargo loaded 4479.64 t")));
     }

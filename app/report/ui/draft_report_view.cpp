@@ -911,7 +911,7 @@ void DraftReportView::fillSurveyPanel(SurveyPanel& panel, const DraftReportSurve
         {std::span<const Figure>(reportRows::survey), std::span<const Figure>(reportRows::details)}) {
         for (Figure row : rows) {
             QLabel* value = panel.values[index++];
-            value->setText(figureText(s, resultFigure(row), false));
+            value->setText(detailFigureText(s, resultFigure(row), false));
             kit::setTextColour(value, s.valid ? darkBlue : grey);
         }
     }
