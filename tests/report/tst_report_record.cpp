@@ -347,6 +347,10 @@ private Q_SLOTS:
         // Typing follows at once; a light survey says so on its own panel only.
         state.field(Particular::initialSurveyTime)->setText(QStringLiteral("07:10"));
         QTRY_COMPARE(shown("initialSurveyPanel", "record:Read at"), QStringLiteral("2026-05-01 07:10"));
+        // When and where change no figure: the surveys stay current.
+        QVERIFY(state.isCurrent(Survey::initial));
+        QVERIFY(state.isCurrent(Survey::final));
+        QVERIFY(!view.findChild<QWidget*>("initialSurveyPanel")->findChild<QLabel*>("staleNotice")->isVisible());
         makeLight(state);
         QTRY_VERIFY(flag->isVisible());
         QCOMPARE(flag->text(), lightFlag);
