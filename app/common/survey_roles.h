@@ -53,9 +53,16 @@ enum class Particular {
     imoNumber,
     callSign,
     operation, // "loading", "discharging" or empty
+    // When and where the surveys were read, as typed: the record the report keeps; no figure
+    // depends on them.
+    initialSurveyDate,
+    initialSurveyTime,
+    finalSurveyDate,
+    finalSurveyTime,
+    surveyPlace,
 };
 
-constexpr int particularCount = 21;
+constexpr int particularCount = 26;
 
 // "initial" / "final", and the card titles "Initial Survey" / "Final Survey".
 QString surveyWord(Survey survey);

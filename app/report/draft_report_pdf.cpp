@@ -312,14 +312,15 @@ public:
 
 using Figure = double SurveyResults::*;
 
-// (label, initial value, final value) of each figure, in its printed form.
+// (label, initial value, final value) of each figure, in its printed form; the corrections with
+// their direction.
 std::vector<Cells> metrics(const DraftReportPdfData& data, std::span<const Figure> figures)
 {
     std::vector<Cells> rows;
     for (Figure member : figures) {
         const ResultFigure& figure = resultFigure(member);
-        rows.push_back({QString::fromUtf8(figure.printLabel), figureText(data.initialSurvey, figure, true),
-            figureText(data.finalSurvey, figure, true)});
+        rows.push_back({QString::fromUtf8(figure.printLabel), detailFigureText(data.initialSurvey, figure, true),
+            detailFigureText(data.finalSurvey, figure, true)});
     }
     return rows;
 }
@@ -360,6 +361,7 @@ void particulars(Body& body, const Canvas& canvas, const DraftReportPdfData& dat
             valueOrDash(data.summerDraft, QStringLiteral(" m"))},
         {QStringLiteral("Lightship"), valueOrDash(data.lightship, QStringLiteral(" t")), QStringLiteral("Report date"),
             data.reportDate},
+        {QStringLiteral("Place of survey"), data.place, QString(), QString()},
     };
     const double lineHeight = canvas.lineHeight(11, true);
     const double ascent = canvas.ascent({QString(), 11, true});
@@ -407,6 +409,68 @@ void constantLines(Body& body, const DraftReportPdfData& data)
     body.space(8);
     for (const QString& line : data.constantLines)
         body.paragraph(line, darkBlue);
+}
+
+// A survey whose net displacement is below the lightship: said under the cargo, where the cargo
+// it makes wrong is read.
+void lightSurveyFlags(Body& body, const DraftReportPdfData& data)
+{
+    if (data.lightSurveyFlags.isEmpty())
+        return;
+    body.space(6);
+    for (const QString& flag : data.lightSurveyFlags)
+        body.paragraph(flag, amberText);
+}
+
+// What the surveyor read: when, each mark's port and starboard readings with their mean, where
+// the marks stand, the keel and the water.
+void observedReadings(Body& body, const DraftReportPdfData& data)
+{
+    body.heading(QStringLiteral("Observed readings"));
+    const ReportSurveyRecord& i = data.initialRecord;
+    const ReportSurveyRecord& f = data.finalRecord;
+    std::vector<Cells> rows;
+    rows.push_back({QStringLiteral("Read at"), i.readAt, f.readAt});
+    const QString slash = QStringLiteral(" / ");
+    for (int m = 0; m < 3; ++m) {
+        const ReportMarkReading& a = i.marks[std::size_t(m)];
+        const ReportMarkReading& b = f.marks[std::size_t(m)];
+        rows.push_back({markName(m) + QStringLiteral(" port / starboard"), a.port + slash + a.starboard,
+            b.port + slash + b.starboard});
+        rows.push_back({markName(m) + QStringLiteral(" mean"), a.mean, b.mean});
+    }
+    for (int m = 0; m < 3; ++m)
+        rows.push_back({markOffsetLabel(m), i.marks[std::size_t(m)].offset, f.marks[std::size_t(m)].offset});
+    rows.push_back({QStringLiteral("Keel thickness"), i.keelThickness, f.keelThickness});
+    rows.push_back({QStringLiteral("Water density"), i.density, f.density});
+    body.comparison(rows);
+}
+
+// Each survey's corrections in the order they are applied, each with its direction.
+void corrections(Body& body, const DraftReportPdfData& data)
+{
+    const std::pair<QString, QString> lines[] = {
+        {QStringLiteral("Initial survey draughts: "), data.initialMarkWorking},
+        {QStringLiteral("Initial survey displacement: "), data.initialDisplacementWorking},
+        {QStringLiteral("Final survey draughts: "), data.finalMarkWorking},
+        {QStringLiteral("Final survey displacement: "), data.finalDisplacementWorking},
+    };
+    bool any = false;
+    for (const auto& line : lines)
+        any = any || !line.second.isEmpty();
+    if (!any)
+        return;
+    body.heading(QStringLiteral("Corrections applied"));
+    for (const auto& [caption, working] : lines) {
+        if (working.isEmpty())
+            continue;
+        // A working reads as one sentence: its lines stay together on one page.
+        const std::size_t first = body.blocks.size();
+        body.paragraph(caption + working + u'.', darkBlue);
+        for (std::size_t b = first; b + 1 < body.blocks.size(); ++b)
+            body.blocks[b].keepWithNext = true;
+        body.space(4);
+    }
 }
 
 // A deduction row's cell: the weight the tanks gave where they gave it, else the typed text.
@@ -648,6 +712,13 @@ SetName setName(const Canvas& canvas, const QString& name, double width)
 
 void signatures(Body& body, const Canvas& canvas, const DraftReportPdfData& data)
 {
+    // The signatures sign figures: the last figure drawn before them goes with them onto their
+    // page, so they never stand alone on one.
+    for (auto last = body.blocks.rbegin(); last != body.blocks.rend() && !last->pageBreak; ++last) {
+        last->keepWithNext = true; // a space between them is kept too, or the chain would break there
+        if (last->draw)
+            break;
+    }
     body.heading(QStringLiteral("Signatures"));
     body.space(22);
     body.blocks.back().keepWithNext = true; // the heading never stays behind without the lines to sign
@@ -905,6 +976,19 @@ DraftReportPdfData gather(
     data.summerDraft = particulars.summerDraft;
     data.lightship = particulars.lightship;
     data.cargoWeight = snapshot.cargoWeight;
+    data.place = reportPlace(snapshot);
+    data.initialRecord = reportSurveyRecord(snapshot, Survey::initial, true);
+    data.finalRecord = reportSurveyRecord(snapshot, Survey::final, true);
+    data.initialDisplacementWorking = displacementWorking(data.initialSurvey);
+    data.finalDisplacementWorking = displacementWorking(data.finalSurvey);
+    data.initialMarkWorking
+        = draughtWorking(data.initialSurvey, snapshot.input(Survey::initial, SurveyRole::keelThickness));
+    data.finalMarkWorking = draughtWorking(data.finalSurvey, snapshot.input(Survey::final, SurveyRole::keelThickness));
+    for (const auto& [name, survey] : {std::pair {QStringLiteral("Initial survey: "), &data.initialSurvey},
+             std::pair {QStringLiteral("Final survey: "), &data.finalSurvey}}) {
+        if (const QString flag = lightSurveyFlag(*survey); !flag.isEmpty())
+            data.lightSurveyFlags << name + flag;
+    }
     const char* labels[] = {"Fuel oil", "Diesel oil", "Fresh water", "Ballast water", "Others"};
     const SurveyRole roles[] = {SurveyRole::fuelOil, SurveyRole::dieselOil, SurveyRole::freshWater,
         SurveyRole::ballastWater, SurveyRole::others};
@@ -950,8 +1034,10 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPo
     body.comparison(survey);
     cargoBox(body, canvas, data);
     constantLines(body, data);
+    lightSurveyFlags(body, data);
     body.pageBreak();
     stageTable(body, data);
+    observedReadings(body, data);
     body.heading(QStringLiteral("Hydrostatic calculation details"));
     std::vector<Cells> details = metrics(data, reportRows::details);
     // Read in tables for several trims: how, and the even-keel figure it is checked against.
@@ -962,6 +1048,7 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPo
             details.push_back(std::move(cells));
     }
     body.comparison(details);
+    corrections(body, data);
     deductions(body, data);
     tanks(body, canvas, data);
     readingChecks(body, data);

@@ -2,6 +2,7 @@
 
 #include "calculation/uncertainty.h"
 #include "report/draft_report_survey.h"
+#include "report/report_record.h"
 #include "report/report_stages.h"
 #include "report/report_tanks.h"
 
@@ -33,6 +34,17 @@ struct DraftReportPdfData
     QString breadth;
     QString summerDraft;
     QString lightship;
+    QString place; // where the surveys were read, or "—"
+    // When each survey was read and what the surveyor read at its marks.
+    ReportSurveyRecord initialRecord;
+    ReportSurveyRecord finalRecord;
+    // Each current survey's corrections, named with their direction; empty for one not current.
+    QString initialDisplacementWorking;
+    QString finalDisplacementWorking;
+    QString initialMarkWorking;
+    QString finalMarkWorking;
+    // "Initial survey: cargo on board −1,741 t: check ..." for a survey below the lightship.
+    QStringList lightSurveyFlags;
     double cargoWeight = 0.0;
     std::vector<std::pair<QString, QString>> initialDeductions; // (label, typed text)
     std::vector<std::pair<QString, QString>> finalDeductions;

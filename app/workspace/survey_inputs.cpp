@@ -88,6 +88,11 @@ constexpr std::array<InputSpec, inputCount> catalogue {{
     identity("imoNumber", P::imoNumber, "IMO number"),
     identity("callSign", P::callSign, "Call sign"),
     identity("operation", P::operation, "Operation"),
+    identity("initialSurveyDate", P::initialSurveyDate, "Initial survey date"),
+    identity("initialSurveyTime", P::initialSurveyTime, "Initial survey time"),
+    identity("finalSurveyDate", P::finalSurveyDate, "Final survey date"),
+    identity("finalSurveyTime", P::finalSurveyTime, "Final survey time"),
+    identity("surveyPlace", P::surveyPlace, "Place of survey"),
 }};
 
 } // namespace

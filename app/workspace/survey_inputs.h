@@ -23,13 +23,15 @@ struct InputSpec
     SurveyRole role; // meaningful only when survey is set
     std::optional<Particular> particular; // set for the inputs of neither survey
     // Written into the survey file only when it holds a text, so a survey without it saves the
-    // bytes it always did (the vessel library's IMO number, call sign and operation).
+    // bytes it always did (the vessel library's IMO number, call sign and operation, the surveys'
+    // dates, times and place).
     bool writtenWhenEmpty = true;
 };
 
 // All text inputs, in the order the survey file writes them: the fifty of every survey file,
-// then the three the vessel library reads (IMO number, call sign, operation).
-constexpr std::size_t inputCount = 53;
+// then the three the vessel library reads (IMO number, call sign, operation), then when and where
+// the surveys were read (each survey's date and time, the place).
+constexpr std::size_t inputCount = 58;
 std::span<const InputSpec> inputCatalogue();
 
 // The entry of a key, or nullptr.

@@ -62,7 +62,7 @@ private Q_SLOTS:
         loadWorkedExample(state);
         const QByteArray pdf = buildReport(workedExampleData(state));
         QVERIFY(pdf.startsWith("%PDF-"));
-        QCOMPARE(pdfPageCount(pdf), 3);
+        QCOMPARE(pdfPageCount(pdf), 4);
 
         const QString first = pdfText(pdf, 1);
         verifyInOrder(first,
@@ -76,23 +76,30 @@ private Q_SLOTS:
 
         const QString second = pdfText(pdf, 2);
         verifyInOrder(second,
-            {"Hydrostatic calculation details", "Interpolated displacement", "TPC", "MTC difference", "LCF (+ aft)",
-                "1st trim correction", "2nd trim correction", "Corrected displacement", "Density correction",
-                "List correction", "FWD mark correction", "MID mark correction", "AFT mark correction", "Deductions",
-                "Fuel oil", "Diesel oil", "Fresh water", "Ballast water", "Others", "Total deductions",
-                "Cargo on board", "Signatures", "A. Petrov", "Chief Officer", "J. Hansen", "Master", "M. Okafor",
-                "Draft Surveyor"});
-        // The body of page 2 starts with the details heading, right under the page header.
-        verifyInOrder(second, {"CORVANTA / MARITIME", "Hydrostatic calculation details"});
+            {"Observed readings", "Read at", "FWD port / starboard", "FWD mean", "MID port / starboard", "MID mean",
+                "AFT port / starboard", "AFT mean", "FWD mark from FP", "MID mark from midships", "AFT mark from AP",
+                "Keel thickness", "Water density", "Hydrostatic calculation details", "Interpolated displacement",
+                "TPC", "MTC difference", "LCF (+ aft)", "1st trim correction", "2nd trim correction",
+                "Corrected displacement", "Density correction", "List correction", "FWD mark correction",
+                "MID mark correction", "AFT mark correction"});
+        // The body of page 2 starts with the observed readings, right under the page header.
+        verifyInOrder(second, {"CORVANTA / MARITIME", "Observed readings"});
         QVERIFY(!second.contains("Cargo uncertainty"));
+
+        // The corrections with their directions, the deductions and the signatures below them.
+        verifyInOrder(pdfText(pdf, 2) + pdfText(pdf, 3),
+            {"Corrections applied", "Initial survey draughts:", "Initial survey displacement:",
+                "Final survey draughts:", "Final survey displacement:", "Deductions", "Fuel oil", "Diesel oil",
+                "Fresh water", "Ballast water", "Others", "Total deductions", "Cargo on board", "Signatures",
+                "A. Petrov", "Chief Officer", "J. Hansen", "Master", "M. Okafor", "Draft Surveyor", "Page 3 / 4"});
 
         // The last page: the cargo with its interval, the allowance, what to read again, the
         // budget's largest lines and the method.
-        verifyInOrder(pdfText(pdf, 3),
+        verifyInOrder(pdfText(pdf, 4),
             {"CORVANTA / MARITIME", "Cargo uncertainty", "4,479.6 t ± ", " t (95 %)", "of the 0.5 % allowance",
                 "Most of the uncertainty comes from the initial ballast water", "Uncertainty budget", "Input",
                 "Sensitivity", "Contribution", "Initial ballast water (u = 15.0 t)", "1.00 t per t", "15.0 t · 43 %",
-                "Uncertainty by the GUM (JCGM 100:2008)", "100,000 Monte Carlo trials", "Page 3 / 3"});
+                "Uncertainty by the GUM (JCGM 100:2008)", "100,000 Monte Carlo trials", "Page 4 / 4"});
     }
 
     void workedExampleFigures_data()
@@ -117,18 +124,18 @@ private Q_SLOTS:
         row(2, "TPC", {"25.56 t/cm", "26.14 t/cm"});
         row(2, "MTC difference", {"10.62 t.m/cm", "11.79 t.m/cm"});
         row(2, "LCF (+ aft)", {"0.431 m", "-0.301 m"});
-        row(2, "1st trim correction", {"10.28 t", "-1.63 t"});
-        row(2, "2nd trim correction", {"8.3291 t", "0.4567 t"});
+        row(2, "1st trim correction", {"plus 10.28 t", "less 1.63 t"});
+        row(2, "2nd trim correction", {"plus 8.3291 t", "plus 0.4567 t"});
         row(2, "Corrected displacement", {"22811.99 t", "25794.91 t"});
-        row(2, "Density correction", {"222.56 t", "125.83 t"});
+        row(2, "Density correction", {"less 222.56 t", "less 125.83 t"});
         row(2, "List correction", {"0.00 t", "0.00 t"});
-        row(2, "FWD mark correction", {"-0.0233 m", "-0.0052 m"});
-        row(2, "MID mark correction", {"-0.0056 m", "-0.0012 m"});
-        row(2, "AFT mark correction", {"0.0373 m", "0.0083 m"});
-        row(2, "Fuel oil", {"500 t", "450 t"});
-        row(2, "Ballast water", {"1500 t", "200 t"});
-        row(2, "Others", {"0 t", "10 t"});
-        row(2, "Cargo on board", {"12289.44 t", "16769.08 t"});
+        row(2, "FWD mark correction", {"less 0.0233 m", "less 0.0052 m"});
+        row(2, "MID mark correction", {"less 0.0056 m", "less 0.0012 m"});
+        row(2, "AFT mark correction", {"plus 0.0373 m", "plus 0.0083 m"});
+        row(3, "Fuel oil", {"500 t", "450 t"});
+        row(3, "Ballast water", {"1500 t", "200 t"});
+        row(3, "Others", {"0 t", "10 t"});
+        row(3, "Cargo on board", {"12289.44 t", "16769.08 t"});
     }
     void workedExampleFigures()
     {
@@ -161,7 +168,7 @@ private Q_SLOTS:
             }
         }).result();
         QCOMPARE(failure, QString());
-        QCOMPARE(pdfPageCount(pdf), 3);
+        QCOMPARE(pdfPageCount(pdf), 4);
         QVERIFY(pdfText(pdf, 1).contains("Cargo loaded 4479.64 t"));
     }
 
@@ -313,6 +320,8 @@ private Q_SLOTS:
         QVERIFY(pdfPageCount(pdf) >= 2);
         const QString first = pdfText(pdf, 1);
         const QString second = pdfText(pdf, 2);
+        // The deductions follow the details, on the second page or the third.
+        const QString deductions = pdfText(pdf, 2) + pdfText(pdf, 3);
         const QString dash = QStringLiteral("—");
 
         QCOMPARE(tableLine(first, "Forward draft"),
@@ -321,13 +330,13 @@ private Q_SLOTS:
             QStringList({QStringLiteral("Heel"), initialShown ? "0.10 deg TO STARBOARD" : dash, dash}).join(u' '));
         QCOMPARE(tableLine(second, "TPC"),
             QStringList({QStringLiteral("TPC"), initialShown ? "25.56 t/cm" : dash, dash}).join(u' '));
-        QCOMPARE(tableLine(second, "Total deductions"),
+        QCOMPARE(tableLine(deductions, "Total deductions"),
             QStringList({QStringLiteral("Total deductions"), initialShown ? "1812.50 t" : dash, dash}).join(u' '));
-        QCOMPARE(tableLine(second, "Cargo on board"),
+        QCOMPARE(tableLine(deductions, "Cargo on board"),
             QStringList({QStringLiteral("Cargo on board"), initialShown ? "12776.94 t" : dash, dash}).join(u' '));
         QCOMPARE(
-            tableLine(second, "Fuel oil"), QStringList({QStringLiteral("Fuel oil"), "12.5 t", "450 t"}).join(u' '));
-        QCOMPARE(tableLine(second, "Others"), QStringList({QStringLiteral("Others"), "0 t", dash}).join(u' '));
+            tableLine(deductions, "Fuel oil"), QStringList({QStringLiteral("Fuel oil"), "12.5 t", "450 t"}).join(u' '));
+        QCOMPARE(tableLine(deductions, "Others"), QStringList({QStringLiteral("Others"), "0 t", dash}).join(u' '));
         QVERIFY(pdfText(pdf, 1).contains("Survey calculation pending"));
         QVERIFY(!pdfText(pdf, 1).contains("Cargo loaded"));
     }

@@ -8,6 +8,7 @@
 #include "report/ui/report_services.h"
 #include "report_test_support.h"
 #include "support/change_counter.h"
+#include "support/fake_file_dialogs.h"
 #include "support/model_actions.h"
 #include "support/stored_results.h"
 #include "support/test_document.h"
@@ -209,13 +210,13 @@ private Q_SLOTS:
         row("initialSurveyPanel", "value:TPC", "25.56 t/cm");
         row("finalSurveyPanel", "value:MTC difference", "11.79 t·m/cm");
         row("initialSurveyPanel", "value:LCF (+ aft)", "0.43 m");
-        row("finalSurveyPanel", "value:1st trim correction", "-1.63 t");
-        row("initialSurveyPanel", "value:2nd trim correction", "8.3291 t");
+        row("finalSurveyPanel", "value:1st trim correction", "less 1.63 t");
+        row("initialSurveyPanel", "value:2nd trim correction", "plus 8.3291 t");
         row("initialSurveyPanel", "value:Corrected displacement", "22811.99 t");
-        row("finalSurveyPanel", "value:Density correction", "125.83 t");
+        row("finalSurveyPanel", "value:Density correction", "less 125.83 t");
         row("initialSurveyPanel", "value:List correction", "0.00 t");
-        row("initialSurveyPanel", "value:FWD mark correction", "-0.0233 m");
-        row("finalSurveyPanel", "value:AFT mark correction", "0.0083 m");
+        row("initialSurveyPanel", "value:FWD mark correction", "less 0.0233 m");
+        row("finalSurveyPanel", "value:AFT mark correction", "plus 0.0083 m");
         row("surveyResultPanel", "cargoHeadline", "Cargo loaded  4479.64 t");
         row("surveyResultPanel", "result:Initial net", "20289.44 t");
         row("surveyResultPanel", "result:Final net", "24769.08 t");
@@ -440,7 +441,7 @@ private Q_SLOTS:
         const QImage banner = logo->pixmap().toImage();
         QCOMPARE(QColor(banner.pixel(banner.width() / 2, banner.height() / 2)), QColor(Qt::red));
 
-        QTest::mouseClick(screen.view->exportPdfButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.view->printButton(), Qt::LeftButton);
         QTRY_COMPARE(screen.services.printed.size(), std::size_t(1));
         const QString images
             = popplerTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, screen.services.printed[0].first);
@@ -461,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(updates.count(), 0);
 
         // The export goes on with the built-in logo.
-        QTest::mouseClick(screen.view->exportPdfButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.view->printButton(), Qt::LeftButton);
         QTRY_COMPARE(screen.services.printed.size(), std::size_t(1));
         QCOMPARE(screen.messages.size(), std::size_t(1));
     }
@@ -530,10 +531,10 @@ private Q_SLOTS:
             QCOMPARE(label->font().pixelSize(), 14);
     }
 
-    void exportHandsTheDocumentToThePrinter()
+    void printHandsTheDocumentToThePrinter()
     {
         ReportScreen screen;
-        QTest::mouseClick(screen.view->exportPdfButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.view->printButton(), Qt::LeftButton);
         QTRY_VERIFY(screen.services.printed.size() == 1 || !screen.messages.empty());
         if (!screen.messages.empty())
             QFAIL(qPrintable(screen.messages.front().text));
@@ -546,7 +547,7 @@ private Q_SLOTS:
         QVERIFY(screen.messages.empty());
 
         // A second export draws a new number.
-        QTest::mouseClick(screen.view->exportPdfButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.view->printButton(), Qt::LeftButton);
         QTRY_COMPARE(screen.services.printed.size(), std::size_t(2));
         QVERIFY(screen.services.printed[1].second != jobName);
     }
@@ -554,7 +555,7 @@ private Q_SLOTS:
     void editsAfterTheClickDoNotEnterTheDocument()
     {
         ReportScreen screen;
-        QTest::mouseClick(screen.view->exportPdfButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.view->printButton(), Qt::LeftButton);
         screen.state.field("portController")->setText("Hamburg"); // while the PDF is built
         QTRY_COMPARE(screen.services.printed.size(), std::size_t(1));
         const QString text = pdfText(screen.services.printed[0].first, 1);
@@ -566,16 +567,16 @@ private Q_SLOTS:
     {
         ReportScreen screen;
         screen.services.onPrint = [] { throw OperationError(QStringLiteral("The printer is offline.")); };
-        QTest::mouseClick(screen.view->exportPdfButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.view->printButton(), Qt::LeftButton);
         QTRY_COMPARE(screen.messages.size(), std::size_t(1));
-        QCOMPARE(screen.messages[0].text, QStringLiteral("PDF export failed: The printer is offline."));
+        QCOMPARE(screen.messages[0].text, QStringLiteral("Print failed: The printer is offline."));
     }
 
     void screenGoneBeforeTheBuildFinished()
     {
         ReportScreen screen;
         screen.state.setCompanyLogo(QByteArray("not an image"));
-        screen.view->exportPdf(); // fails in the builder, after the screen has gone
+        screen.view->printReport(); // fails in the builder, after the screen has gone
         screen.view.reset();
         QTest::qWait(1500);
         QVERIFY(screen.messages.empty());
@@ -623,10 +624,14 @@ private Q_SLOTS:
         QVERIFY(shown(view, "initialSurveyPanel", "tile:FWD") != QStringLiteral("6.277 m"));
         QCOMPARE(shown(view, "surveyResultPanel", "cargoHeadline"), cargoHeadline(state->cargoWeight()));
         // A failed export shows its message at the foot of the main window.
+        FakeFileDialogs dialogs;
+        dialogs.saveAnswer = documents.filePath(QStringLiteral("report.pdf"));
+        app->setFileDialogs(&dialogs);
         state->setCompanyLogo(QByteArray("not an image"));
         view->exportPdf();
         QTRY_COMPARE(
             app->home()->messageBar()->text(), QStringLiteral("PDF export failed: The logo is not a readable image."));
+        app->setFileDialogs(nullptr);
     }
 
     void printToFileWritesTheVeryBytes()

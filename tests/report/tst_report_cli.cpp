@@ -71,11 +71,12 @@ private Q_SLOTS:
             qPrintable(run.out));
         QVERIFY(run.err.contains("Final Disp = ")); // the diagnostic lines go to standard error
         const QByteArray pdf = readFileBytes(output);
-        QCOMPARE(pdfPageCount(pdf), 3);
+        QCOMPARE(pdfPageCount(pdf), 4);
         const QString first = pdfText(pdf, 1);
         QVERIFY(first.contains("Cargo loaded 4479.64 t"));
+        QVERIFY(pdfText(pdf, 2).contains("FWD port / starboard 6.30 m / 6.34 m 8.10 m / 8.14 m"));
         // The last page: the cargo with its interval and the budget.
-        const QString last = pdfText(pdf, 3);
+        const QString last = pdfText(pdf, 4);
         QVERIFY2(QRegularExpression(QStringLiteral("^Cargo uncertainty\\n4,479\\.6 t ± \\d+\\.\\d t \\(95 %\\)"),
                      QRegularExpression::MultilineOption)
                      .match(last)

@@ -181,7 +181,7 @@ private Q_SLOTS:
         data.reportNumber = before.reportNumber;
         const QByteArray pdf = buildReport(data);
         QCOMPARE(pdfText(pdf), pdfText(buildReport(before)));
-        QCOMPARE(pdfPageCount(pdf), 3); // the surveys' two pages and the cargo uncertainty's
+        QCOMPARE(pdfPageCount(pdf), 4); // the surveys' three pages and the cargo uncertainty's
         QVERIFY(!pdfText(pdf).contains(QStringLiteral("(tanks)")));
     }
 

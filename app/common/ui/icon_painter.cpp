@@ -36,6 +36,7 @@ Grid gridOf(Icon icon)
     case Icon::image:
     case Icon::pdf:
     case Icon::remove:
+    case Icon::printer:
         return {20, 1.8};
     default:
         return {48, 3.5};
@@ -255,6 +256,11 @@ void drawOn20(QPainter& p, Icon icon)
         break;
     case Icon::remove:
         segments(p, {{5, 5, 15, 15}, {15, 5, 5, 15}});
+        break;
+    case Icon::printer:
+        outline(p, {{6, 2.5}, {14, 2.5}, {14, 7}, {6, 7}}); // the paper fed in
+        outline(p, {{3, 7}, {17, 7}, {17, 14}, {3, 14}}); // the body
+        outline(p, {{6, 11.5}, {14, 11.5}, {14, 17.5}, {6, 17.5}}); // the sheet printed
         break;
     default:
         break;

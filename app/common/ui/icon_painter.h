@@ -36,6 +36,7 @@ enum class Icon {
     pen,
     image,
     remove,
+    printer, // a sheet coming out of a printer
 };
 
 // Draws the icon into `box` (a square) with `painter`, antialiased.

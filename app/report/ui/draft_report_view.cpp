@@ -10,6 +10,7 @@
 #include "common/ui/widget_kit.h"
 #include "report/draft_report_survey.h"
 #include "report/report_layout.h"
+#include "report/report_record.h"
 #include "report/ui/cargo_uncertainty_section.h"
 #include "report/ui/flow_layout.h"
 #include "report/ui/report_actions.h"
@@ -315,6 +316,57 @@ QWidget* dataRows(const Figure* rows, std::size_t count, std::vector<QLabel*>& v
     return box;
 }
 
+// The rows of a survey's record, in the order recordTexts() gives their values.
+QStringList recordRowNames()
+{
+    QStringList names {QStringLiteral("Read at")};
+    for (int m = 0; m < 3; ++m)
+        names << markName(m) + QStringLiteral(" port / starboard") << markName(m) + QStringLiteral(" mean");
+    for (int m = 0; m < 3; ++m)
+        names << markOffsetLabel(m);
+    names << QStringLiteral("Keel thickness") << QStringLiteral("Water density");
+    return names;
+}
+
+QStringList recordTexts(const ReportSurveyRecord& record)
+{
+    QStringList texts {record.readAt};
+    for (const ReportMarkReading& mark : record.marks)
+        texts << mark.port + QStringLiteral(" / ") + mark.starboard << mark.mean;
+    for (const ReportMarkReading& mark : record.marks)
+        texts << mark.offset;
+    texts << record.keelThickness << record.density;
+    return texts;
+}
+
+// The record's rows, as the figures' rows look; the value labels are named "record:" + the row.
+QWidget* recordRows(std::vector<QLabel*>& values)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("observedReadings"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const QStringList names = recordRowNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QWidget* line = i % 2 == 0 ? static_cast<QWidget*>(new RowBackground(rowTint)) : new QWidget;
+        auto* h = new QHBoxLayout(line);
+        h->setContentsMargins(10, 5, 10, 5);
+        h->setSpacing(8);
+        QLabel* caption = label(names[i], 13, false, grey);
+        caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QLabel* value = label(dash, 13, true, darkBlue);
+        value->setObjectName(QStringLiteral("record:") + names[i]);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        h->addWidget(caption, 3);
+        h->addWidget(value, 2);
+        layout->addWidget(line);
+        values.push_back(value);
+    }
+    return box;
+}
+
 // A survey's tanks as its calculation details list them: for each tank its name and kind with its
 // weight, under them the reading, the volume and the density; then the subtotal of each kind and
 // the total. Two lines a tank keep every figure readable in the narrowest panel.
@@ -513,7 +565,13 @@ void DraftReportView::setReportServices(ReportServices* services)
 
 void DraftReportView::exportPdf()
 {
-    keltora::exportPdf(*m_document, *m_services, this, m_constantWarningSource ? m_constantWarningSource() : QString());
+    keltora::exportPdf(*m_document, this, m_constantWarningSource ? m_constantWarningSource() : QString());
+}
+
+void DraftReportView::printReport()
+{
+    keltora::printReport(
+        *m_document, *m_services, this, m_constantWarningSource ? m_constantWarningSource() : QString());
 }
 
 void DraftReportView::setConstantWarning(std::function<QString()> warning)
@@ -597,6 +655,15 @@ DraftReportView::SurveyPanel* DraftReportView::buildSurveyPanel(QWidget* card, b
     }
     layout->addLayout(tiles);
     layout->addWidget(dataRows(reportRows::survey.data(), reportRows::survey.size(), panel.values));
+    panel.lightFlag = label(QString(), 13, true, staleAmber);
+    panel.lightFlag->setObjectName(QStringLiteral("lightSurveyFlag"));
+    panel.lightFlag->setWordWrap(true);
+    panel.lightFlag->hide();
+    layout->addWidget(panel.lightFlag);
+    QLabel* readingsTitle = label(QStringLiteral("Observed readings"), 14, true, colour);
+    readingsTitle->setContentsMargins(10, 6, 10, 0);
+    layout->addWidget(readingsTitle);
+    layout->addWidget(recordRows(panel.record));
 
     auto* toggle = new QToolButton;
     toggle->setObjectName(QStringLiteral("calculationDetailsToggle"));
@@ -617,6 +684,14 @@ DraftReportView::SurveyPanel* DraftReportView::buildSurveyPanel(QWidget* card, b
     layout->addWidget(toggle);
     QWidget* details = dataRows(reportRows::details.data(), reportRows::details.size(), panel.values);
     details->setObjectName(QStringLiteral("calculationDetails"));
+    for (QLabel** working : {&panel.markWorking, &panel.displacementWorking}) {
+        *working = label(QString(), 12, false, darkBlue);
+        (*working)->setWordWrap(true);
+        (*working)->setContentsMargins(10, 6, 10, 0);
+        details->layout()->addWidget(*working);
+    }
+    panel.markWorking->setObjectName(QStringLiteral("markCorrectionWorking"));
+    panel.displacementWorking->setObjectName(QStringLiteral("displacementWorking"));
     panel.method = label(QString(), 12, false, grey);
     panel.method->setObjectName(QStringLiteral("calculationMethod"));
     panel.method->setWordWrap(true);
@@ -675,13 +750,16 @@ void DraftReportView::build()
     actions->addStretch(1);
     m_selectLogo = actionButton(QStringLiteral("Select logo"), Icon::image, false);
     m_removeLogo = actionButton(QStringLiteral("Remove logo"), Icon::remove, false);
+    m_print = actionButton(QStringLiteral("Print"), Icon::printer, false);
     m_exportPdf = actionButton(QStringLiteral("Export PDF"), Icon::pdf, true);
     m_removeLogo->hide();
+    connect(m_print, &QPushButton::clicked, this, &DraftReportView::printReport);
     connect(m_selectLogo, &QPushButton::clicked, this, &DraftReportView::pickCompanyLogo);
     connect(m_removeLogo, &QPushButton::clicked, this, &DraftReportView::removeCompanyLogo);
     connect(m_exportPdf, &QPushButton::clicked, this, &DraftReportView::exportPdf);
     actions->addWidget(m_selectLogo);
     actions->addWidget(m_removeLogo);
+    actions->addWidget(m_print);
     actions->addWidget(m_exportPdf);
     layout->addLayout(actions);
 
@@ -725,6 +803,7 @@ void DraftReportView::build()
         for (int i = 0; i < 5; ++i)
             m_particulars[std::size_t(i)]
                 = detail(flow, QLatin1String(captions[i]), QStringLiteral("particular:") + QLatin1String(captions[i]));
+        m_place = detail(flow, QStringLiteral("Place of survey"), QStringLiteral("particular:Place of survey"));
         card->layout()->addWidget(holder);
         layout->addWidget(card);
     }
@@ -821,8 +900,8 @@ void DraftReportView::fillTanks(SurveyPanel& panel, const ReportTankTable& tanks
     panel.tanks->layout()->addWidget(panel.tankList);
 }
 
-void DraftReportView::fillSurveyPanel(
-    SurveyPanel& panel, const DraftReportSurvey& s, bool stale, const QStringList& checks, const ReportTankTable& tanks)
+void DraftReportView::fillSurveyPanel(SurveyPanel& panel, const DraftReportSurvey& s, bool stale,
+    const QStringList& checks, const ReportTankTable& tanks, const QString& keelThickness)
 {
     fillTanks(panel, tanks);
     panel.notice->setVisible(stale);
@@ -840,7 +919,7 @@ void DraftReportView::fillSurveyPanel(
         {std::span<const Figure>(reportRows::survey), std::span<const Figure>(reportRows::details)}) {
         for (Figure row : rows) {
             QLabel* value = panel.values[index++];
-            value->setText(figureText(s, resultFigure(row), false));
+            value->setText(detailFigureText(s, resultFigure(row), false));
             kit::setTextColour(value, s.valid ? darkBlue : grey);
         }
     }
@@ -851,6 +930,19 @@ void DraftReportView::fillSurveyPanel(
                                                               "corrections."))
                                   : QString());
     panel.method->setAccessibleName(panel.method->text());
+    const QString flag = lightSurveyFlag(s);
+    panel.lightFlag->setText(flag);
+    panel.lightFlag->setAccessibleName(flag);
+    panel.lightFlag->setVisible(!flag.isEmpty());
+    const QString marks = draughtWorking(s, keelThickness);
+    const QString displacement = displacementWorking(s);
+    panel.markWorking->setText(marks.isEmpty() ? QString() : QStringLiteral("Draughts: ") + marks + u'.');
+    panel.displacementWorking->setText(
+        displacement.isEmpty() ? QString() : QStringLiteral("Displacement: ") + displacement + u'.');
+    for (QLabel* working : {panel.markWorking, panel.displacementWorking}) {
+        working->setAccessibleName(working->text());
+        working->setVisible(!working->text().isEmpty());
+    }
     panel.method->setVisible(s.valid);
     panel.comparison->setVisible(trimmed);
     for (std::size_t i = 0; i < reportRows::comparison.size(); ++i) {
@@ -885,13 +977,21 @@ void DraftReportView::refresh()
     m_particulars[2]->setText(valueOrDash(particulars.breadth, m));
     m_particulars[3]->setText(valueOrDash(particulars.summerDraft, m));
     m_particulars[4]->setText(valueOrDash(particulars.lightship, QStringLiteral(" t")));
+    m_place->setText(reportPlace(snapshot));
+    for (Survey survey : {Survey::initial, Survey::final}) {
+        SurveyPanel& panel = survey == Survey::initial ? m_initial : m_final;
+        const QStringList texts = recordTexts(reportSurveyRecord(snapshot, survey, false));
+        for (std::size_t i = 0; i < panel.record.size(); ++i)
+            panel.record[i]->setText(texts.at(qsizetype(i)));
+    }
 
     // Figures calculated for inputs that have changed since are not shown; the panel says why.
     fillSurveyPanel(m_initial, initial, surveyResultState(snapshot, Survey::initial) == ResultState::stale,
         surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::initial)),
-        reportTankTable(snapshot, Survey::initial));
+        reportTankTable(snapshot, Survey::initial), snapshot.input(Survey::initial, SurveyRole::keelThickness));
     fillSurveyPanel(m_final, final, surveyResultState(snapshot, Survey::final) == ResultState::stale,
-        surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final)), reportTankTable(snapshot, Survey::final));
+        surveyReadingWarnings(surveyReadingTexts(snapshot, Survey::final)), reportTankTable(snapshot, Survey::final),
+        snapshot.input(Survey::final, SurveyRole::keelThickness));
 
     const bool both = cargoResultState(snapshot) == ResultState::current;
     const double cargoWeight = snapshot.cargoWeight;

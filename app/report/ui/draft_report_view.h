@@ -24,8 +24,9 @@ class ReportCard;
 class ReportServices;
 struct DraftReportSurvey;
 
-// The "Report" tab: the action row, the title banner, the particulars, both survey panels
-// (side by side from 850 pixels of page width, stacked below), the cargo result and the
+// The "Report" tab: the action row, the title banner, the particulars and the place, both survey
+// panels (side by side from 850 pixels of page width, stacked below; each with when it was read,
+// the observed readings and its corrections named with their direction), the cargo result and the
 // signature blocks. The page is laid out once; a refresh only sets its texts and colours.
 // It follows the survey while it is shown: a state update or an edit of any input refreshes
 // it, and a survey whose inputs changed after its calculation is marked "Inputs changed —
@@ -53,12 +54,14 @@ public:
 
     // The actions of the buttons.
     void exportPdf();
+    void printReport();
     void pickCompanyLogo();
     void removeCompanyLogo();
 
     QPushButton* selectLogoButton() const { return m_selectLogo; }
     QPushButton* removeLogoButton() const { return m_removeLogo; }
     QPushButton* exportPdfButton() const { return m_exportPdf; }
+    QPushButton* printButton() const { return m_print; }
     CargoUncertaintySection* uncertaintySection() const { return m_uncertainty; }
 
     // How often the page has been refreshed since it was built (one refresh at construction).
@@ -74,6 +77,10 @@ private:
     {
         QLabel* notice = nullptr;
         QLabel* readingChecks = nullptr; // the odd readings of the survey, hidden when there are none
+        QLabel* lightFlag = nullptr; // a net displacement below the lightship, hidden otherwise
+        std::vector<QLabel*> record; // when it was read and the observed readings, in recordRowNames() order
+        QLabel* markWorking = nullptr; // the mark corrections with their directions
+        QLabel* displacementWorking = nullptr; // the displacement's corrections with their directions
         std::array<QLabel*, 3> tiles {};
         std::vector<QLabel*> values; // main rows, then the calculation details
         QLabel* method = nullptr; // how the hydrostatics were read
@@ -89,7 +96,7 @@ private:
     void changed();
     void refresh();
     void fillSurveyPanel(SurveyPanel& panel, const DraftReportSurvey& survey, bool stale, const QStringList& checks,
-        const ReportTankTable& tanks);
+        const ReportTankTable& tanks, const QString& keelThickness);
     void fillTanks(SurveyPanel& panel, const ReportTankTable& tanks);
 
     SurveyDocument* m_document;
@@ -99,6 +106,7 @@ private:
     QPushButton* m_selectLogo = nullptr;
     QPushButton* m_removeLogo = nullptr;
     QPushButton* m_exportPdf = nullptr;
+    QPushButton* m_print = nullptr;
 
     QLabel* m_logo = nullptr;
     std::optional<QByteArray> m_shownLogo;
@@ -106,6 +114,7 @@ private:
     QLabel* m_vesselName = nullptr;
     QLabel* m_voyage = nullptr;
     std::array<QLabel*, 5> m_particulars {};
+    QLabel* m_place = nullptr;
     SurveyPanel m_initial;
     SurveyPanel m_final;
     ReportCard* m_resultCard = nullptr;

@@ -1,17 +1,23 @@
 #include "report_actions.h"
 
+#include "common/checked_file_write.h"
 #include "common/errors.h"
+#include "common/file_dialogs.h"
 #include "report/draft_report_pdf.h"
 #include "report/ui/report_services.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QtConcurrent>
+
+#include <functional>
 
 namespace keltora {
 
@@ -23,14 +29,17 @@ struct BuildOutcome
     QString error;
 };
 
-void showFailure(SurveyDocument& document, const QString& reason)
+void showFailure(SurveyDocument& document, const QString& prefix, const QString& reason)
 {
-    document.showMessage({QStringLiteral("PDF export failed: ") + reason, MessageKind::failure, QString()});
+    document.showMessage({prefix + reason, MessageKind::failure, QString()});
 }
 
-} // namespace
-
-void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* screen, const QString& constantWarning)
+// The report of the state now, built off the UI thread; `finish` gets it on the UI thread
+// unless the document or the screen has gone meanwhile. `work` runs on the worker after the
+// build (the export writes the file there). A failure is said behind `prefix`.
+void buildReport(SurveyDocument& document, QWidget* screen, const QString& constantWarning, const QString& prefix,
+    std::function<QString(const ReportDocument&)> work,
+    std::function<void(SurveyDocument&, const ReportDocument&)> finish)
 {
     SurveyModel& state = document.model();
     DraftReportPdfData data;
@@ -45,7 +54,7 @@ void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* scre
         if (!data.constantLines.isEmpty() && !constantWarning.isEmpty())
             data.constantLines << constantWarning;
     } catch (const std::exception& error) {
-        showFailure(document, errorDescription(error));
+        showFailure(document, prefix, errorDescription(error));
         return;
     }
 
@@ -54,36 +63,91 @@ void exportPdf(SurveyDocument& document, ReportServices& services, QWidget* scre
     // The watcher lives with the screen: when the screen goes, the result is dropped unseen.
     auto* watcher = new QFutureWatcher<BuildOutcome>(screen);
     QObject::connect(watcher, &QFutureWatcherBase::finished, screen,
-        [watcher, statePointer, screenPointer, &services,
-            jobName = QString(QStringLiteral("Keltora_") + data.reportNumber)]() {
+        [watcher, statePointer, screenPointer, prefix, finish = std::move(finish)]() {
             watcher->deleteLater();
             const BuildOutcome outcome = watcher->result();
             if (!statePointer || !screenPointer)
                 return;
             if (!outcome.error.isEmpty()) {
-                showFailure(*statePointer, outcome.error);
+                showFailure(*statePointer, prefix, outcome.error);
                 return;
             }
             try {
-                services.print(outcome.report, jobName);
+                finish(*statePointer, outcome.report);
             } catch (const std::exception& error) {
                 if (statePointer && screenPointer)
-                    showFailure(*statePointer, errorDescription(error));
+                    showFailure(*statePointer, prefix, errorDescription(error));
             }
         });
-    watcher->setFuture(
-        QtConcurrent::run([data = std::move(data), fonts = std::move(fonts), snapshot, settings]() mutable {
+    watcher->setFuture(QtConcurrent::run(
+        [data = std::move(data), fonts = std::move(fonts), snapshot, settings, work = std::move(work)]() mutable {
             BuildOutcome outcome;
             try {
                 DraftReportPdf::addUncertainty(data, snapshot, settings);
                 outcome.report.pdf = DraftReportPdf::build(data, fonts.regular, fonts.bold);
                 outcome.report.data = data;
                 outcome.report.fonts = fonts;
+                if (work)
+                    outcome.error = work(outcome.report);
             } catch (const std::exception& error) {
                 outcome.error = errorDescription(error);
             }
             return outcome;
         }));
+}
+
+} // namespace
+
+QString suggestedReportPath(const QString& surveyFilePath, const QString& vesselName)
+{
+    if (!surveyFilePath.isEmpty()) {
+        const QFileInfo survey(surveyFilePath);
+        return survey.absoluteDir().filePath(survey.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    // Only a plain name: no folder separators, no characters the desktops refuse in a name.
+    QString name = vesselName.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1F]"));
+    name.replace(unsafe, QStringLiteral("-"));
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("draft-survey-report");
+    return name + QStringLiteral(".pdf");
+}
+
+void exportPdf(SurveyDocument& document, QWidget* screen, const QString& constantWarning)
+{
+    const QString prefix = QStringLiteral("PDF export failed: ");
+    FileDialogs* dialogs = document.fileDialogs();
+    if (!dialogs) {
+        showFailure(document, prefix, QStringLiteral("no save dialog is available."));
+        return;
+    }
+    const QString suggested
+        = suggestedReportPath(document.filePath(), reportParticulars(document.model().snapshot()).vesselName);
+    const std::optional<QString> chosen = dialogs->saveFile(QStringLiteral("Export PDF"), suggested);
+    if (!chosen || chosen->isEmpty())
+        return;
+    const QString path = *chosen;
+    const QString shown = QDir::toNativeSeparators(path);
+    buildReport(
+        document, screen, constantWarning, prefix,
+        [path, shown](const ReportDocument& report) {
+            const FileWriteOutcome written = writeFileWhole(path, report.pdf);
+            return written.ok() ? QString()
+                                : QStringLiteral("%1 could not be written (%2).").arg(shown, written.failure);
+        },
+        [shown](SurveyDocument& done, const ReportDocument&) {
+            done.showMessage({QStringLiteral("PDF report saved to ") + shown, MessageKind::confirmation, QString()});
+        });
+}
+
+void printReport(SurveyDocument& document, ReportServices& services, QWidget* screen, const QString& constantWarning)
+{
+    buildReport(document, screen, constantWarning, QStringLiteral("Print failed: "), nullptr,
+        [&services](SurveyDocument&, const ReportDocument& report) {
+            services.print(report, QStringLiteral("Keltora_") + report.data.reportNumber);
+        });
 }
 
 void pickCompanyLogo(SurveyDocument& document, ReportServices& services)

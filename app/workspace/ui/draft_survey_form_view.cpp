@@ -18,6 +18,7 @@
 #include "workspace/ui/draft_survey_offset_warnings.h"
 #include "workspace/ui/draft_survey_reading_warnings.h"
 #include "workspace/ui/reading_condition_box.h"
+#include "workspace/ui/survey_record_box.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -199,11 +200,14 @@ QWidget* DraftSurveyFormView::buildParticulars()
         [this](int index) { m_state->field(Particular::operation)->setText(m_operation->itemData(index).toString()); });
     m_tabChain.push_back(m_operation);
     layout->addWidget(box);
+    auto* record = new SurveyRecordBox(*m_state, theme::cyan, body);
+    m_tabChain.insert(m_tabChain.end(), record->fields().begin(), record->fields().end());
     m_imoMessage = kit::wrappedLabel(QString(), theme::red, 13, body);
     m_imoMessage->setObjectName(QStringLiteral("imoMessage"));
     m_imoMessage->setTextFormat(Qt::PlainText);
     m_imoMessage->hide();
     layout->addWidget(m_imoMessage);
+    layout->addWidget(record);
     showOperation();
     return body;
 }

@@ -149,7 +149,7 @@ void WidgetKitTest::messageBarCutsALongMessage()
 void WidgetKitTest::everyIconIsDrawn_data()
 {
     QTest::addColumn<Icon>("icon");
-    for (int value = static_cast<int>(Icon::ship); value <= static_cast<int>(Icon::remove); ++value)
+    for (int value = static_cast<int>(Icon::ship); value <= static_cast<int>(Icon::printer); ++value)
         QTest::newRow(qPrintable(QString::number(value))) << static_cast<Icon>(value);
 }
 

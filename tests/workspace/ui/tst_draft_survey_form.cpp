@@ -507,7 +507,8 @@ void DraftSurveyFormTest::tabOrderRunsTopToBottom()
     DraftSurveyFormView* form = w.form();
     QStringList expected {"Open", "Save", "Vessel name", "Voyage number", "Port", "Chief Officer", "Master",
         "Draft Surveyor", "LOA (m)", "Breadth (m)", "Summer draft (m)", "LBP (m)", "Lightship (t)", "IMO number",
-        "Call sign", "Operation"};
+        "Call sign", "Operation", "Initial survey date", "Initial survey time", "Final survey date",
+        "Final survey time", "Place of survey"};
     expected << surveyInputNames("Initial Survey") << "Calculate Initial Survey";
     expected << surveyInputNames("Final Survey") << "Calculate Final Survey";
 
