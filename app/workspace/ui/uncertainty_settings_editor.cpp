@@ -4,10 +4,9 @@
 #include "common/ui/theme.h"
 #include "workspace/survey_model.h"
 
-#include "report/ui/flow_layout.h"
-
 #include <QBoxLayout>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLabel>
 
 namespace keltora {
@@ -46,8 +45,12 @@ UncertaintySettingsEditor::UncertaintySettingsEditor(SurveyModel& model, QWidget
     , m_model(model)
 {
     setObjectName(QStringLiteral("uncertaintySettingsEditor"));
-    // Caption and box side by side, as many pairs a row as the page's width takes.
-    auto* flow = new FlowLayout(18, 6, this);
+    // Caption and box side by side, two pairs a row.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(6);
+    int at = 0;
     for (const SettingField& field : fields) {
         auto* pair = new QWidget(this);
         auto* row = new QHBoxLayout(pair);
@@ -73,7 +76,8 @@ UncertaintySettingsEditor::UncertaintySettingsEditor(SurveyModel& model, QWidget
         caption->setBuddy(box);
         row->addWidget(caption);
         row->addWidget(box);
-        flow->addWidget(pair);
+        grid->addWidget(pair, at / 2, at % 2, Qt::AlignLeft);
+        ++at;
         m_boxes.push_back(box);
         connect(box, &QDoubleSpinBox::valueChanged, this, &UncertaintySettingsEditor::store);
     }
