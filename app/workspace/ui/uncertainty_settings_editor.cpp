@@ -2,6 +2,7 @@
 
 #include "calculation/uncertainty_settings.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 #include "workspace/survey_model.h"
 
 #include <QBoxLayout>
@@ -12,8 +13,6 @@
 namespace keltora {
 
 namespace {
-
-const QColor darkBlue {0x0F, 0x2D, 0x4F};
 
 struct SettingField
 {
@@ -56,11 +55,8 @@ UncertaintySettingsEditor::UncertaintySettingsEditor(SurveyModel& model, QWidget
         auto* row = new QHBoxLayout(pair);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        auto* caption = new QLabel(QString::fromUtf8(field.label), pair);
-        caption->setFont(theme::font(12, true));
-        QPalette palette = caption->palette();
-        palette.setColor(QPalette::WindowText, darkBlue);
-        caption->setPalette(palette);
+        // The Information page's own colours: light captions on its dark cards.
+        QLabel* caption = kit::label(QString::fromUtf8(field.label), theme::font(13, true), theme::mutedText, pair);
         auto* box = new QDoubleSpinBox(pair);
         box->setObjectName(QLatin1String(field.objectName));
         box->setAccessibleName(QString::fromUtf8(field.label) + QStringLiteral(" standard uncertainty"));

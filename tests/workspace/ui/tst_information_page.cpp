@@ -1,6 +1,7 @@
 #include "support/test_registry.h"
 
 #include "common/asset_paths.h"
+#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 #include "workspace/survey_model.h"
 #include "workspace/ui/information_dialogs.h"
@@ -312,6 +313,15 @@ void InformationPageTest::uncertaintySettingsFollowTheirStatement()
     QCOMPARE(boxes.size(), qsizetype(8));
     for (const QDoubleSpinBox* box : boxes)
         QVERIFY2(!box->accessibleName().isEmpty(), qPrintable(box->objectName()));
+    if (const QString folder = qEnvironmentVariable("KELTORA_SCREENSHOTS"); !folder.isEmpty()) {
+        style::ensureApplicationStyleSheet(); // as the application shows it
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.ensureWidgetVisible(editors.front(), 0, 200);
+        QTest::qWait(50);
+        QVERIFY(page.grab().save(folder + QStringLiteral("/uncertainty-settings-on-the-information-page.png")));
+    }
     editors.front()->box("markOffsetUncertainty")->setValue(0.1);
     QCOMPARE(model.uncertaintySettings().markOffset, 0.1);
 

@@ -296,6 +296,11 @@ private Q_SLOTS:
         QTest::qWait(50);
         if (const QString folder = qEnvironmentVariable("KELTORA_SCREENSHOTS"); !folder.isEmpty())
             QVERIFY(view.grab().save(folder + QStringLiteral("/stages-on-the-form.png")));
+        if (const QString folder = qEnvironmentVariable("KELTORA_SCREENSHOTS"); !folder.isEmpty()) {
+            view.ensureWidgetVisible(view.surveyCardWidget(Survey::final), 0, 300);
+            QTest::qWait(50);
+            QVERIFY(view.grab().save(folder + QStringLiteral("/stages-before-the-final-survey.png")));
+        }
     }
 };
 
