@@ -53,6 +53,23 @@ UncertaintySettings stagePairSettings(
     return pair;
 }
 
+QString stageUncertaintyJob(const SurveySnapshot& snapshot, const UncertaintySettings& settings)
+{
+    if (!surveyIsCurrent(snapshot, Survey::initial))
+        return {};
+    QString job = QString::fromStdString(uncertaintySettingsJson(settings).dump());
+    bool anyCurrent = false;
+    for (std::size_t i = 0; i < snapshot.stages.size(); ++i) {
+        const bool current = stageIsCurrent(snapshot, i);
+        anyCurrent = anyCurrent || current;
+        job += u'|' + (current ? snapshot.stages[i].stored.signature : QString()) + u'|'
+            + readingConditionKey(snapshot.stages[i].inputs.readingCondition);
+    }
+    for (Survey survey : {Survey::initial, Survey::final})
+        job += u'|' + (surveyIsCurrent(snapshot, survey) ? snapshot.storedSurvey(survey).signature : QString());
+    return anyCurrent ? job : QString();
+}
+
 std::vector<StageUncertainty> stageUncertainties(
     const SurveySnapshot& snapshot, const UncertaintySettings& settings, const UncertaintyOptions& options)
 {

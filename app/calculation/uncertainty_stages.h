@@ -35,4 +35,10 @@ UncertaintySettings stagePairSettings(
 std::vector<StageUncertainty> stageUncertainties(
     const SurveySnapshot& snapshot, const UncertaintySettings& settings, const UncertaintyOptions& options = {});
 
+// What the stages' uncertainty depends on, as one text: the settings, each calculated survey's
+// signature and each stage's reading condition. Empty when no stage has figures to work out
+// (no current initial survey, or no current stage). Screens work the figures out again only
+// when it changes.
+QString stageUncertaintyJob(const SurveySnapshot& snapshot, const UncertaintySettings& settings);
+
 } // namespace keltora

@@ -170,22 +170,8 @@ void StageCards::sync()
 
 void StageCards::updateIntervals(const SurveySnapshot& snapshot)
 {
-    // The figures depend on the stored surveys (their signatures say what they were worked
-    // for), the stages' reading conditions and the settings.
     const UncertaintySettings settings = m_model.uncertaintySettings();
-    QString job = QString::fromStdString(uncertaintySettingsJson(settings).dump());
-    bool anyCurrent = false;
-    for (std::size_t i = 0; i < snapshot.stages.size(); ++i) {
-        const bool current = stageIsCurrent(snapshot, i);
-        anyCurrent = anyCurrent || current;
-        job += QStringLiteral("|") + (current ? snapshot.stages[i].stored.signature : QString())
-            + readingConditionKey(snapshot.stages[i].inputs.readingCondition);
-    }
-    for (Survey survey : {Survey::initial, Survey::final})
-        job += QStringLiteral("|")
-            + (surveyIsCurrent(snapshot, survey) ? snapshot.storedSurvey(survey).signature : QString());
-    if (!anyCurrent || !surveyIsCurrent(snapshot, Survey::initial))
-        job.clear();
+    const QString job = stageUncertaintyJob(snapshot, settings);
     if (job == m_intervalsJob)
         return;
     m_intervalsJob = job;
