@@ -2,6 +2,7 @@
 
 #include "calculation/survey_calculation.h"
 #include "common/decimal_parse.h"
+#include "common/number_format.h"
 #include "tanks/tank_index.h"
 #include "tanks/tank_worksheet.h"
 
@@ -63,13 +64,52 @@ std::optional<std::vector<Row>> blockOfRows(const HydroValues& table, bool needs
         const auto tpc = cell(HydroColumn::tpcs, row);
         const auto mtc = cell(HydroColumn::mtcs, row);
         const auto lcf = cell(HydroColumn::lcfs, row);
-        if (!displacement || !tpc || !lcf || (needsMtc && !mtc) || !(*draft > 0.0))
+        if (!displacement || !tpc || (needsMtc && !mtc) || !(*draft > 0.0))
             return std::nullopt;
         if (row > 0 && !(block.back().draft < *draft))
             return std::nullopt;
-        block.push_back({*draft, *displacement, *tpc, mtc.value_or(0.0), *lcf});
+        block.push_back({*draft, *displacement, *tpc, mtc.value_or(0.0), lcf, cell(HydroColumn::lcas, row),
+            cell(HydroColumn::lcbs, row)});
+    }
+    // An LCF left blank is derived from LCA, else from the displacements and LCBs either side;
+    // a row that can have neither is refused by the calculation itself.
+    for (std::size_t row = 0; row < block.size(); ++row) {
+        if (block[row].lcf || block[row].lca)
+            continue;
+        const Row& previous = block[row > 0 ? row - 1 : row];
+        const Row& next = block[row + 1 < block.size() ? row + 1 : row];
+        if (!previous.lcb || !next.lcb || !(std::fabs(next.displacement - previous.displacement) > 1e-6))
+            return std::nullopt;
     }
     return block;
+}
+
+// An LCF derived as the calculation writes it: three decimals, read back.
+double derivedLcf(double lcf)
+{
+    return *parseDecimal(formatFixed(lcf, 3));
+}
+
+// The LCF of a row at the LBP, the LCF column shifted by `lcfShift` where its cell is given (a
+// derived cell is not shifted) and the displacements by `displacementShift`; none where the
+// calculation's derivation fails.
+std::optional<double> lcfOf(
+    const std::vector<Row>& rows, std::size_t row, double lbp, double displacementShift, double lcfShift)
+{
+    const Row& at = rows[row];
+    if (at.lcf)
+        return *at.lcf + lcfShift;
+    if (at.lca)
+        return derivedLcf(lbp / 2.0 - *at.lca);
+    const Row& previous = rows[row > 0 ? row - 1 : row];
+    const Row& next = rows[row + 1 < rows.size() ? row + 1 : row];
+    const double displacementPrevious = previous.displacement + displacementShift;
+    const double displacementNext = next.displacement + displacementShift;
+    const double deltaDisplacement = displacementNext - displacementPrevious;
+    if (deltaDisplacement == 0.0 || std::fabs(deltaDisplacement) < 1e-9)
+        return std::nullopt;
+    const double lcb = (displacementNext * *next.lcb - displacementPrevious * *previous.lcb) / deltaDisplacement;
+    return derivedLcf(lbp / 2.0 - lcb);
 }
 
 // The first pair of rows around the draught, as the lookups search them, or -1.
@@ -110,12 +150,12 @@ bool mtcAt(const std::vector<Row>& rows, double shift, double draft, double& mtc
     return true;
 }
 
-// What one table gives at the quarter-mean draught and at the two midship side draughts.
+// What one table gives at the quarter-mean draught and at the two midship side draughts: the
+// trimmed method reads neither the LCF nor the MTC.
 struct TableReading
 {
     double displacement = 0.0;
     double tpc = 0.0;
-    double lcf = 0.0;
     double tpcPort = 0.0;
     double tpcStarboard = 0.0;
 };
@@ -130,7 +170,6 @@ bool readTable(const std::vector<Row>& rows, double draft, double portSide, doub
     const double fraction = (draft - a.draft) / (b.draft - a.draft);
     out.displacement = a.displacement + (b.displacement - a.displacement) * fraction;
     out.tpc = a.tpc + (b.tpc - a.tpc) * fraction;
-    out.lcf = a.lcf + (b.lcf - a.lcf) * fraction;
     return tpcAt(rows, 0.0, portSide, out.tpcPort) && tpcAt(rows, 0.0, starboardSide, out.tpcStarboard);
 }
 
@@ -404,7 +443,13 @@ std::optional<FastJobCalculation::Figures> FastJobCalculation::evaluate(const Pa
                 || !mtcAt(m_rows, mtcShift, quarterMean - 0.5, mtcBelow))
                 return std::nullopt;
             const double mtcDifference = mtcAbove - mtcBelow;
-            const double lcf = interpolate(a.lcf + lcfShift, b.lcf + lcfShift);
+            const std::optional<double> lcfA
+                = lcfOf(m_rows, static_cast<std::size_t>(pair), lbp, displacementShift, lcfShift);
+            const std::optional<double> lcfB
+                = lcfOf(m_rows, static_cast<std::size_t>(pair) + 1, lbp, displacementShift, lcfShift);
+            if (!lcfA || !lcfB)
+                return std::nullopt;
+            const double lcf = interpolate(*lcfA, *lcfB);
 
             double tpcPort = 0.0;
             double tpcStarboard = 0.0;

@@ -29,9 +29,10 @@ public:
     };
 
     // None when the job is one this path does not follow: a table (each of a trimmed set) whose
-    // rows are not one block from the first row with every draught, displacement, TPC and LCF
-    // given (and for the even-keel table MTC) and the draughts positive and rising; tank lines
-    // the worksheet refuses as they stand; or inputs that are not numbers.
+    // rows are not one block from the first row with every draught, displacement and TPC given
+    // (and for the even-keel table MTC), the draughts positive and rising, and each LCF given or
+    // derivable as the calculation derives it (from LCA, or from the neighbours' displacement and
+    // LCB); tank lines the worksheet refuses as they stand; or inputs that are not numbers.
     static std::optional<FastJobCalculation> create(const SurveySnapshot& snapshot);
 
     // The parameter an input's target moves, or -1 for one this path does not hold.
@@ -48,7 +49,9 @@ public:
         double displacement;
         double tpc;
         double mtc;
-        double lcf;
+        std::optional<double> lcf; // none: derived at each evaluation from the LBP drawn
+        std::optional<double> lca;
+        std::optional<double> lcb;
     };
     struct TrimmedTable
     {

@@ -145,6 +145,22 @@ void loadJob(SurveyModel& state, const QString& job)
     }
     if (job.contains(QStringLiteral("trimmed")))
         state.setTrimmedTables(trimmedSetOf(state.snapshot()));
+    // The LCF cells left blank for the calculation to derive: from LCA (forward of the aft
+    // perpendicular, the LBP being 180 m), or from LCB, every cell but the first.
+    const bool fromLca = job.contains(QStringLiteral("LCA"));
+    if (fromLca || job.contains(QStringLiteral("LCB"))) {
+        HydroTable& table = *state.table();
+        const std::array<const char*, 4> lcbs {"89.10", "89.45", "89.95", "90.60"};
+        for (int row = 0; row < 4; ++row) {
+            const double lcf = *parseFiniteDecimal(table.cell(HydroColumn::lcfs, row));
+            if (fromLca)
+                table.setCell(HydroColumn::lcas, row, formatFixed(90.0 - lcf, 2));
+            else
+                table.setCell(HydroColumn::lcbs, row, QString::fromLatin1(lcbs[static_cast<std::size_t>(row)]));
+            if (fromLca || row > 0)
+                table.setCell(HydroColumn::lcfs, row, QString());
+        }
+    }
 }
 
 const BudgetLine* lineOf(const CargoUncertainty& outcome, const QString& input)
@@ -282,6 +298,8 @@ private Q_SLOTS:
         QTest::newRow("tank lines") << QStringLiteral("tank lines");
         QTest::newRow("trimmed tables") << QStringLiteral("trimmed tables");
         QTest::newRow("trimmed tables and tank lines") << QStringLiteral("trimmed tables and tank lines");
+        QTest::newRow("LCF derived from LCA") << QStringLiteral("LCF derived from LCA");
+        QTest::newRow("LCF derived from LCB") << QStringLiteral("LCF derived from LCB");
     }
     void theNumericPathGivesTheCalculationsFigures()
     {

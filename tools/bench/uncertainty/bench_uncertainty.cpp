@@ -1,8 +1,9 @@
-// Times the Monte Carlo check of the cargo: 100,000 trials on the numeric path of the worked
-// example, of the example with twelve tank lines, and of the worked example read from a set of
-// four trimmed tables, on one core (the program runs on one thread; pin it with taskset -c 0 to keep it on one), and
-// the whole uncertainty (the budget's central differences through calculateSurvey, then the
-// trials). Each figure is the median of RUNS runs (default 11).
+// Times the Monte Carlo check of the cargo, 100,000 trials on the numeric path, for the worked
+// example, the example with twelve tank lines, the worked example read from four trimmed tables
+// and the worked example whose LCF is derived from LCA; and the whole uncertainty (the budget's
+// central differences through calculateSurvey, then the trials). The program runs on one thread
+// (pin it with taskset -c 0 to keep it on one core). Each figure is the median of RUNS runs
+// (default 11).
 #include "../median_time.h"
 #include "calculation/uncertainty.h"
 #include "calculation/uncertainty_monte_carlo.h"
@@ -63,6 +64,22 @@ SurveySnapshot withTrimmedTables(SurveySnapshot snapshot)
     return snapshot;
 }
 
+// The worked example with its LCF cells blank and LCA given: each trial derives the LCF at the
+// LBP it draws, as the calculation does.
+SurveySnapshot withLcfFromLca(SurveySnapshot snapshot)
+{
+    for (int row = 0; row < hydroRowCount; ++row) {
+        if (const std::optional<double> lcf = snapshot.table.value(HydroColumn::lcfs, row)) {
+            snapshot.table.setValue(HydroColumn::lcas, row, 90.0 - *lcf);
+            snapshot.table.setValue(HydroColumn::lcfs, row, std::nullopt);
+            snapshot.tableTexts[static_cast<std::size_t>(HydroColumn::lcas)][static_cast<std::size_t>(row)]
+                = shortestDecimal(90.0 - *lcf);
+            snapshot.tableTexts[static_cast<std::size_t>(HydroColumn::lcfs)][static_cast<std::size_t>(row)].clear();
+        }
+    }
+    return snapshot;
+}
+
 void timeJob(const char* name, const SurveySnapshot& snapshot, int runs)
 {
     const std::vector<UncertainInput> inputs = uncertainInputs(snapshot, UncertaintySettings());
@@ -86,5 +103,6 @@ int main(int argc, char** argv)
     timeJob("the worked example", worked, runs);
     timeJob("the example with tank lines", exampleSnapshot("tank-survey.klt"), runs);
     timeJob("the worked example on trimmed tables", withTrimmedTables(worked), runs);
+    timeJob("the worked example with its LCF derived from LCA", withLcfFromLca(worked), runs);
     return 0;
 }
