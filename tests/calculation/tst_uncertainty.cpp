@@ -379,8 +379,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.monteCarlo->trials + outcome.monteCarlo->failedTrials, options.trials);
     }
 
-    // What the numeric path cannot follow it declines: an LCF the calculation derives, a tank
-    // line the worksheet refuses.
+    // What the numeric path cannot follow it declines: an LCF blank with neither LCA nor LCB to
+    // derive it from, a tank line the worksheet refuses.
     void theNumericPathDeclinesWhatItDoesNotFollow()
     {
         SurveyModel state;
