@@ -1,7 +1,9 @@
 #include "stage_output.h"
 
 #include "calculation/survey_stages.h"
+#include "calculation/uncertainty_stages.h"
 #include "common/number_format.h"
+#include "uncertainty_json.h"
 
 #include <cmath>
 
@@ -37,7 +39,12 @@ std::vector<std::optional<QString>> calculateStages(SurveyModel& state)
 Json stagesJson(const SurveyModel& state, const std::optional<QString>& initialError,
     const std::vector<std::optional<QString>>& stageErrors, const std::optional<QString>& finalError)
 {
-    const std::vector<StageFigures> lines = stageFigures(state.snapshot());
+    const SurveySnapshot snapshot = state.snapshot();
+    const std::vector<StageFigures> lines = stageFigures(snapshot);
+    // Only a loading in stages works them out: the two surveys' own figure is the cargo's.
+    const std::vector<StageUncertainty> intervals = state.stages().empty()
+        ? std::vector<StageUncertainty>(lines.size())
+        : stageUncertainties(snapshot, state.uncertaintySettings());
     Json list = Json::array();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const StageFigures& line = lines[i];
@@ -49,6 +56,15 @@ Json stagesJson(const SurveyModel& state, const std::optional<QString>& initialE
         entry["cargoOnBoard"] = optionalNumber(line.cargoOnBoard);
         entry["sincePrevious"] = optionalNumber(line.sincePrevious);
         entry["total"] = optionalNumber(line.total);
+        const StageUncertainty& interval = intervals.at(i);
+        if (interval.total) {
+            Json uncertainty = Json::object();
+            uncertainty["sincePrevious"]
+                = interval.sincePrevious ? figureUncertaintyJson(*interval.sincePrevious) : Json(nullptr);
+            uncertainty["total"] = figureUncertaintyJson(*interval.total);
+            uncertainty["method"] = methodText(interval.method).toStdString();
+            entry["uncertainty"] = std::move(uncertainty);
+        }
         const std::optional<QString>& error = i == 0 ? initialError
             : i + 1 == lines.size()                  ? finalError
                                                      : stageErrors.at(i - 1);

@@ -18,7 +18,8 @@ std::vector<std::optional<QString>> calculateStages(SurveyModel& state);
 
 // "stages": one object per survey in order (initial, the intermediate ones, final) with "name",
 // "calculated", "cargoOnBoard", "sincePrevious" and "total" (null for a survey not calculated,
-// with its "error" when its calculation failed).
+// with its "error" when its calculation failed); for a loading in stages, each calculated survey
+// after the initial one has its "uncertainty": {"sincePrevious", "total", "method"}.
 nlohmann::ordered_json stagesJson(const SurveyModel& state, const std::optional<QString>& initialError,
     const std::vector<std::optional<QString>>& stageErrors, const std::optional<QString>& finalError);
 

@@ -2,6 +2,7 @@
 
 #include "calculation/survey_results.h"
 #include "calculation/trimmed_hydrostatics.h"
+#include "calculation/uncertainty_settings.h"
 #include "common/hydro_table.h"
 #include "common/survey_roles.h"
 #include "tanks/tank_table.h"
@@ -31,6 +32,8 @@ struct StageInputs
     QString time;
     std::array<QString, surveyRoleCount> inputs;
     std::vector<TankLine> tankLines;
+    // How its marks could be read: the standard uncertainty of its six readings.
+    ReadingCondition readingCondition = ReadingCondition::calm;
 
     const QString& input(SurveyRole role) const { return inputs[static_cast<std::size_t>(role)]; }
 };

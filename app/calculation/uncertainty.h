@@ -80,7 +80,7 @@ constexpr double cargoAllowance = 0.005;
 struct UncertaintyOptions
 {
     int trials = 100000; // Monte Carlo trials on the numeric path; 0: no Monte Carlo check
-    int slowTrials = 5000; // where only calculateSurvey itself can follow the job (tanks, trimmed tables)
+    int slowTrials = 5000; // where only calculateSurvey itself can follow the job (a table not in one block)
     std::uint64_t seed = 20080901; // fixed, so that the same job always gives the same interval
 };
 

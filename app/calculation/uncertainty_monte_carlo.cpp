@@ -64,11 +64,15 @@ MonteCarloCheck runMonteCarlo(const SurveySnapshot& snapshot, const std::vector<
     std::optional<FastJobCalculation> fast = FastJobCalculation::create(snapshot);
     std::vector<std::vector<int>> parameters;
     for (const UncertainInput& input : inputs) {
+        if (!fast)
+            break;
         std::vector<int>& moved = parameters.emplace_back();
         for (const InputTarget& target : input.targets) {
-            const int index = FastJobCalculation::parameterIndex(target);
-            if (index < 0)
+            const int index = fast->parameterIndex(target);
+            if (index < 0) {
                 fast.reset();
+                break;
+            }
             moved.push_back(index);
         }
     }

@@ -53,6 +53,15 @@ QString groupedTonnes(double value)
     return grouped(value, 1);
 }
 
+QString displacementsUncertaintyText(const CargoUncertainty& uncertainty)
+{
+    const FigureUncertainty& initial = uncertainty.displacements[0];
+    const FigureUncertainty& final = uncertainty.displacements[1];
+    return QStringLiteral("Initial displacement %1 t ± %2 t · final displacement %3 t ± %4 t (95 %)")
+        .arg(groupedTonnes(initial.value), groupedTonnes(initial.expanded), groupedTonnes(final.value),
+            groupedTonnes(final.expanded));
+}
+
 QString uncertaintyHeadline(const CargoUncertainty& uncertainty)
 {
     return groupedTonnes(std::fabs(uncertainty.cargo.value)) + QStringLiteral(" t ± ")

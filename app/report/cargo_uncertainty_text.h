@@ -11,6 +11,9 @@ namespace keltora {
 // "4,479.6 t ± 21.4 t (95 %)".
 QString uncertaintyHeadline(const CargoUncertainty& uncertainty);
 
+// "Initial displacement 22,589.4 t ± 12.0 t · final displacement 25,669.1 t ± 13.1 t (95 %)".
+QString displacementsUncertaintyText(const CargoUncertainty& uncertainty);
+
 // Whether the interval's half-width is more than the 0.5 % allowance of the cargo.
 bool beyondAllowance(const CargoUncertainty& uncertainty);
 

@@ -627,7 +627,7 @@ void stageTable(Body& body, const DraftReportPdfData& data)
         return;
     body.heading(QStringLiteral("Stages"));
     const TankCells headings {QStringLiteral("Stage"), QStringLiteral("Time"), QStringLiteral("Cargo on board"),
-        QStringLiteral("Since previous"), QStringLiteral("Total"), QString()};
+        QStringLiteral("Since previous"), QStringLiteral("Total"), QStringLiteral("± prev. · total")};
     Block header {tankRowHeight,
         [headings](const Canvas& c, double top) { drawTankRow(c, headings, TankRowStyle::header, top); }};
     header.keepWithNext = true;
@@ -635,7 +635,7 @@ void stageTable(Body& body, const DraftReportPdfData& data)
     // The table stays whole on one page: a few lines, at most twenty-two.
     bool shaded = true;
     for (const ReportStageRow& row : data.stages.rows) {
-        const TankCells cells {row.stage, row.time, row.cargoOnBoard, row.sincePrevious, row.total, QString()};
+        const TankCells cells {row.stage, row.time, row.cargoOnBoard, row.sincePrevious, row.total, row.uncertainty};
         const TankRowStyle style = shaded ? TankRowStyle::shadedLine : TankRowStyle::line;
         Block line {tankRowHeight, [cells, style](const Canvas& c, double top) { drawTankRow(c, cells, style, top); }};
         line.keepWithNext = &row != &data.stages.rows.back();
@@ -950,6 +950,8 @@ DraftReportPdfData gather(const SurveyModel& state, const QDateTime& now)
 
 void addUncertainty(DraftReportPdfData& data, const SurveySnapshot& snapshot, const UncertaintySettings& settings)
 {
+    if (!data.stages.empty())
+        setStageUncertainty(data.stages, stageUncertainties(snapshot, settings));
     if (!data.initialSurvey.valid || !data.finalSurvey.valid)
         return;
     CargoUncertainty uncertainty = calculateUncertainty(snapshot, settings);

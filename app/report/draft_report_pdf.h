@@ -98,8 +98,8 @@ DraftReportPdfData gather(const SurveyModel& state, const QDateTime& now);
 // The same from a snapshot of the job and its chosen logo (the built-in one when none).
 DraftReportPdfData gather(
     const SurveySnapshot& snapshot, const std::optional<QByteArray>& companyLogo, const QDateTime& now);
-// Adds the cargo's uncertainty when both surveys are valid (a hundred thousand trials: worked
-// out off the user-interface thread by the window).
+// Adds the cargo's uncertainty when both surveys are valid, and each calculated stage's (a
+// hundred thousand trials each: worked out off the user-interface thread by the window).
 void addUncertainty(DraftReportPdfData& data, const SurveySnapshot& snapshot, const UncertaintySettings& settings);
 
 // The A4 report as PDF bytes, set in the two given TrueType fonts. Throws OperationError

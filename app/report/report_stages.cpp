@@ -19,6 +19,19 @@ QString notCurrentMark()
     return QStringLiteral(" (not current)");
 }
 
+void setStageUncertainty(ReportStageTable& table, const std::vector<StageUncertainty>& lines)
+{
+    for (std::size_t i = 0; i < table.rows.size() && i < lines.size(); ++i) {
+        const StageUncertainty& line = lines[i];
+        if (!line.total || !table.rows[i].current)
+            continue;
+        const QString since
+            = line.sincePrevious ? fmt(1, QStringLiteral("t"), line.sincePrevious->expanded) : QStringLiteral("—");
+        table.rows[i].uncertainty
+            = QStringLiteral("± %1 · ± %2").arg(since, fmt(1, QStringLiteral("t"), line.total->expanded));
+    }
+}
+
 ReportStageTable reportStageTable(const SurveySnapshot& snapshot, bool print)
 {
     ReportStageTable table;
@@ -27,7 +40,7 @@ ReportStageTable reportStageTable(const SurveySnapshot& snapshot, bool print)
     for (const StageFigures& line : stageFigures(snapshot)) {
         table.rows.push_back({line.calculated ? line.name : line.name + notCurrentMark(),
             line.time.isEmpty() ? QStringLiteral("—") : line.time, tonnes(line.cargoOnBoard),
-            tonnes(line.sincePrevious), tonnes(line.total), line.calculated});
+            tonnes(line.sincePrevious), tonnes(line.total), QStringLiteral("—"), line.calculated});
     }
     for (std::size_t i = 0; i < snapshot.stages.size(); ++i) {
         const SurveyStage& stage = snapshot.stages[i];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculation/survey_snapshot.h"
+#include "calculation/uncertainty_stages.h"
 
 #include <QString>
 
@@ -17,6 +18,9 @@ struct ReportStageRow
     QString cargoOnBoard; // "13456.057 t", or "—"
     QString sincePrevious;
     QString total;
+    // "± 38.8 t · ± 46.3 t": the 95 % uncertainty of the cargo since previous and of the total;
+    // "—" for the initial survey, a stage not calculated, or before it is worked out.
+    QString uncertainty;
     bool current = false;
 
     bool operator==(const ReportStageRow&) const = default;
@@ -47,6 +51,9 @@ struct ReportStageTable
 
 // `print` chooses the PDF's forms of each figure's label, unit and decimals.
 ReportStageTable reportStageTable(const SurveySnapshot& snapshot, bool print);
+
+// Puts each line's uncertainty (as stageUncertainties gives them, by line) into the rows.
+void setStageUncertainty(ReportStageTable& table, const std::vector<StageUncertainty>& lines);
 
 // " (not current)": the mark of a stage calculated for other inputs, or never calculated.
 QString notCurrentMark();

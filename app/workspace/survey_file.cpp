@@ -326,6 +326,9 @@ void writeStages(const SurveyModel& state, Json& file)
         }
         if (!stage.inputs.tankLines.empty())
             entry["tankLines"] = tankLinesJson(stage.inputs.tankLines);
+        // Calm, the default, is not written: a file of stages read in calm water stays as it was.
+        if (stage.inputs.readingCondition != ReadingCondition::calm)
+            entry["readingCondition"] = utf8(readingConditionKey(stage.inputs.readingCondition));
         list.push_back(std::move(entry));
     }
     file[stagesKey] = std::move(list);
@@ -389,6 +392,12 @@ void readStages(const Json& file, SurveyFileContent& content)
             }
             if (const QString failure = tankLinesFailure(content.tanks, stage.tankLines); !failure.isEmpty())
                 throw badStage(i, failure);
+        }
+        if (const QString condition = stageText(entry, "readingCondition", i); !condition.isEmpty()) {
+            const std::optional<ReadingCondition> read = readingConditionFromKey(condition);
+            if (!read)
+                throw badStage(i, QStringLiteral("%1 is not a reading condition").arg(quoted("readingCondition")));
+            stage.readingCondition = *read;
         }
         content.stages.push_back(std::move(stage));
     }

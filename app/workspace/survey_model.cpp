@@ -376,6 +376,15 @@ void SurveyModel::setStageTime(int stage, const QString& time)
     noteChange(SurveyChange::stages);
 }
 
+void SurveyModel::setStageReadingCondition(int stage, ReadingCondition condition)
+{
+    ReadingCondition& stored = m_stages.at(static_cast<std::size_t>(stage)).inputs.readingCondition;
+    if (stored == condition)
+        return;
+    stored = condition;
+    noteChange(SurveyChange::stages | SurveyChange::uncertainty);
+}
+
 void SurveyModel::setStageInput(int stage, SurveyRole role, const QString& text)
 {
     QString& stored = m_stages.at(static_cast<std::size_t>(stage)).inputs.inputs[static_cast<std::size_t>(role)];

@@ -149,6 +149,8 @@ public:
     void moveStage(int from, int to);
     void setStageName(int stage, const QString& name);
     void setStageTime(int stage, const QString& time);
+    // How the stage's marks could be read (its readings' uncertainty); its figures stay current.
+    void setStageReadingCondition(int stage, ReadingCondition condition);
     void setStageInput(int stage, SurveyRole role, const QString& text);
     QString setStageTankLines(int stage, std::vector<TankLine> lines);
     // Replaces every stage (an opened survey); their results go back to their start values.

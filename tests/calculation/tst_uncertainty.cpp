@@ -5,7 +5,10 @@
 #include "common/number_format.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
+#include "workspace/survey_file.h"
 #include "workspace/survey_model.h"
+
+#include <QFile>
 
 #include <QTest>
 
@@ -102,6 +105,62 @@ std::optional<double> modelCargo(SurveyModel& state)
     if (!final.succeeded())
         return std::nullopt;
     return state.cargoWeight();
+}
+
+// The worked example's table as a set of trimmed tables: at each trim the displacements shifted
+// by 40 t and the TPCs by 0.1 t/cm a metre of trim by the stern, the tables of the positive trims without MTC (the
+// method needs none).
+TrimmedHydroTables trimmedSetOf(const SurveySnapshot& snapshot)
+{
+    std::vector<TrimmedHydroTable> tables;
+    for (double trim : {-2.0, 0.0, 1.0, 3.0}) {
+        TrimmedHydroTable table;
+        table.trim = trim;
+        table.texts = snapshot.tableTexts;
+        for (QString& text : table.texts[static_cast<std::size_t>(HydroColumn::displacements)]) {
+            if (const std::optional<double> value = parseFiniteDecimal(text))
+                text = shortestDecimal(*value + 40.0 * trim);
+        }
+        for (QString& text : table.texts[static_cast<std::size_t>(HydroColumn::tpcs)]) {
+            if (const std::optional<double> value = parseFiniteDecimal(text))
+                text = shortestDecimal(*value + 0.1 * trim);
+        }
+        if (trim > 0.0)
+            table.texts[static_cast<std::size_t>(HydroColumn::mtcs)].fill(QString());
+        tables.push_back(std::move(table));
+    }
+    return makeTrimmedTables(std::move(tables));
+}
+
+// "worked example", "tank lines" (the example with twelve tanks), "trimmed tables", or
+// "trimmed tables and tank lines".
+void loadJob(SurveyModel& state, const QString& job)
+{
+    if (job.contains(QStringLiteral("tank lines"))) {
+        QFile file(QStringLiteral(KELTORA_SOURCE_DIR "/examples/tank-survey.klt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        applySurveyFile(state, parseSurveyFile(file.readAll()));
+    } else {
+        test::loadWorkedExample(state);
+    }
+    if (job.contains(QStringLiteral("trimmed")))
+        state.setTrimmedTables(trimmedSetOf(state.snapshot()));
+    // The LCF cells left blank for the calculation to derive: from LCA (forward of the aft
+    // perpendicular, the LBP being 180 m), or from LCB, every cell but the first.
+    const bool fromLca = job.contains(QStringLiteral("LCA"));
+    if (fromLca || job.contains(QStringLiteral("LCB"))) {
+        HydroTable& table = *state.table();
+        const std::array<const char*, 4> lcbs {"89.10", "89.45", "89.95", "90.60"};
+        for (int row = 0; row < 4; ++row) {
+            const double lcf = *parseFiniteDecimal(table.cell(HydroColumn::lcfs, row));
+            if (fromLca)
+                table.setCell(HydroColumn::lcas, row, formatFixed(90.0 - lcf, 2));
+            else
+                table.setCell(HydroColumn::lcbs, row, QString::fromLatin1(lcbs[static_cast<std::size_t>(row)]));
+            if (fromLca || row > 0)
+                table.setCell(HydroColumn::lcfs, row, QString());
+        }
+    }
 }
 
 const BudgetLine* lineOf(const CargoUncertainty& outcome, const QString& input)
@@ -230,40 +289,98 @@ private Q_SLOTS:
     }
 
     // The numeric path of the Monte Carlo run gives the very doubles calculateSurvey gives, at
-    // the worked example and at random shifts of every input.
+    // the job itself and at random shifts of every input, for the even-keel table, tank lines
+    // and a set of trimmed tables; and its central differences are the budget's sensitivities.
+    void theNumericPathGivesTheCalculationsFigures_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::newRow("worked example") << QStringLiteral("worked example");
+        QTest::newRow("tank lines") << QStringLiteral("tank lines");
+        QTest::newRow("trimmed tables") << QStringLiteral("trimmed tables");
+        QTest::newRow("trimmed tables and tank lines") << QStringLiteral("trimmed tables and tank lines");
+        QTest::newRow("LCF derived from LCA") << QStringLiteral("LCF derived from LCA");
+        QTest::newRow("LCF derived from LCB") << QStringLiteral("LCF derived from LCB");
+    }
     void theNumericPathGivesTheCalculationsFigures()
     {
+        QFETCH(QString, job);
         SurveyModel state;
-        test::loadWorkedExample(state);
+        loadJob(state, job);
         const SurveySnapshot snapshot = state.snapshot();
         const std::optional<FastJobCalculation> fast = FastJobCalculation::create(snapshot);
         QVERIFY(fast);
         UncertaintySettings settings;
         settings.readingConditions = {ReadingCondition::swell, ReadingCondition::swell};
         const std::vector<UncertainInput> inputs = uncertainInputs(snapshot, settings);
+        const auto moved = [&](const UncertainInput& input, double delta, FastJobCalculation::Parameters& parameters) {
+            for (const InputTarget& target : input.targets) {
+                const int index = fast->parameterIndex(target);
+                QVERIFY2(index >= 0, qPrintable(input.key));
+                parameters[static_cast<std::size_t>(index)] += delta;
+            }
+        };
         std::mt19937_64 engine(7);
+        int agreed = 0;
         for (int trial = 0; trial < 200; ++trial) {
-            SurveySnapshot moved = snapshot;
+            SurveySnapshot shifted = snapshot;
             FastJobCalculation::Parameters parameters = fast->nominal();
             for (const UncertainInput& input : inputs) {
                 const double delta
                     = trial == 0 ? 0.0 : std::normal_distribution<double>(0.0, 3.0 * input.standardUncertainty)(engine);
-                shiftInput(moved, input, delta);
-                for (const InputTarget& target : input.targets)
-                    parameters[static_cast<std::size_t>(FastJobCalculation::parameterIndex(target))] += delta;
+                shiftInput(shifted, input, delta);
+                moved(input, delta, parameters);
             }
-            const JobFigures slow = evaluateJob(moved);
+            const JobFigures slow = evaluateJob(shifted);
             const auto figures = fast->evaluate(parameters);
             QCOMPARE(figures.has_value(), slow.succeeded());
+            if (trial == 0)
+                QVERIFY2(figures, qPrintable(slow.failure));
             if (!figures)
                 continue;
             QVERIFY2(figures->cargo == slow.cargo, qPrintable(QString::number(trial)));
             QVERIFY(figures->initialDisplacement == slow.initialDisplacement);
             QVERIFY(figures->finalDisplacement == slow.finalDisplacement);
+            ++agreed;
+        }
+        QVERIFY(agreed > 150);
+
+        UncertaintyOptions options;
+        options.trials = 0;
+        const CargoUncertainty outcome = calculateUncertainty(snapshot, settings, options);
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.failure));
+        for (const UncertainInput& input : inputs) {
+            const BudgetLine* line = lineOf(outcome, input.key);
+            QVERIFY2(line != nullptr, qPrintable(input.key));
+            FastJobCalculation::Parameters up = fast->nominal();
+            FastJobCalculation::Parameters down = fast->nominal();
+            moved(input, line->step, up);
+            moved(input, -line->step, down);
+            const auto high = fast->evaluate(up);
+            const auto low = fast->evaluate(down);
+            QVERIFY2(high && low, qPrintable(input.key));
+            QVERIFY2(
+                closeTo((high->cargo - low->cargo) / (2.0 * line->step), line->sensitivity), qPrintable(input.key));
         }
     }
 
-    // Trimmed tables and tank lines are beyond the numeric path: it declines them.
+    // Every job of those kinds gets the full run of trials on the numeric path.
+    void jobsWithTanksOrTrimmedTablesGetEveryTrial_data() { theNumericPathGivesTheCalculationsFigures_data(); }
+    void jobsWithTanksOrTrimmedTablesGetEveryTrial()
+    {
+        QFETCH(QString, job);
+        SurveyModel state;
+        loadJob(state, job);
+        UncertaintyOptions options;
+        options.trials = 20000;
+        const CargoUncertainty outcome = calculateUncertainty(state.snapshot(), UncertaintySettings(), options);
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.failure));
+        QVERIFY(outcome.monteCarlo);
+        QVERIFY(outcome.monteCarlo->fastPath);
+        QCOMPARE(outcome.monteCarlo->trials + outcome.monteCarlo->failedTrials, options.trials);
+    }
+
+    // What the numeric path cannot follow it declines: an LCF blank with neither LCA nor LCB to
+    // derive it from, a tank line the worksheet refuses.
     void theNumericPathDeclinesWhatItDoesNotFollow()
     {
         SurveyModel state;

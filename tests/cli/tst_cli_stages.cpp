@@ -57,6 +57,25 @@ private Q_SLOTS:
         QVERIFY(stages[4].at("total").get<double>() == result.at("cargoWeight").get<double>());
         QVERIFY(run.err.contains("FINAL CALCULATED"));
 
+        // Each survey after the initial one has its uncertainty; the final survey's total is the
+        // cargo's own interval, and a stage read in a swell has a wider one.
+        QVERIFY(!stages[0].contains("uncertainty"));
+        for (std::size_t i = 1; i < stages.size(); ++i) {
+            const Json& uncertainty = stages[i].at("uncertainty");
+            QVERIFY(uncertainty.at("sincePrevious").at("expanded").get<double>() > 0.0);
+            QVERIFY(uncertainty.at("total").at("expanded").get<double>() > 0.0);
+        }
+        QVERIFY(stages[4].at("uncertainty").at("total").at("interval") == result.at("uncertainty").at("interval"));
+        QVERIFY(stages[1].at("uncertainty").at("sincePrevious") == stages[1].at("uncertainty").at("total"));
+        QTemporaryDir folder;
+        const keltora::test::ProcessRun swell = keltora::test::runCli({QStringLiteral("calculate"),
+            withSecondStage(folder, "readingCondition", "swell"), QStringLiteral("--json")});
+        QCOMPARE(swell.exitCode, 0);
+        const Json swellStages = Json::parse(swell.out.toStdString()).at("stages");
+        QVERIFY(swellStages[2].at("uncertainty").at("total").at("expanded").get<double>()
+            > 1.2 * stages[2].at("uncertainty").at("total").at("expanded").get<double>());
+        QVERIFY(swellStages[1].at("uncertainty") == stages[1].at("uncertainty"));
+
         const keltora::test::ProcessRun table = keltora::test::runCli({QStringLiteral("calculate"), stagedExample});
         QCOMPARE(table.exitCode, 0);
         QVERIFY2(table.out.contains(

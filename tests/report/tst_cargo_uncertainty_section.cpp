@@ -1,14 +1,16 @@
 #include "calculation/uncertainty.h"
 #include "common/ui/style_sheet.h"
+#include "report/cargo_uncertainty_text.h"
 #include "report/ui/cargo_uncertainty_section.h"
 #include "report/ui/draft_report_view.h"
 #include "report/ui/uncertainty_budget_chart.h"
-#include "report/ui/uncertainty_settings_editor.h"
 #include "report_test_support.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 #include "workspace/survey_model.h"
 #include "workspace/ui/draft_survey_form_view.h"
+#include "workspace/ui/information_page.h"
+#include "workspace/ui/uncertainty_settings_editor.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -93,6 +95,13 @@ private Q_SLOTS:
                     .match(section->headline()->text())
                     .hasMatch());
         QCOMPARE(section->advice()->text(), expected.advice);
+        // Each survey's displacement with its own interval.
+        QVERIFY(section->displacements()->isVisible());
+        QCOMPARE(section->displacements()->text(),
+            QStringLiteral("Initial displacement %1 t ± %2 t · final displacement %3 t ± %4 t (95 %)")
+                .arg(groupedTonnes(expected.displacements[0].value), groupedTonnes(expected.displacements[0].expanded),
+                    groupedTonnes(expected.displacements[1].value), groupedTonnes(expected.displacements[1].expanded)));
+        QVERIFY(section->displacements()->text().startsWith(QStringLiteral("Initial displacement 22,589.4 t ± ")));
         QVERIFY(section->advice()->text().startsWith(QStringLiteral("Most of the uncertainty comes from the ")));
         QCOMPARE(section->budgetTable()->rowCount(), int(expected.budget.size()));
         QCOMPARE(section->budgetTable()->item(0, 4)->text(),
@@ -146,12 +155,18 @@ private Q_SLOTS:
         QCOMPARE(box->currentIndex(), 0);
     }
 
-    // Every other input's uncertainty is set in the card: typed into its box, kept in the model,
-    // and the figure follows; "Last printed digit" is the table without a stated tolerance.
-    void theCardSetsTheInputsUncertainties()
+    // Every other input's uncertainty is set on the Information page: typed into its box, kept in
+    // the model, and the Report tab's figure follows; "Last printed digit" is the table without a
+    // stated tolerance.
+    void theInformationPageSetsTheInputsUncertainties()
     {
         Screen screen;
-        UncertaintySettingsEditor* editor = screen.section()->settingsEditor();
+        InformationPage page(&screen.state);
+        page.resize(1000, 700);
+        page.show();
+        UncertaintySettingsEditor* editor = page.findChild<UncertaintySettingsEditor*>();
+        QVERIFY(editor);
+        QVERIFY(!screen.section()->findChild<UncertaintySettingsEditor*>());
         QDoubleSpinBox* hydrometer = editor->box("hydrometerUncertainty");
         QDoubleSpinBox* tolerance = editor->box("tableToleranceUncertainty");
         QVERIFY(hydrometer && tolerance);

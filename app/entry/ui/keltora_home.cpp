@@ -203,7 +203,7 @@ KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
     });
     addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_document, pages));
     addLazyScreen(QStringLiteral("Final Trimming"), [this]() { return new FinalTrimmingView(m_document); });
-    addLazyScreen(QStringLiteral("Information"), []() { return new InformationPage; });
+    addLazyScreen(QStringLiteral("Information"), [this]() { return new InformationPage(m_state); });
     m_tabs->setCurrentIndex(0);
     layout->addWidget(m_tabs, 1);
 

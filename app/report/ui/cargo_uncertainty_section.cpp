@@ -5,7 +5,6 @@
 #include "report/cargo_uncertainty_text.h"
 #include "report/report_layout.h"
 #include "report/ui/uncertainty_budget_chart.h"
-#include "report/ui/uncertainty_settings_editor.h"
 
 #include <QBoxLayout>
 #include <QFutureWatcher>
@@ -39,7 +38,7 @@ QLabel* textLabel(int pixelSize, bool bold, const QColor& colour, const QString&
 
 } // namespace
 
-CargoUncertaintySection::CargoUncertaintySection(SurveyModel& model, QWidget* parent)
+CargoUncertaintySection::CargoUncertaintySection(SurveyModel&, QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("cargoUncertaintyPanel"));
@@ -56,6 +55,9 @@ CargoUncertaintySection::CargoUncertaintySection(SurveyModel& model, QWidget* pa
     m_allowance = textLabel(14, true, withinTeal, QStringLiteral("uncertaintyAllowance"));
     m_allowance->setAccessibleName(QStringLiteral("Share of the 0.5 % allowance"));
     layout->addWidget(m_allowance);
+    m_displacements = textLabel(13, false, darkBlue, QStringLiteral("uncertaintyDisplacements"));
+    m_displacements->setAccessibleName(QStringLiteral("Each survey’s displacement with its uncertainty"));
+    layout->addWidget(m_displacements);
     m_advice = textLabel(14, false, darkBlue, QStringLiteral("uncertaintyAdvice"));
     m_advice->setAccessibleName(QStringLiteral("Which reading to take again"));
     layout->addWidget(m_advice);
@@ -94,12 +96,10 @@ CargoUncertaintySection::CargoUncertaintySection(SurveyModel& model, QWidget* pa
 
     m_method = textLabel(12, false, grey, QStringLiteral("uncertaintyMethod"));
     layout->addWidget(m_method);
-    QLabel* settingsTitle = textLabel(14, true, darkBlue, QStringLiteral("uncertaintySettingsTitle"));
-    settingsTitle->setText(QStringLiteral("Standard uncertainties of the inputs; the readings follow each survey's "
-                                          "reading condition on the Draft Survey tab"));
-    layout->addWidget(settingsTitle);
-    m_settings = new UncertaintySettingsEditor(model, this);
-    layout->addWidget(m_settings);
+    QLabel* settingsWhere = textLabel(12, false, grey, QStringLiteral("uncertaintySettingsWhere"));
+    settingsWhere->setText(QStringLiteral("The inputs’ standard uncertainties are set on the Information tab; the "
+                                          "readings follow each survey’s reading condition on the Draft Survey tab."));
+    layout->addWidget(settingsWhere);
     hide();
 }
 
@@ -138,6 +138,7 @@ void CargoUncertaintySection::showUncertainty(const std::optional<CargoUncertain
     const bool ok = uncertainty->succeeded();
     m_headline->setVisible(ok);
     m_allowance->setVisible(ok);
+    m_displacements->setVisible(ok);
     m_advice->setVisible(ok && !uncertainty->advice.isEmpty());
     m_chart->setVisible(ok);
     m_table->setVisible(ok);
@@ -152,6 +153,7 @@ void CargoUncertaintySection::showUncertainty(const std::optional<CargoUncertain
     // A rule of the label's own: in the application the palette change alone left the first colour.
     m_allowance->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     m_allowance->setText(allowanceText(*uncertainty));
+    m_displacements->setText(displacementsUncertaintyText(*uncertainty));
     m_advice->setText(uncertainty->advice);
     m_method->setText(methodStatement(*uncertainty));
     m_chart->setBudget(uncertainty->budget);

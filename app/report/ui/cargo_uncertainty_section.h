@@ -14,7 +14,6 @@ namespace keltora {
 
 class SurveyModel;
 class UncertaintyBudgetChart;
-class UncertaintySettingsEditor;
 
 // The Report tab's "Cargo uncertainty" card: the cargo with its 95 % interval, the share of the
 // 0.5 % allowance it takes (amber beyond it), the line that says which reading to take again,
@@ -32,10 +31,10 @@ public:
 
     QLabel* headline() const { return m_headline; }
     QLabel* allowance() const { return m_allowance; }
+    QLabel* displacements() const { return m_displacements; }
     QLabel* advice() const { return m_advice; }
     QTableWidget* budgetTable() const { return m_table; }
     UncertaintyBudgetChart* chart() const { return m_chart; }
-    UncertaintySettingsEditor* settingsEditor() const { return m_settings; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,12 +42,12 @@ protected:
 private:
     QLabel* m_headline = nullptr;
     QLabel* m_allowance = nullptr;
+    QLabel* m_displacements = nullptr;
     QLabel* m_advice = nullptr;
     QLabel* m_failure = nullptr;
     QLabel* m_method = nullptr;
     QTableWidget* m_table = nullptr;
     UncertaintyBudgetChart* m_chart = nullptr;
-    UncertaintySettingsEditor* m_settings = nullptr;
     QString m_shownJob; // the signatures and settings the card shows, empty when hidden
 };
 

@@ -4,18 +4,20 @@
 #include "report/report_layout.h"
 #include "workspace/survey_model.h"
 
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace keltora {
 
 namespace {
 
-constexpr int stageColumns = 5;
+constexpr int stageColumns = 6;
 
 QLabel* text(const QString& content, int size, bool bold, QWidget* parent)
 {
@@ -49,7 +51,8 @@ ReportStagesPanel::ReportStagesPanel(SurveyModel& model, QWidget* parent)
     m_table->setObjectName(QStringLiteral("stagesTable"));
     m_table->setAccessibleName(QStringLiteral("Stages table"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Stage"), QStringLiteral("Time"),
-        QStringLiteral("Cargo on board"), QStringLiteral("Since previous"), QStringLiteral("Total")});
+        QStringLiteral("Cargo on board"), QStringLiteral("Since previous"), QStringLiteral("Total"),
+        QStringLiteral("± since previous · total (95 %)")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -77,9 +80,33 @@ ReportStagesPanel::ReportStagesPanel(SurveyModel& model, QWidget* parent)
     refresh();
 }
 
+void ReportStagesPanel::updateIntervals(const SurveySnapshot& snapshot)
+{
+    const UncertaintySettings settings = m_model.uncertaintySettings();
+    const QString job = stageUncertaintyJob(snapshot, settings);
+    if (job == m_intervalsJob)
+        return;
+    m_intervalsJob = job;
+    m_intervals.clear();
+    if (job.isEmpty())
+        return;
+    auto* watcher = new QFutureWatcher<std::vector<StageUncertainty>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job]() {
+        watcher->deleteLater();
+        if (job != m_intervalsJob)
+            return;
+        m_intervals = watcher->result();
+        refresh();
+    });
+    watcher->setFuture(QtConcurrent::run([snapshot, settings]() { return stageUncertainties(snapshot, settings); }));
+}
+
 void ReportStagesPanel::refresh()
 {
-    ReportStageTable shown = reportStageTable(m_model.snapshot(), false);
+    const SurveySnapshot snapshot = m_model.snapshot();
+    updateIntervals(snapshot);
+    ReportStageTable shown = reportStageTable(snapshot, false);
+    setStageUncertainty(shown, m_intervals);
     setVisible(!shown.empty());
     if (shown == m_shown && m_table->rowCount() > 0)
         return;
@@ -87,10 +114,11 @@ void ReportStagesPanel::refresh()
     m_table->setRowCount(static_cast<int>(m_shown.rows.size()));
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const ReportStageRow& line = m_shown.rows[static_cast<std::size_t>(row)];
-        const QString cells[stageColumns] = {line.stage, line.time, line.cargoOnBoard, line.sincePrevious, line.total};
+        const QString cells[stageColumns]
+            = {line.stage, line.time, line.cargoOnBoard, line.sincePrevious, line.total, line.uncertainty};
         for (int column = 0; column < stageColumns; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
-            item->setTextAlignment(int(column < 2 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            item->setTextAlignment((column < 2 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             if (!line.current)
                 item->setForeground(reportColours::grey);
             m_table->setItem(row, column, item);

@@ -13,7 +13,8 @@ namespace keltora {
 class SurveyModel;
 
 // The Report tab's stages of a loading in stages: the table (stage, time of reading, cargo on
-// board, since previous, total) and each intermediate survey's figures under it. Hidden for a
+// board, since previous, total, and their uncertainty once worked out) and each intermediate
+// survey's figures under it. Hidden for a
 // survey without intermediate surveys. It follows the model's one change signal.
 class ReportStagesPanel : public QFrame
 {
@@ -25,6 +26,9 @@ public:
 
 private:
     void refresh();
+    // Works the stages' uncertainty out again, off the user-interface thread, when what it
+    // depends on has changed.
+    void updateIntervals(const SurveySnapshot& snapshot);
 
     SurveyModel& m_model;
     QTableWidget* m_table;
@@ -32,6 +36,8 @@ private:
     QVBoxLayout* m_detailsLayout;
     ReportStageTable m_shown;
     bool m_refreshDue = false;
+    QString m_intervalsJob;
+    std::vector<StageUncertainty> m_intervals;
 };
 
 } // namespace keltora

@@ -106,11 +106,17 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
     m_finalCard.card->setParent(cards);
     m_cardsLayout->addWidget(m_initialCard.card);
     m_cardsLayout->addWidget(m_finalCard.card);
+    // The intermediate surveys stand between the two cards, in the order they were read; without
+    // any, the button that adds one stands below the two cards side by side.
+    m_cardsLayout->addWidget(new StageCards(*m_document, cards));
+    m_cardsLayout->setThirdBetween(!m_state->stages().empty());
+    connect(m_state, &SurveyModel::changed, this, [this](SurveyChanges what) {
+        if (what & (SurveyChanges(SurveyChange::stages) | SurveyChange::replaced))
+            m_cardsLayout->setThirdBetween(!m_state->stages().empty());
+    });
     column->addWidget(cards);
     m_cargoStrip = new CargoResultStrip(m_content);
     column->addWidget(m_cargoStrip);
-    // The intermediate surveys read between the two above, in order.
-    column->addWidget(new StageCards(*m_document, m_content));
     column->addWidget(buildDeductibles());
 
     setWidget(host);

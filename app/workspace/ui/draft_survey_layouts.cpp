@@ -93,7 +93,46 @@ QSize DraftSurveySplitLayout::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
+void DraftSurveySplitLayout::setThirdBetween(bool between)
+{
+    if (between == m_thirdBetween)
+        return;
+    m_thirdBetween = between;
+    invalidate();
+}
+
 int DraftSurveySplitLayout::arrange(const QRect& area, bool apply) const
+{
+    QLayoutItem* third = item(2);
+    if (!third)
+        return arrangePair(area, apply);
+    const int width = std::max(area.width(), 0);
+    if (m_thirdBetween) {
+        if (apply)
+            m_sideBySide = false;
+        int top = area.y();
+        for (QLayoutItem* each : {item(0), third, item(1)}) {
+            const int height = heightOf(each, width);
+            if (height <= 0)
+                continue;
+            if (top > area.y())
+                top += m_gap;
+            if (apply)
+                each->setGeometry(QRect(area.x(), top, width, height));
+            top += height;
+        }
+        return top - area.y();
+    }
+    const int pairHeight = arrangePair(area, apply);
+    const int thirdHeight = heightOf(third, width);
+    if (thirdHeight <= 0)
+        return pairHeight;
+    if (apply)
+        third->setGeometry(QRect(area.x(), area.y() + pairHeight + m_gap, width, thirdHeight));
+    return pairHeight + m_gap + thirdHeight;
+}
+
+int DraftSurveySplitLayout::arrangePair(const QRect& area, bool apply) const
 {
     QLayoutItem* first = item(0);
     QLayoutItem* second = item(1);

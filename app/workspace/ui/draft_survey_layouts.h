@@ -39,7 +39,9 @@ private:
 
 // Two items side by side from a width on, else the first above the second. Side by side the
 // first is `leadingWidth` wide (or half of what the gap leaves when 0) and the second takes the
-// rest; the shorter one is made as tall as the other (`equalHeights`) or centred beside it.
+// rest; the shorter one is made as tall as the other (`equalHeights`) or centred beside it. A
+// third item stands below both at the full width, or, while it is set between them, all three
+// stand one above the other with the third between the first and the second.
 class DraftSurveySplitLayout : public DraftSurveyLayoutBase
 {
     Q_OBJECT
@@ -47,6 +49,7 @@ public:
     DraftSurveySplitLayout(int sideBySideFrom, int gap, int leadingWidth, bool equalHeights, QWidget* parent = nullptr);
 
     bool sideBySideAt(int width) const { return width >= m_sideBySideFrom; }
+    void setThirdBetween(bool between);
     // At the width of the last geometry.
     bool isSideBySide() const { return m_sideBySide; }
 
@@ -56,6 +59,9 @@ protected:
     int arrange(const QRect& area, bool apply) const override;
 
 private:
+    int arrangePair(const QRect& area, bool apply) const;
+
+    bool m_thirdBetween = false;
     int m_sideBySideFrom;
     int m_gap;
     int m_leadingWidth;

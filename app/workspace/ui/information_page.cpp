@@ -1,5 +1,7 @@
 #include "information_page.h"
 
+#include "workspace/ui/uncertainty_settings_editor.h"
+
 #include "common/asset_paths.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
@@ -111,7 +113,7 @@ QWidget* informationSection(const QString& title, const QStringList& paragraphs,
     return card;
 }
 
-InformationPage::InformationPage(QWidget* parent)
+InformationPage::InformationPage(SurveyModel* model, QWidget* parent)
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("informationPage"));
@@ -258,8 +260,14 @@ InformationPage::InformationPage(QWidget* parent)
             QStringLiteral("A draught survey is accepted within about 0.5 % of the cargo; the report shows the share "
                            "of that allowance the interval takes, in amber beyond it."),
             QStringLiteral(
-                "Defaults, each of which can be changed and is saved with the survey. Draught readings, chosen on "
-                "each survey card (engineering judgement: the marks are 10 cm figures read by eye): calm water "
+                "Each survey’s displacement has its own interval. In a loading in stages, each intermediate "
+                "survey’s cargo has two: of the cargo since the survey before it and of the cargo on board since "
+                "the initial survey, each worked out as the cargo’s, the earlier survey in the initial survey’s "
+                "place, so what the two share cancels between them."),
+            QStringLiteral(
+                "Defaults, each of which can be changed below and is saved with the survey. Draught readings, "
+                "chosen on each survey card and each intermediate survey's card (engineering judgement: the marks are "
+                "10 cm figures read by eye): calm water "
                 "read from a boat 0.5 cm, moderate waves 1.5 cm, swell or poor visibility 3 cm. Water density "
                 "(engineering judgement): hydrometer 0.0002 t/m³ (read to its 0.0005 t/m³ marks, and its "
                 "calibration), sampling 0.0003 t/m³ (the water varies along the hull and with depth)."),
@@ -274,6 +282,16 @@ InformationPage::InformationPage(QWidget* parent)
                            "surveyor can judge and change them."),
         },
         content));
+
+    if (model != nullptr) {
+        QWidget* card = informationSection(QStringLiteral("Uncertainty settings"),
+            {QStringLiteral("The standard uncertainties the cargo’s interval is built from, saved with the survey. "
+                            "The readings follow each survey’s reading condition on the Draft Survey tab.")},
+            content);
+        card->setObjectName(QStringLiteral("uncertaintySettingsCard"));
+        card->layout()->addWidget(new UncertaintySettingsEditor(*model, card));
+        layout->addWidget(card);
+    }
 
     layout->addWidget(informationSection(QStringLiteral("Reference material"),
         {

@@ -9,14 +9,18 @@ namespace keltora {
 // selectable, word-wrapped text, one below the other.
 QWidget* informationSection(const QString& title, const QStringList& paragraphs, QWidget* parent = nullptr);
 
-// The read-only "Information" tab: the application, its version, and the statement of the
-// calculation method with its reference material, in a vertically scrolling page.
+class SurveyModel;
+
+// The "Information" tab: the application, its version, and the statement of the calculation
+// method with its reference material, in a vertically scrolling page. With the survey's model
+// the statement of the cargo's uncertainty is followed by the editor of its defaults, the one
+// place they are changed.
 class InformationPage : public QScrollArea
 {
     Q_OBJECT
 
 public:
-    explicit InformationPage(QWidget* parent = nullptr);
+    explicit InformationPage(SurveyModel* model = nullptr, QWidget* parent = nullptr);
 };
 
 } // namespace keltora

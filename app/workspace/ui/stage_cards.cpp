@@ -2,18 +2,25 @@
 
 #include "calculation/survey_stages.h"
 #include "common/number_format.h"
+#include "common/ui/floating_label_field.h"
+#include "common/ui/responsive_grid_layout.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
+#include "tanks/tank_worksheet.h"
+#include "tanks/ui/tank_lines_model.h"
+#include "tanks/ui/tank_worksheet_preview.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
-#include <QGridLayout>
+#include <QComboBox>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -47,7 +54,27 @@ constexpr StageField stageFields[] = {
     {SurveyRole::others, "Others (t)"},
 };
 
-constexpr int fieldsPerRow = 6;
+// The cells of the stage's inputs: six to a row on a wide card, fewer as it narrows.
+constexpr int minimumFieldWidth = 165;
+
+FloatingLabelField* stageField(const QString& label, bool numeric, QWidget* parent)
+{
+    auto* field = new FloatingLabelField(label, parent);
+    field->setAccent(theme::aqua);
+    field->setNumeric(numeric);
+    return field;
+}
+
+// "Uncertainty (95 %): ± 38.8 t since the survey before · ± 46.3 t on board since the initial survey".
+QString intervalText(const StageUncertainty& interval)
+{
+    QString text = QStringLiteral("Uncertainty (95 %): ");
+    if (interval.sincePrevious)
+        text += QStringLiteral("± %1 t since the survey before · ")
+                    .arg(formatFixed(interval.sincePrevious->expanded, 1));
+    text += QStringLiteral("± %1 t on board since the initial survey").arg(formatFixed(interval.total->expanded, 1));
+    return text;
+}
 
 bool askBeforeRemoving(QWidget* parent, const QString& stageName)
 {
@@ -78,13 +105,11 @@ StageCards::StageCards(SurveyDocument& document, QWidget* parent)
     // The survey cards' colours: light text on the dark card, fields on the darker fill.
     setStyleSheet(QStringLiteral("#stageCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
                                  "#stageCard QLabel { color: %3; font-size: 12px; }"
-                                 "#stageCard QLabel#stageStatus { color: %4; }"
-                                 "#stageCard QLineEdit { background: %5; color: %6; border: 1px solid %2;"
-                                 " border-radius: 6px; padding: 3px 6px; }"
+                                 "#stageCard QLabel#stageStatus, #stageCard QLabel#stageInterval { color: %4; }"
                                  "#stageCard QToolButton { color: %4; border: none; font-size: 14px; }"
                                  "#stagesHeading { color: %4; font-size: 17px; font-weight: bold; }")
                       .arg(theme::css(theme::card), theme::css(theme::border), theme::css(theme::mutedText),
-                          theme::css(theme::aqua), theme::css(theme::fieldFill), theme::css(theme::text)));
+                          theme::css(theme::aqua)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
@@ -109,7 +134,7 @@ StageCards::StageCards(SurveyDocument& document, QWidget* parent)
     connect(&m_model, &SurveyModel::changed, this, [this](SurveyChanges what) {
         if (what
             & (SurveyChanges(SurveyChange::stages) | SurveyChange::rebuild | SurveyChange::results
-                | SurveyChange::inputs | SurveyChange::tables))
+                | SurveyChange::inputs | SurveyChange::tables | SurveyChange::tanks | SurveyChange::uncertainty))
             sync();
     });
     sync();
@@ -136,9 +161,34 @@ void StageCards::sync()
         rebuild();
         return;
     }
+    const SurveySnapshot snapshot = m_model.snapshot();
+    updateIntervals(snapshot);
     for (std::size_t i = 0; i < m_cards.size(); ++i)
-        refreshCard(m_cards[i], static_cast<int>(i));
+        refreshCard(m_cards[i], static_cast<int>(i), snapshot);
     m_add->setEnabled(stages.size() < static_cast<std::size_t>(maxIntermediateSurveys));
+}
+
+void StageCards::updateIntervals(const SurveySnapshot& snapshot)
+{
+    const UncertaintySettings settings = m_model.uncertaintySettings();
+    const QString job = stageUncertaintyJob(snapshot, settings);
+    if (job == m_intervalsJob)
+        return;
+    m_intervalsJob = job;
+    m_intervals.clear();
+    if (job.isEmpty())
+        return;
+    // Each stage's intervals take a full uncertainty run or two: worked out off the
+    // user-interface thread, shown when done unless the stages have changed meanwhile.
+    auto* watcher = new QFutureWatcher<std::vector<StageUncertainty>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job]() {
+        watcher->deleteLater();
+        if (job != m_intervalsJob)
+            return;
+        m_intervals = watcher->result();
+        sync();
+    });
+    watcher->setFuture(QtConcurrent::run([snapshot, settings]() { return stageUncertainties(snapshot, settings); }));
 }
 
 void StageCards::rebuild()
@@ -153,10 +203,12 @@ void StageCards::rebuild()
     }
     m_cards.clear();
     const int count = static_cast<int>(m_model.stages().size());
+    const SurveySnapshot snapshot = m_model.snapshot();
+    updateIntervals(snapshot);
     for (int i = 0; i < count; ++i) {
         m_cards.push_back(buildCard(i));
         m_cardsLayout->addWidget(m_cards.back().frame);
-        refreshCard(m_cards.back(), i);
+        refreshCard(m_cards.back(), i, snapshot);
     }
     m_add->setEnabled(count < maxIntermediateSurveys);
     for (const Card& card : m_cards) {
@@ -182,13 +234,11 @@ StageCards::Card StageCards::buildCard(int stage)
     card.collapse->setCheckable(true);
     card.collapse->setAutoRaise(true);
     header->addWidget(card.collapse);
-    card.name = new QLineEdit(frame);
+    card.name = stageField(QStringLiteral("Stage name"), false, frame);
     card.name->setObjectName(QStringLiteral("stageName"));
-    card.name->setPlaceholderText(QStringLiteral("Stage name (After hold 3)"));
     header->addWidget(card.name, 2);
-    card.time = new QLineEdit(frame);
+    card.time = stageField(QStringLiteral("Time of reading"), false, frame);
     card.time->setObjectName(QStringLiteral("stageTime"));
-    card.time->setPlaceholderText(QStringLiteral("Time of reading"));
     header->addWidget(card.time, 1);
     auto* calculate = smallButton(QStringLiteral("Calculate"), QString(), frame);
     card.up = smallButton(QStringLiteral("▲"), QString(), frame);
@@ -199,22 +249,41 @@ StageCards::Card StageCards::buildCard(int stage)
     layout->addLayout(header);
     card.status = new QLabel(frame);
     card.status->setObjectName(QStringLiteral("stageStatus"));
+    card.status->setWordWrap(true);
     layout->addWidget(card.status);
+    card.interval = new QLabel(frame);
+    card.interval->setObjectName(QStringLiteral("stageInterval"));
+    card.interval->setWordWrap(true);
+    layout->addWidget(card.interval);
 
     card.body = new QWidget(frame);
-    auto* grid = new QGridLayout(card.body);
-    grid->setContentsMargins(0, 0, 0, 0);
-    int position = 0;
+    auto* bodyLayout = new QVBoxLayout(card.body);
+    bodyLayout->setContentsMargins(0, 4, 0, 0);
+    bodyLayout->setSpacing(8);
+    auto* conditionRow = new QHBoxLayout;
+    auto* caption = kit::label(QStringLiteral("Reading condition"), theme::font(13, true), theme::mutedText, card.body);
+    conditionRow->addWidget(caption);
+    card.condition = new QComboBox(card.body);
+    card.condition->setObjectName(QStringLiteral("stageReadingCondition"));
+    kit::setStyleProperty(card.condition, "role", QStringLiteral("dropDown"));
+    for (ReadingCondition condition : allReadingConditions)
+        card.condition->addItem(readingConditionName(condition), static_cast<int>(condition));
+    caption->setBuddy(card.condition);
+    conditionRow->addWidget(card.condition, 1);
+    bodyLayout->addLayout(conditionRow);
+    card.named.push_back(card.condition);
+    card.baseNames.push_back(QStringLiteral("reading condition"));
+    connect(card.condition, &QComboBox::activated, this, [this, id, box = card.condition](int index) {
+        if (const int at = indexOf(id); at >= 0)
+            m_model.setStageReadingCondition(at, static_cast<ReadingCondition>(box->itemData(index).toInt()));
+    });
+
+    auto* fields = new QWidget(card.body);
+    auto* grid = new ResponsiveGridLayout(minimumFieldWidth, fields);
+    bodyLayout->addWidget(fields);
     for (const StageField& field : stageFields) {
-        auto* label = new QLabel(QString::fromUtf8(field.label), card.body);
-        auto* edit = new QLineEdit(card.body);
-        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        label->setBuddy(edit);
-        const int row = 2 * (position / fieldsPerRow);
-        const int column = position % fieldsPerRow;
-        grid->addWidget(label, row, column);
-        grid->addWidget(edit, row + 1, column);
-        ++position;
+        FloatingLabelField* edit = stageField(QString::fromUtf8(field.label), true, fields);
+        grid->addWidget(edit);
         card.inputs.emplace_back(field.role, edit);
         card.named.push_back(edit);
         card.baseNames.push_back(QString::fromUtf8(field.label));
@@ -246,7 +315,7 @@ StageCards::Card StageCards::buildCard(int stage)
         else
             std::erase(m_collapsed, id);
         if (const int at = indexOf(id); at >= 0)
-            refreshCard(m_cards[static_cast<std::size_t>(at)], at);
+            refreshCard(m_cards[static_cast<std::size_t>(at)], at, m_model.snapshot());
     });
     connect(calculate, &QPushButton::clicked, this, [this, id]() {
         const int at = indexOf(id);
@@ -271,7 +340,7 @@ StageCards::Card StageCards::buildCard(int stage)
     return card;
 }
 
-void StageCards::refreshCard(Card& card, int stage)
+void StageCards::refreshCard(Card& card, int stage, const SurveySnapshot& snapshot)
 {
     const SurveyStage& given = m_model.stages().at(static_cast<std::size_t>(stage));
     const QString title = stageTitle(given.inputs, std::size_t(stage));
@@ -282,6 +351,22 @@ void StageCards::refreshCard(Card& card, int stage)
     for (auto& [role, edit] : card.inputs) {
         if (edit->text() != given.inputs.input(role))
             edit->setText(given.inputs.input(role));
+    }
+    if (const int index = card.condition->findData(static_cast<int>(given.inputs.readingCondition));
+        index != card.condition->currentIndex())
+        card.condition->setCurrentIndex(index);
+    // The deductible weights its tank lines give, worked out as the final survey's are.
+    const TankWorksheetPreview tanks = given.inputs.tankLines.empty()
+        ? TankWorksheetPreview()
+        : previewTankWorksheet(stageSnapshot(snapshot, static_cast<std::size_t>(stage)), Survey::final);
+    for (auto& [role, edit] : card.inputs) {
+        if (std::find(deductionRoles.begin(), deductionRoles.end(), role) == deductionRoles.end())
+            continue;
+        if (tanks.feeds(role))
+            edit->setComputed(worksheetFigure(tanks.deduction(role)), QStringLiteral("from tanks"),
+                QStringLiteral("Computed from the tank lines of ") + title + QStringLiteral(", not typed."));
+        else
+            edit->clearComputed();
     }
     for (std::size_t i = 0; i < card.named.size(); ++i)
         card.named[i]->setAccessibleName(title + u' ' + card.baseNames[i]);
@@ -306,6 +391,19 @@ void StageCards::refreshCard(Card& card, int stage)
     }
     card.status->setText(QStringLiteral("%1 of %2 · %3").arg(stage + 1).arg(m_model.stages().size()).arg(status));
     card.status->setAccessibleName(title + QStringLiteral(" status"));
+    const auto line = static_cast<std::size_t>(stage) + 1; // the initial survey is line 0
+    QString interval;
+    if (m_model.isStageCurrent(stage)) {
+        if (line < m_intervals.size() && m_intervals[line].total)
+            interval = intervalText(m_intervals[line]);
+        else if (line < m_intervals.size() && !m_intervals[line].failure.isEmpty())
+            interval = QStringLiteral("The uncertainty cannot be worked out: ") + m_intervals[line].failure;
+        else
+            interval = QStringLiteral("Uncertainty (95 %): being worked out…");
+    }
+    card.interval->setVisible(!interval.isEmpty());
+    card.interval->setText(interval);
+    card.interval->setAccessibleName(title + QStringLiteral(" uncertainty"));
 }
 
 void StageCards::removeStage(int id)

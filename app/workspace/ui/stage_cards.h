@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculation/uncertainty_stages.h"
 #include "common/survey_roles.h"
 
 #include <QWidget>
@@ -7,22 +8,25 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
 namespace keltora {
 
+class FloatingLabelField;
 class SurveyDocument;
 class SurveyModel;
 
 // The intermediate surveys of a loading in stages on the Draft Survey tab, one card each, in
-// order: its name and time of reading, the six readings, the mark offsets, keel thickness,
-// density and typed deductibles, and buttons to calculate, move, collapse and remove it; under
-// them "Add intermediate survey". Every field names its stage first ("After hold 3 FWD Port (m)").
-// It follows the model's one change signal and writes every edit back to the model.
+// order: its name and time of reading, its reading condition, the six readings, the mark
+// offsets, keel thickness, density and deductibles (those its tank lines give shown as computed
+// from tanks), its figures with their uncertainty, and buttons to calculate, move, collapse and
+// remove it; under them "Add intermediate survey". The fields are the form's own floating-label
+// inputs; every one names its stage first ("After hold 3 FWD Port (m)"). It follows the model's
+// one change signal and writes every edit back to the model.
 class StageCards : public QWidget
 {
     Q_OBJECT
@@ -44,10 +48,12 @@ private:
         QWidget* frame = nullptr;
         QWidget* body = nullptr;
         QToolButton* collapse = nullptr;
-        QLineEdit* name = nullptr;
-        QLineEdit* time = nullptr;
-        std::vector<std::pair<SurveyRole, QLineEdit*>> inputs;
+        FloatingLabelField* name = nullptr;
+        FloatingLabelField* time = nullptr;
+        QComboBox* condition = nullptr;
+        std::vector<std::pair<SurveyRole, FloatingLabelField*>> inputs;
         QLabel* status = nullptr;
+        QLabel* interval = nullptr; // the uncertainty of its figures
         std::vector<QWidget*> named; // the widgets whose accessible names lead with the stage's name
         std::vector<QString> baseNames;
         QPushButton* up = nullptr;
@@ -57,7 +63,10 @@ private:
     void sync();
     void rebuild();
     Card buildCard(int stage);
-    void refreshCard(Card& card, int stage);
+    void refreshCard(Card& card, int stage, const SurveySnapshot& snapshot);
+    // Works the stages' uncertainty out again, off the user-interface thread, when what it
+    // depends on has changed since the figures shown.
+    void updateIntervals(const SurveySnapshot& snapshot);
     void removeStage(int id);
     int indexOf(int id) const;
 
@@ -68,6 +77,8 @@ private:
     std::vector<Card> m_cards;
     std::vector<int> m_collapsed; // ids of the collapsed stages
     RemoveQuestion m_removeQuestion;
+    QString m_intervalsJob; // what the intervals shown were worked out for
+    std::vector<StageUncertainty> m_intervals; // by line: the initial survey, the stages, the final
 };
 
 } // namespace keltora

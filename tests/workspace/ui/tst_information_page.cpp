@@ -1,13 +1,17 @@
 #include "support/test_registry.h"
 
 #include "common/asset_paths.h"
+#include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
+#include "workspace/survey_model.h"
 #include "workspace/ui/information_dialogs.h"
 #include "workspace/ui/information_page.h"
+#include "workspace/ui/uncertainty_settings_editor.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -126,6 +130,7 @@ private Q_SLOTS:
     void paragraphTexts_data();
     void paragraphTexts();
     void everyParagraphIsSelectable();
+    void uncertaintySettingsFollowTheirStatement();
     void sectionCard();
     void cardsFillTheWidthAndLogoIsCentred();
     void missingLogoShowsNothing();
@@ -289,11 +294,47 @@ void InformationPageTest::paragraphTexts()
     QCOMPARE(paragraphs.at(index), text);
 }
 
+// With the survey's model the page ends its method with the editor of the uncertainties'
+// defaults, right after the statement of them; every box is named and writes into the model.
+void InformationPageTest::uncertaintySettingsFollowTheirStatement()
+{
+    SurveyModel model;
+    InformationPage page(&model);
+    QStringList titles;
+    for (const QLabel* label : labelsNamed(&page, QStringLiteral("informationSectionTitle")))
+        titles << label->text();
+    const qsizetype statement = titles.indexOf(QStringLiteral("7. Uncertainty of the cargo"));
+    QVERIFY(statement >= 0);
+    QCOMPARE(titles.value(statement + 1), QStringLiteral("Uncertainty settings"));
+
+    const QList<UncertaintySettingsEditor*> editors = page.findChildren<UncertaintySettingsEditor*>();
+    QCOMPARE(editors.size(), qsizetype(1));
+    const QList<QDoubleSpinBox*> boxes = editors.front()->findChildren<QDoubleSpinBox*>();
+    QCOMPARE(boxes.size(), qsizetype(8));
+    for (const QDoubleSpinBox* box : boxes)
+        QVERIFY2(!box->accessibleName().isEmpty(), qPrintable(box->objectName()));
+    if (const QString folder = qEnvironmentVariable("KELTORA_SCREENSHOTS"); !folder.isEmpty()) {
+        style::ensureApplicationStyleSheet(); // as the application shows it
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.ensureWidgetVisible(editors.front(), 0, 200);
+        QTest::qWait(50);
+        QVERIFY(page.grab().save(folder + QStringLiteral("/uncertainty-settings-on-the-information-page.png")));
+    }
+    editors.front()->box("markOffsetUncertainty")->setValue(0.1);
+    QCOMPARE(model.uncertaintySettings().markOffset, 0.1);
+
+    // Without a model (the page on its own) there is nothing to edit.
+    InformationPage alone;
+    QVERIFY(alone.findChildren<UncertaintySettingsEditor*>().isEmpty());
+}
+
 void InformationPageTest::everyParagraphIsSelectable()
 {
     InformationPage page;
     const QList<QLabel*> paragraphs = labelsNamed(&page, QStringLiteral("informationParagraph"));
-    QCOMPARE(paragraphs.size(), 32);
+    QCOMPARE(paragraphs.size(), 33);
     for (const QLabel* paragraph : paragraphs) {
         QVERIFY2(paragraph->textInteractionFlags().testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard),
             qPrintable(paragraph->text()));

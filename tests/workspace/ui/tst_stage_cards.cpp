@@ -1,10 +1,16 @@
+#include "common/ui/floating_label_field.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
+#include "tanks/ui/tank_lines_model.h"
+#include "tanks/ui/tank_worksheet_preview.h"
 #include "vessel3d/ui/ship_plan_preview.h"
 #include "workspace/survey_file.h"
 #include "workspace/survey_model.h"
 #include "workspace/ui/draft_survey_form_view.h"
 #include "workspace/ui/stage_cards.h"
+
+#include <QComboBox>
+#include <QLabel>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +23,13 @@ using namespace keltora;
 namespace {
 
 const QString stagedExample = QStringLiteral(KELTORA_SOURCE_DIR "/examples/staged-loading.klt");
+const QString tankExample = QStringLiteral(KELTORA_SOURCE_DIR "/examples/tank-survey.klt");
+
+// The widget's rectangle in the coordinates of `root`.
+QRect placed(const QWidget* widget, const QWidget* root)
+{
+    return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
+}
 
 QLineEdit* fieldNamed(QWidget* card, const QString& accessibleName)
 {
@@ -141,6 +154,121 @@ private Q_SLOTS:
         QVERIFY(!fieldNamed(cards.card(0), QStringLiteral("After hold 3 FWD Port (m)"))->isVisible());
     }
 
+    // On the form the stages stand between the initial and the final survey, in reading order;
+    // without any, the two survey cards stand side by side and the button that adds one below.
+    void stagesStandBetweenTheSurveyCards_data()
+    {
+        QTest::addColumn<bool>("withStages");
+        QTest::newRow("a loading in stages") << true;
+        QTest::newRow("two surveys") << false;
+    }
+    void stagesStandBetweenTheSurveyCards()
+    {
+        QFETCH(bool, withStages);
+        SurveyModel state;
+        applySurveyFile(state, readSurveyFile(stagedExample));
+        if (!withStages) {
+            while (!state.stages().empty())
+                state.removeStage(0);
+        }
+        DraftSurveyFormView view(&documentOf(state), makeShipPlanPreview);
+        view.resize(1280, 720);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QWidget* root = view.widget();
+        auto* cards = view.findChild<StageCards*>();
+        QVERIFY(cards);
+        const QRect initial = placed(view.surveyCardWidget(Survey::initial), root);
+        const QRect final = placed(view.surveyCardWidget(Survey::final), root);
+        QTRY_VERIFY(placed(cards, root).height() > 0);
+        const QRect stages = placed(cards, root);
+        if (withStages) {
+            QVERIFY(!view.cardsSideBySide());
+            QVERIFY(initial.bottom() < stages.top());
+            QVERIFY(stages.bottom() < final.top());
+            QVERIFY(placed(cards->card(2), root).bottom() < final.top());
+        } else {
+            QVERIFY(view.cardsSideBySide());
+            QCOMPARE(initial.top(), final.top());
+            QVERIFY(stages.top() > std::max(initial.bottom(), final.bottom()));
+        }
+        // A stage added (or the last removed) moves them.
+        if (withStages) {
+            while (!state.stages().empty())
+                state.removeStage(0);
+            QTRY_VERIFY(view.cardsSideBySide());
+        } else {
+            state.addStage(QStringLiteral("After hold 3"));
+            QTRY_VERIFY(!view.cardsSideBySide());
+        }
+    }
+
+    // Each stage has its own reading condition, chosen on its card from the keyboard; once
+    // calculated the card shows its uncertainty since the survey before and on board, and a
+    // worse condition widens it.
+    void readingConditionAndUncertainty()
+    {
+        SurveyModel state;
+        applySurveyFile(state, readSurveyFile(stagedExample));
+        StageCards cards(documentOf(state));
+        cards.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cards));
+        QVERIFY(state.calculate(Survey::initial).succeeded());
+        QVERIFY(state.calculateStage(0).succeeded());
+        QVERIFY(state.calculateStage(1).succeeded());
+        auto* interval = cards.card(1)->findChild<QLabel*>(QStringLiteral("stageInterval"));
+        QVERIFY(interval);
+        QTRY_VERIFY(interval->text().contains(QStringLiteral(" t since the survey before · ± ")));
+        QVERIFY(interval->text().startsWith(QStringLiteral("Uncertainty (95 %): ± ")));
+        QCOMPARE(interval->accessibleName(), QStringLiteral("Shipper B complete uncertainty"));
+        const QString calm = interval->text();
+        // The third stage is not calculated: no interval.
+        QVERIFY(!cards.card(2)->findChild<QLabel*>(QStringLiteral("stageInterval"))->isVisible());
+
+        auto* condition = cards.card(1)->findChild<QComboBox*>(QStringLiteral("stageReadingCondition"));
+        QVERIFY(condition);
+        QCOMPARE(condition->accessibleName(), QStringLiteral("Shipper B complete reading condition"));
+        condition->setFocus();
+        QTest::keyClick(condition, Qt::Key_End);
+        QCOMPARE(state.stages()[1].inputs.readingCondition, ReadingCondition::swell);
+        QVERIFY(state.isStageCurrent(1));
+        QTRY_VERIFY(interval->text().contains(QStringLiteral(" since the survey before")) && interval->text() != calm);
+        // The condition given by the model shows in the box.
+        state.setStageReadingCondition(1, ReadingCondition::moderate);
+        QCOMPARE(condition->currentData().toInt(), static_cast<int>(ReadingCondition::moderate));
+    }
+
+    // A stage's deductible weights that its tank lines give are shown computed from the tanks,
+    // as the survey cards show theirs, and are not typed.
+    void deductiblesFromTanks()
+    {
+        SurveyModel state;
+        applySurveyFile(state, readSurveyFile(tankExample));
+        const int stage = state.addStage(QStringLiteral("Tanks as final"));
+        for (int r = 0; r < surveyRoleCount; ++r) {
+            const auto role = static_cast<SurveyRole>(r);
+            state.setStageInput(stage, role, state.field(Survey::final, role)->text());
+        }
+        QVERIFY(state.setStageTankLines(stage, state.tankLines(Survey::final)).isEmpty());
+        StageCards cards(documentOf(state));
+        const TankWorksheetPreview final = previewTankWorksheet(state.snapshot(), Survey::final);
+        for (const auto& [role, name] : {std::pair {SurveyRole::ballastWater, "Ballast water (t)"},
+                 std::pair {SurveyRole::fuelOil, "Fuel oil (t)"}}) {
+            auto* field = qobject_cast<FloatingLabelField*>(
+                fieldNamed(cards.card(0), QStringLiteral("Tanks as final ") + QLatin1String(name)));
+            QVERIFY(field);
+            QVERIFY(field->isComputed());
+            QCOMPARE(field->computedTag(), QStringLiteral("from tanks"));
+            QCOMPARE(field->text(), worksheetFigure(final.deduction(role)));
+            QVERIFY(field->isReadOnly());
+        }
+        // Without tank lines the typed weights stand again.
+        state.setStageTankLines(stage, {});
+        auto* ballast = qobject_cast<FloatingLabelField*>(
+            fieldNamed(cards.card(0), QStringLiteral("Tanks as final Ballast water (t)")));
+        QTRY_VERIFY(!ballast->isComputed());
+    }
+
     // The cards on the form, calculated, as a picture when KELTORA_SCREENSHOTS names a folder.
     void stagesOnTheForm()
     {
@@ -161,10 +289,18 @@ private Q_SLOTS:
         const auto* status = card->findChild<QWidget*>(QStringLiteral("stageStatus"));
         QVERIFY(status);
         QVERIFY(card->findChildren<QLineEdit*>().size() > 16);
+        // The first stage's uncertainty is in before the picture is taken.
+        QTRY_VERIFY(
+            card->findChild<QLabel*>(QStringLiteral("stageInterval"))->text().contains(QStringLiteral(" on board")));
         view.ensureWidgetVisible(cards->card(1), 0, 40);
         QTest::qWait(50);
         if (const QString folder = qEnvironmentVariable("KELTORA_SCREENSHOTS"); !folder.isEmpty())
             QVERIFY(view.grab().save(folder + QStringLiteral("/stages-on-the-form.png")));
+        if (const QString folder = qEnvironmentVariable("KELTORA_SCREENSHOTS"); !folder.isEmpty()) {
+            view.ensureWidgetVisible(view.surveyCardWidget(Survey::final), 0, 300);
+            QTest::qWait(50);
+            QVERIFY(view.grab().save(folder + QStringLiteral("/stages-before-the-final-survey.png")));
+        }
     }
 };
 

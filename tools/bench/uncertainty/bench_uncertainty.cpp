@@ -1,10 +1,14 @@
-// Times the Monte Carlo check of the worked example's cargo: 100,000 trials on the numeric path,
-// on one core (the program runs on one thread; pin it with taskset -c 0 to keep it on one), and
-// the whole uncertainty (the budget's central differences through calculateSurvey, then the
-// trials). Each figure is the median of RUNS runs (default 11).
+// Times the Monte Carlo check of the cargo, 100,000 trials on the numeric path, for the worked
+// example, the example with twelve tank lines, the worked example read from four trimmed tables
+// and the worked example whose LCF is derived from LCA; and the whole uncertainty (the budget's
+// central differences through calculateSurvey, then the trials). The program runs on one thread
+// (pin it with taskset -c 0 to keep it on one core). Each figure is the median of RUNS runs
+// (default 11).
 #include "../median_time.h"
 #include "calculation/uncertainty.h"
 #include "calculation/uncertainty_monte_carlo.h"
+#include "common/decimal_parse.h"
+#include "common/number_format.h"
 #include "workspace/survey_file.h"
 #include "workspace/survey_model.h"
 
@@ -13,7 +17,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -23,29 +29,80 @@ namespace {
 
 using bench::medianMs;
 
+SurveySnapshot exampleSnapshot(const char* name)
+{
+    QFile file(QStringLiteral(KELTORA_SOURCE_DIR "/examples/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_uncertainty: examples/%s cannot be read\n", name);
+        std::exit(1);
+    }
+    SurveyModel state;
+    applySurveyFile(state, parseSurveyFile(file.readAll()));
+    return state.snapshot();
+}
+
+// The worked example's table at four trims, the displacements 40 t and the TPCs 0.1 t/cm apart a
+// metre of trim.
+SurveySnapshot withTrimmedTables(SurveySnapshot snapshot)
+{
+    std::vector<TrimmedHydroTable> tables;
+    for (double trim : {-2.0, 0.0, 1.0, 3.0}) {
+        TrimmedHydroTable table;
+        table.trim = trim;
+        table.texts = snapshot.tableTexts;
+        const std::array<std::pair<HydroColumn, double>, 2> shifts {
+            {{HydroColumn::displacements, 40.0}, {HydroColumn::tpcs, 0.1}}};
+        for (const auto& [column, perMetre] : shifts) {
+            for (QString& text : table.texts[static_cast<std::size_t>(column)]) {
+                if (const std::optional<double> value = parseFiniteDecimal(text))
+                    text = shortestDecimal(*value + perMetre * trim);
+            }
+        }
+        tables.push_back(std::move(table));
+    }
+    snapshot.trimmedTables = makeTrimmedTables(std::move(tables));
+    return snapshot;
+}
+
+// The worked example with its LCF cells blank and LCA given: each trial derives the LCF at the
+// LBP it draws, as the calculation does.
+SurveySnapshot withLcfFromLca(SurveySnapshot snapshot)
+{
+    for (int row = 0; row < hydroRowCount; ++row) {
+        if (const std::optional<double> lcf = snapshot.table.value(HydroColumn::lcfs, row)) {
+            snapshot.table.setValue(HydroColumn::lcas, row, 90.0 - *lcf);
+            snapshot.table.setValue(HydroColumn::lcfs, row, std::nullopt);
+            snapshot.tableTexts[static_cast<std::size_t>(HydroColumn::lcas)][static_cast<std::size_t>(row)]
+                = shortestDecimal(90.0 - *lcf);
+            snapshot.tableTexts[static_cast<std::size_t>(HydroColumn::lcfs)][static_cast<std::size_t>(row)].clear();
+        }
+    }
+    return snapshot;
+}
+
+void timeJob(const char* name, const SurveySnapshot& snapshot, int runs)
+{
+    const std::vector<UncertainInput> inputs = uncertainInputs(snapshot, UncertaintySettings());
+    MonteCarloCheck check;
+    const double trialsMs = medianMs(runs, [&] { check = runMonteCarlo(snapshot, inputs, 100000, 0, 1); });
+    std::printf("Monte Carlo, 100,000 trials of %s: %.1f ms (%d trials, numeric path: %s)\n", name, trialsMs,
+        check.trials, check.fastPath ? "yes" : "no");
+    CargoUncertainty outcome;
+    const double wholeMs = medianMs(runs, [&] { outcome = calculateUncertainty(snapshot, UncertaintySettings()); });
+    std::printf("  the whole uncertainty (budget and check): %.1f ms, cargo %.1f t \u00B1 %.1f t\n", wholeMs,
+        outcome.cargo.value, outcome.cargo.expanded);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    QFile file(QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "bench_uncertainty: the worked example cannot be read\n");
-        return 1;
-    }
-    SurveyModel state;
-    applySurveyFile(state, parseSurveyFile(file.readAll()));
-    const SurveySnapshot snapshot = state.snapshot();
-    const std::vector<UncertainInput> inputs = uncertainInputs(snapshot, UncertaintySettings());
-
-    MonteCarloCheck check;
-    const double trialsMs = medianMs(runs, [&] { check = runMonteCarlo(snapshot, inputs, 100000, 0, 1); });
-    std::printf("Monte Carlo, 100,000 trials of the worked example: %.1f ms (%d trials, numeric path: %s)\n", trialsMs,
-        check.trials, check.fastPath ? "yes" : "no");
-    CargoUncertainty outcome;
-    const double wholeMs = medianMs(runs, [&] { outcome = calculateUncertainty(snapshot, UncertaintySettings()); });
-    std::printf("The whole uncertainty (budget and check): %.1f ms, cargo %.1f t \u00B1 %.1f t\n", wholeMs,
-        outcome.cargo.value, outcome.cargo.expanded);
+    const SurveySnapshot worked = exampleSnapshot("worked-example.klt");
+    timeJob("the worked example", worked, runs);
+    timeJob("the example with tank lines", exampleSnapshot("tank-survey.klt"), runs);
+    timeJob("the worked example on trimmed tables", withTrimmedTables(worked), runs);
+    timeJob("the worked example with its LCF derived from LCA", withLcfFromLca(worked), runs);
     return 0;
 }

@@ -2,19 +2,17 @@
 
 #include "calculation/uncertainty_settings.h"
 #include "common/ui/theme.h"
+#include "common/ui/widget_kit.h"
 #include "workspace/survey_model.h"
-
-#include "report/ui/flow_layout.h"
 
 #include <QBoxLayout>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLabel>
 
 namespace keltora {
 
 namespace {
-
-const QColor darkBlue {0x0F, 0x2D, 0x4F};
 
 struct SettingField
 {
@@ -46,18 +44,19 @@ UncertaintySettingsEditor::UncertaintySettingsEditor(SurveyModel& model, QWidget
     , m_model(model)
 {
     setObjectName(QStringLiteral("uncertaintySettingsEditor"));
-    // Caption and box side by side, as many pairs a row as the page's width takes.
-    auto* flow = new FlowLayout(18, 6, this);
+    // Caption and box side by side, two pairs a row.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(6);
+    int at = 0;
     for (const SettingField& field : fields) {
         auto* pair = new QWidget(this);
         auto* row = new QHBoxLayout(pair);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        auto* caption = new QLabel(QString::fromUtf8(field.label), pair);
-        caption->setFont(theme::font(12, true));
-        QPalette palette = caption->palette();
-        palette.setColor(QPalette::WindowText, darkBlue);
-        caption->setPalette(palette);
+        // The Information page's own colours: light captions on its dark cards.
+        QLabel* caption = kit::label(QString::fromUtf8(field.label), theme::font(13, true), theme::mutedText, pair);
         auto* box = new QDoubleSpinBox(pair);
         box->setObjectName(QLatin1String(field.objectName));
         box->setAccessibleName(QString::fromUtf8(field.label) + QStringLiteral(" standard uncertainty"));
@@ -73,7 +72,8 @@ UncertaintySettingsEditor::UncertaintySettingsEditor(SurveyModel& model, QWidget
         caption->setBuddy(box);
         row->addWidget(caption);
         row->addWidget(box);
-        flow->addWidget(pair);
+        grid->addWidget(pair, at / 2, at % 2, Qt::AlignLeft);
+        ++at;
         m_boxes.push_back(box);
         connect(box, &QDoubleSpinBox::valueChanged, this, &UncertaintySettingsEditor::store);
     }
