@@ -39,7 +39,7 @@ struct SurveyCalculation
     QStringList diagnostics;
     // The cargo loaded or discharged, when both surveys are calculated after this one.
     std::optional<double> cargoWeight;
-    // Empty on success, else the failure's description ("FormatException: Enter a valid ...").
+    // Empty on success, else the failure's description ("Enter a valid ...").
     QString failure;
     // The survey's tank lines worked out; empty for a survey without them.
     TankWorksheet tanks;

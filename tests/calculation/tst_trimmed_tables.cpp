@@ -227,9 +227,8 @@ private Q_SLOTS:
         const SurveyCalculation outcome
             = calculateSurvey(surveyAt(5.9, 0.5, linearSet({-1.0, 0.0, 1.0})), Survey::initial);
         QCOMPARE(outcome.failure,
-            QStringLiteral(
-                "FormatException: In the hydrostatic table for trim 0.00 m: Mean draft 5.900 m is outside the "
-                "hydrostatic table range or the draft rows are not in ascending order."));
+            QStringLiteral("In the hydrostatic table for trim 0.00 m: Mean draft 5.900 m is outside the "
+                           "hydrostatic table range or the draft rows are not in ascending order."));
     }
 
     // A trim just past the range is written with the decimals that show why it is outside.
@@ -249,7 +248,7 @@ private Q_SLOTS:
         const SurveyCalculation outcome
             = calculateSurvey(surveyAt(7.5, trim, linearSet({-2.0, 0.0, 2.0})), Survey::initial);
         QCOMPARE(outcome.failure,
-            QStringLiteral("FormatException: The true trim of ") + shown
+            QStringLiteral("The true trim of ") + shown
                 + QStringLiteral(" m is outside the trimmed hydrostatic tables, which cover \u22122.00 to 2.00 m "
                                  "(positive by the stern)."));
     }
@@ -273,8 +272,7 @@ private Q_SLOTS:
         test::loadWorkedExample(state);
         state.setTrimmedTables(linearSet({-2.0, -1.0, 0.0, 1.0}));
         SurveyCalculation outcome = calculateSurvey(state.snapshot(), Survey::initial);
-        QVERIFY2(outcome.failure.startsWith(QStringLiteral("FormatException: The true trim of 1.")),
-            qPrintable(outcome.failure));
+        QVERIFY2(outcome.failure.startsWith(QStringLiteral("The true trim of 1.")), qPrintable(outcome.failure));
         QVERIFY2(outcome.failure.endsWith(QStringLiteral(" m is outside the trimmed hydrostatic tables, which cover "
                                                          "\u22122.00 to 1.00 m (positive by the stern).")),
             qPrintable(outcome.failure));

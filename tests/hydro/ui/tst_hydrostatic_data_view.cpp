@@ -139,6 +139,12 @@ private Q_SLOTS:
         QVERIFY(model().invalidCell(0, 3));
         QVERIFY(!model().invalidCell(0, 2));
         QVERIFY(!model().data(displacement, Qt::BackgroundRole).isValid());
+        // The comma gets the hint every field of the form gives; the blank cell gets none.
+        QCOMPARE(model().data(draft, Qt::ToolTipRole).toString(),
+            QStringLiteral(
+                "Not a valid value: a plain decimal number of 0 or more is expected. Use a decimal point (1.5)."));
+        QCOMPARE(model().data(model().index(0, 3), Qt::ToolTipRole).toString(),
+            QStringLiteral("Not a valid value: a plain decimal number above 0 is expected."));
         table().setCell(HydroColumn::drafts, 0, QStringLiteral("1.5"));
         QVERIFY(!model().data(draft, Qt::BackgroundRole).isValid());
     }
@@ -321,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.lastExtensions, QStringList {QStringLiteral("pdf")});
         QVERIFY(finished.wait(20000));
         QCOMPARE(m_messages.back().text,
-            QStringLiteral("PDF import failed: FormatException: No selectable text found. Scanned PDFs require OCR."));
+            QStringLiteral("PDF import failed: No selectable text found. Scanned PDFs require OCR."));
         QCOMPARE(m_view->enteredChip()->text(), QStringLiteral("10 rows entered"));
 
         // A cancelled dialog does nothing at all.
