@@ -81,6 +81,8 @@ SurveySnapshot surveyAt(double mean, double trim, TrimmedHydroTables tables)
 
 } // namespace
 
+Q_DECLARE_METATYPE(keltora::SurveyResults::Method)
+
 class TrimmedTablesTest : public QObject
 {
     Q_OBJECT
@@ -251,6 +253,61 @@ private Q_SLOTS:
             QStringLiteral("The true trim of ") + shown
                 + QStringLiteral(" m is outside the trimmed hydrostatic tables, which cover \u22122.00 to 2.00 m "
                                  "(positive by the stern)."));
+    }
+
+    // Beyond the tabulated trims the calculation refuses and offers the even-keel method when the
+    // set has a trim-0 table; chosen, that method reads the trim-0 table with the trim corrections,
+    // exactly as the calculation over that one table, and the results say which method it was.
+    void evenKeelBeyondTheTrims_data()
+    {
+        QTest::addColumn<double>("trim");
+        QTest::addColumn<TrimmedHydroTables>("tables");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<SurveyResults::Method>("chosenMethod");
+        QTest::newRow("above the trims") << 2.5 << linearSet({-1.0, 0.0, 1.0}) << true
+                                         << SurveyResults::Method::evenKeelBeyondTrims;
+        QTest::newRow("below the trims") << -1.5 << linearSet({-1.0, 0.0, 1.0}) << true
+                                         << SurveyResults::Method::evenKeelBeyondTrims;
+        QTest::newRow("no trim-0 table") << 2.5 << linearSet({0.5, 1.0}) << false << SurveyResults::Method::evenKeel;
+        // Inside the trims the choice changes nothing: the trimmed tables are read.
+        QTest::newRow("inside the trims")
+            << 0.5 << linearSet({-1.0, 0.0, 1.0}) << false << SurveyResults::Method::trimmedTables;
+    }
+    void evenKeelBeyondTheTrims()
+    {
+        QFETCH(double, trim);
+        QFETCH(TrimmedHydroTables, tables);
+        QFETCH(bool, offered);
+        QFETCH(SurveyResults::Method, chosenMethod);
+        const SurveySnapshot snapshot = surveyAt(7.5, trim, tables);
+        const bool inside = chosenMethod == SurveyResults::Method::trimmedTables;
+
+        const SurveyCalculation refused = calculateSurvey(snapshot, Survey::initial);
+        QCOMPARE(refused.succeeded(), inside);
+        QCOMPARE(refused.evenKeelOffered, offered);
+        if (!inside)
+            QVERIFY2(refused.failure.startsWith(QStringLiteral("The true trim of ")), qPrintable(refused.failure));
+
+        const SurveyCalculation chosen = calculateSurvey(snapshot, Survey::initial, TrimBeyondTables::useEvenKeel);
+        if (!offered && !inside) {
+            QCOMPARE(chosen.failure, refused.failure);
+            return;
+        }
+        QVERIFY2(chosen.succeeded(), qPrintable(chosen.failure));
+        QCOMPARE(chosen.results.method, chosenMethod);
+        if (inside)
+            return;
+        SurveySnapshot oneTable = snapshot;
+        oneTable.trimmedTables = {};
+        const SurveyCalculation evenKeel = calculateSurvey(oneTable, Survey::initial);
+        QVERIFY(evenKeel.succeeded());
+        QCOMPARE(chosen.results.firstTrimCorrection, evenKeel.results.firstTrimCorrection);
+        QCOMPARE(chosen.results.secondTrimCorrection, evenKeel.results.secondTrimCorrection);
+        QCOMPARE(chosen.results.displacement, evenKeel.results.displacement);
+        QCOMPARE(chosen.diagnostics, evenKeel.diagnostics);
+        QCOMPARE(methodName(chosen.results.method), QStringLiteral("even keel, trim outside the trimmed tables"));
+        // No comparison: the even-keel figure is the result itself.
+        QVERIFY(!givesFigure(chosen.results, resultFigure(&SurveyResults::methodDifference)));
     }
 
     // Without a set nothing changes: the method is the even-keel one and no comparison is made.
