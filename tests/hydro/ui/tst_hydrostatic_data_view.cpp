@@ -1,4 +1,5 @@
 #include "support/fake_file_dialogs.h"
+#include "support/message_box_answer.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 
@@ -323,7 +324,11 @@ private Q_SLOTS:
         QCOMPARE(model().data(model().index(0, 1)).toString(), QStringLiteral("2.0"));
 
         m_dialogs.openAnswer = test::hydroFixture("scanned.pdf");
+        // Over a table that holds data the import asks first.
+        QString question;
+        test::answerNextMessageBox(QStringLiteral("Replace"), &question);
         QTest::mouseClick(m_view->importPdfButton(), Qt::LeftButton);
+        QVERIFY(question.startsWith(QStringLiteral("The hydrostatic table holds data. Replace it")));
         QCOMPARE(m_dialogs.lastExtensions, QStringList {QStringLiteral("pdf")});
         QVERIFY(finished.wait(20000));
         QCOMPARE(m_messages.back().text,
@@ -332,6 +337,7 @@ private Q_SLOTS:
 
         // A cancelled dialog does nothing at all.
         m_dialogs.openAnswer.reset();
+        test::answerNextMessageBox(QStringLiteral("Replace"), &question);
         QTest::mouseClick(m_view->importPdfButton(), Qt::LeftButton);
         QTest::qWait(100);
         QCOMPARE(m_messages.size(), std::size_t(2));
@@ -363,6 +369,8 @@ private Q_SLOTS:
         QSignalSpy finished(m_view->importer(), &HydroImporter::importFinished);
         m_dialogs.openAnswer = path;
         QPushButton* importButton = fixture.endsWith(u".pdf") ? m_view->importPdfButton() : m_view->importExcelButton();
+        QString question;
+        test::answerNextMessageBox(QStringLiteral("Replace"), &question);
         QTest::mouseClick(importButton, Qt::LeftButton);
         QTest::qWait(200);
         QVERIFY(!m_view->busyIndicator()->isVisible());
@@ -383,6 +391,7 @@ private Q_SLOTS:
 
         // The next import, read at once, runs to its end.
         m_view->importer()->setFileReader(readHydroFileBytes);
+        test::answerNextMessageBox(QStringLiteral("Replace"), &question);
         QTest::mouseClick(importButton, Qt::LeftButton);
         QVERIFY(finished.wait(20000));
         QVERIFY2(m_messages.back().text.startsWith(u"Imported "), qPrintable(m_messages.back().text));
