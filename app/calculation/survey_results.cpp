@@ -71,7 +71,7 @@ QString methodName(SurveyResults::Method method)
     case SurveyResults::Method::trimmedTables:
         return QStringLiteral("trimmed tables");
     case SurveyResults::Method::evenKeelBeyondTrims:
-        return QStringLiteral("even keel, trim outside the trimmed tables");
+        return QStringLiteral("even keel (trim outside tables)");
     case SurveyResults::Method::evenKeel:
         break;
     }

@@ -52,7 +52,7 @@ struct SurveyResults
     bool mtcDifferenceAvailable = true;
 };
 
-// "even keel" / "trimmed tables" / "even keel, trim outside the trimmed tables".
+// "even keel" / "trimmed tables" / "even keel (trim outside tables)".
 QString methodName(SurveyResults::Method method);
 
 // How one figure of SurveyResults is named and written: the report screen shows `label`, `unit`

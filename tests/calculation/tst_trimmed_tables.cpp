@@ -305,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(chosen.results.secondTrimCorrection, evenKeel.results.secondTrimCorrection);
         QCOMPARE(chosen.results.displacement, evenKeel.results.displacement);
         QCOMPARE(chosen.diagnostics, evenKeel.diagnostics);
-        QCOMPARE(methodName(chosen.results.method), QStringLiteral("even keel, trim outside the trimmed tables"));
+        QCOMPARE(methodName(chosen.results.method), QStringLiteral("even keel (trim outside tables)"));
         // No comparison: the even-keel figure is the result itself.
         QVERIFY(!givesFigure(chosen.results, resultFigure(&SurveyResults::methodDifference)));
     }

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/screenshot.h"
+
 namespace keltora::test {
 
 // Clicks the button labelled `label` in the next message box that opens, as the user would, and
@@ -17,6 +19,7 @@ inline void answerNextMessageBox(const QString& label, QString* text)
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         *text = box->text();
+        saveScreenshot(box, QStringLiteral("question_") + label.toLower() + QStringLiteral(".png"));
         for (QAbstractButton* button : box->buttons()) {
             if (button->text().remove(QLatin1Char('&')) == label) {
                 QTest::mouseClick(button, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
+#include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
@@ -82,8 +83,7 @@ private Q_SLOTS:
         QCOMPARE(action->accessibleName(), QStringLiteral("Use even keel"));
         // The offer waits for the user: it does not vanish after a failure's few seconds.
         QCOMPARE(bar->remainingMilliseconds(), -1);
-        QTest::qWait(10);
-        w.window.grab().save(QStringLiteral(KELTORA_BUILD_DIR "/trim_beyond_tables_offer.png"));
+        test::saveScreenshot(&w.window, QStringLiteral("trim_beyond_tables_offer.png"));
 
         QTest::mouseClick(action, Qt::LeftButton);
         QVERIFY(state.isCalculated(Survey::initial));
@@ -95,6 +95,7 @@ private Q_SLOTS:
             QStringLiteral("Initial survey calculated. The trim is outside the trimmed tables: the even-keel table was "
                            "read, with the trim corrections."));
         QVERIFY(action->isHidden());
+        test::saveScreenshot(&w.window, QStringLiteral("trim_beyond_tables_calculated.png"));
 
         // The report says which method gave the figures.
         QTabWidget* tabs = w.home()->tabs();
@@ -107,6 +108,7 @@ private Q_SLOTS:
             if (!label->text().isEmpty())
                 methods << label->text();
         }
+        test::saveScreenshot(&w.window, QStringLiteral("trim_beyond_tables_report.png"));
         QCOMPARE(methods,
             QStringList {QStringLiteral("Hydrostatics read in the even-keel table, with the trim corrections: the trim "
                                         "is outside the trimmed tables.")});

@@ -1,5 +1,6 @@
 #include "support/change_counter.h"
 #include "support/fake_file_dialogs.h"
+#include "support/screenshot.h"
 #include "support/tank_fixtures.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
@@ -489,6 +490,9 @@ private Q_SLOTS:
         if (!taken) {
             QVERIFY2(m_dialog->messageLabel()->text().contains(reason), qPrintable(m_dialog->messageLabel()->text()));
             QVERIFY(m_dialog->messageLabel()->text().contains(QStringLiteral("Row 2, Volume (m\u00B3)")));
+            test::saveScreenshot(m_dialog.get(),
+                QStringLiteral("tank_cell_%1.png")
+                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
             QCOMPARE(cell(1, 1), QStringLiteral("10.0"));
             QVERIFY(!m_dialog->changed());
         }

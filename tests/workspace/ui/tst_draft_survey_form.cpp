@@ -6,6 +6,7 @@
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
+#include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 #include "vessel3d/ui/ship_plan_preview.h"
@@ -974,6 +975,8 @@ void DraftSurveyFormTest::densityWarningUnderItsField()
     if (lines.isEmpty())
         return;
     QCOMPARE(box->accessibleName(), QStringLiteral("Check water density"));
+    test::saveScreenshot(card,
+        QStringLiteral("density_warning_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
     // Under the density field, above the draught readings.
     const QRect fieldRect(field->mapTo(card, QPoint(0, 0)), field->size());
     const QRect boxRect(box->mapTo(card, QPoint(0, 0)), box->size());

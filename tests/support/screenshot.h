@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace keltora::test {
+
+// Saves what the widget shows as `name` in the folder KELTORA_SCREENSHOT_DIR names, for a person
+// to look at; nothing without it.
+inline void saveScreenshot(QWidget* widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KELTORA_SCREENSHOT_DIR");
+    if (!folder.isEmpty() && widget)
+        widget->grab().save(folder + QLatin1Char('/') + name);
+}
+
+} // namespace keltora::test
