@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -10,8 +11,11 @@ namespace keltora::test {
 inline void saveScreenshot(QWidget* widget, const QString& name)
 {
     const QString folder = qEnvironmentVariable("KELTORA_SCREENSHOT_DIR");
-    if (!folder.isEmpty() && widget)
-        widget->grab().save(folder + QLatin1Char('/') + name);
+    if (folder.isEmpty() || !widget)
+        return;
+    // Children added a moment ago are shown by a queued call: let it run first.
+    QCoreApplication::processEvents();
+    widget->grab().save(folder + QLatin1Char('/') + name);
 }
 
 } // namespace keltora::test

@@ -2,6 +2,7 @@
 
 #include "calculation/trimmed_hydrostatics.h"
 #include "common/number_format.h"
+#include "common/ui/theme.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
@@ -165,6 +166,12 @@ bool HydroTableHistory::confirm(const QString& title, const QString& text, const
     if (m_confirm)
         return m_confirm(title, text, proceed);
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, m_screen);
+    box.setObjectName(QStringLiteral("hydroTablesQuestion"));
+    // Inside the screen its labels take the screen's light text: the box takes the screen's dark
+    // ground with them, so the question stays readable.
+    box.setStyleSheet(QStringLiteral("QMessageBox#hydroTablesQuestion { background: %1; }"
+                                     "QMessageBox#hydroTablesQuestion QLabel { color: %2; }")
+                          .arg(theme::css(theme::surface), theme::css(theme::text)));
     QPushButton* yes = box.addButton(proceed, QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

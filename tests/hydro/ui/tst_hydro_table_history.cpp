@@ -75,11 +75,16 @@ class HydroTableHistoryTest : public QObject
     // The keys as the user presses them, the focus on the grid.
     void undoKey()
     {
+        // A question just closed gives the window back: the keys go to it once it is active.
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
         m_view->grid()->setFocus();
         QTest::keyClick(m_view->grid(), Qt::Key_Z, Qt::ControlModifier);
     }
     void redoKey()
     {
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
         m_view->grid()->setFocus();
         QTest::keyClick(m_view->grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     }
