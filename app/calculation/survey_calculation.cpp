@@ -32,6 +32,7 @@ struct Run
     const SurveySnapshot& snapshot;
     Survey survey;
     SurveyCalculation& outcome;
+    TrimBeyondTables beyondTrims = TrimBeyondTables::refuse;
 
     const QString& input(SurveyRole role) const { return snapshot.input(survey, role); }
     // How messages name an input: "final forward port draft", or for an intermediate survey
@@ -381,11 +382,19 @@ void calculateInto(const Run& run, const TankIndex& tanks)
     // the two midship side draughts), the trim and density corrections.
     const double portSide = mp + marks.midship;
     const double starboardSide = ms + marks.midship;
-    if (!snapshot.hasTrimmedTables()) {
+    const bool beyondTrims
+        = snapshot.hasTrimmedTables() && trimOutsideTables(*snapshot.trimmedTables, working.figures.trim);
+    const bool evenKeelBeyondTrims = beyondTrims && hasEvenKeelTable(*snapshot.trimmedTables);
+    if (!snapshot.hasTrimmedTables() || (evenKeelBeyondTrims && run.beyondTrims == TrimBeyondTables::useEvenKeel)) {
         readEvenKeelTable(run, lbp, density, portSide, starboardSide, working);
+        if (snapshot.hasTrimmedTables())
+            working.figures.method = SurveyResults::Method::evenKeelBeyondTrims;
         if (initial)
             run.diagnostic(QStringLiteral("Trim After Correction = "), working.figures.trim);
     } else {
+        // Beyond the trims, the lookup below refuses at once; the user may answer that with the
+        // even-keel method where the set has its table.
+        run.outcome.evenKeelOffered = evenKeelBeyondTrims;
         // The even-keel figure is a comparison only: worked from the set's trim-0 table, and not
         // available where that table cannot give it (near its ends, the MTC half a metre away).
         std::optional<double> evenKeel;
@@ -437,13 +446,13 @@ void calculateInto(const Run& run, const TankIndex& tanks)
 
 } // namespace
 
-SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey)
+SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey, TrimBeyondTables beyondTrims)
 {
     SurveyCalculation outcome;
     outcome.results = snapshot.storedSurvey(survey).results;
     try {
         const TankIndex tanks(snapshot.tanks);
-        calculateInto({snapshot, survey, outcome}, tanks);
+        calculateInto({snapshot, survey, outcome, beyondTrims}, tanks);
         outcome.signature = surveySignature(snapshot, survey, outcome.derivedLcf);
     } catch (const std::exception& error) {
         outcome.failure = errorDescription(error);

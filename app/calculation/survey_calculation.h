@@ -39,7 +39,7 @@ struct SurveyCalculation
     QStringList diagnostics;
     // The cargo loaded or discharged, when both surveys are calculated after this one.
     std::optional<double> cargoWeight;
-    // Empty on success, else the failure's description ("FormatException: Enter a valid ...").
+    // Empty on success, else the failure's description ("Enter a valid ...").
     QString failure;
     // The survey's tank lines worked out; empty for a survey without them.
     TankWorksheet tanks;
@@ -47,11 +47,21 @@ struct SurveyCalculation
     // the job stores with the results, without taking the job's inputs again. Empty on failure.
     QString signature;
 
+    // On the refusal of a trim outside the trimmed tables, whether the set has a trim-0 table
+    // that the even-keel method could read instead (TrimBeyondTables::useEvenKeel).
+    bool evenKeelOffered = false;
+
     bool succeeded() const { return failure.isEmpty(); }
 };
 
+// What a calculation does when the vessel's trim lies outside the trims of the trimmed tables:
+// refuse (the default), or read the set's trim-0 table with the trim corrections, as the user
+// chose after the refusal.
+enum class TrimBeyondTables { refuse, useEvenKeel };
+
 // Calculates one survey from the snapshot's inputs, table and stored surveys. It reads nothing
 // else and changes nothing: the job stores what it returns.
-SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey);
+SurveyCalculation calculateSurvey(
+    const SurveySnapshot& snapshot, Survey survey, TrimBeyondTables beyondTrims = TrimBeyondTables::refuse);
 
 } // namespace keltora

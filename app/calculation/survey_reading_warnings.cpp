@@ -50,24 +50,35 @@ SurveyReadingTexts surveyReadingTexts(const SurveySnapshot& snapshot, Survey sur
     return texts;
 }
 
+QStringList surveyDensityWarnings(const QString& densityText)
+{
+    const std::optional<double> density = number(densityText);
+    if (!density)
+        return {};
+    const QString outside = waterDensityRangeFailure(densityText);
+    if (!outside.isEmpty())
+        return {outside};
+    if (*density > 0.0 && *density < usualWaterDensityFrom) {
+        return {QStringLiteral("Water density ") + densityText.trimmed()
+            + QStringLiteral(" t/m³ is unusually low (below ") + formatFixed(usualWaterDensityFrom, 3)
+            + QStringLiteral("). Check the hydrometer reading.")};
+    }
+    if (*density > usualWaterDensityTo) {
+        return {QStringLiteral("Water density ") + densityText.trimmed()
+            + QStringLiteral(" t/m³ is unusually high (above ") + formatFixed(usualWaterDensityTo, 3)
+            + QStringLiteral("). Check the hydrometer reading.")};
+    }
+    return {};
+}
+
 QStringList surveyReadingWarnings(const SurveyReadingTexts& texts)
 {
-    QStringList warnings;
+    return surveyDensityWarnings(texts.density) + surveyDraughtWarnings(texts);
+}
 
-    if (const std::optional<double> density = number(texts.density)) {
-        const QString outside = waterDensityRangeFailure(texts.density);
-        if (!outside.isEmpty()) {
-            warnings << outside;
-        } else if (*density > 0.0 && *density < usualWaterDensityFrom) {
-            warnings << QStringLiteral("Water density ") + texts.density.trimmed()
-                    + QStringLiteral(" t/m³ is unusually low (below ") + formatFixed(usualWaterDensityFrom, 3)
-                    + QStringLiteral("). Check the hydrometer reading.");
-        } else if (*density > usualWaterDensityTo) {
-            warnings << QStringLiteral("Water density ") + texts.density.trimmed()
-                    + QStringLiteral(" t/m³ is unusually high (above ") + formatFixed(usualWaterDensityTo, 3)
-                    + QStringLiteral("). Check the hydrometer reading.");
-        }
-    }
+QStringList surveyDraughtWarnings(const SurveyReadingTexts& texts)
+{
+    QStringList warnings;
 
     std::array<std::optional<double>, 6> read;
     bool allRead = true;

@@ -27,10 +27,17 @@ struct SurveyReadingTexts
 // LBP, breadth and summer draft.
 SurveyReadingTexts surveyReadingTexts(const SurveySnapshot& snapshot, Survey survey);
 
-// Warnings about readings that are possible but odd, in this order; each rule speaks only when
-// the texts it needs give finite numbers, and none of them blocks a calculation:
-// - a water density outside 0.990–1.040 t/m³ (the calculation refuses it) or unusual inside it
-//   (below 0.997 or above 1.032);
+// The warning about a water density, said under its own field: outside 0.990–1.040 t/m³ (the
+// calculation refuses it) or unusual inside it (below 0.997 or above 1.032). Nothing for a text
+// that gives no finite number; it never blocks a calculation.
+QStringList surveyDensityWarnings(const QString& densityText);
+
+// The density's warning, then the draughts' warnings: all that a survey's readings give, as the
+// report lists them.
+QStringList surveyReadingWarnings(const SurveyReadingTexts& texts);
+
+// Warnings about draught readings that are possible but odd, in this order; each rule speaks only
+// when the texts it needs give finite numbers, and none of them blocks a calculation:
 // - a negative draught reading (the calculation refuses it);
 // - a quarter-mean draft more than 0.05 m above the summer draft;
 // - a list of more than 3°;
@@ -39,6 +46,6 @@ SurveyReadingTexts surveyReadingTexts(const SurveySnapshot& snapshot, Survey sur
 // - port and starboard midship readings more than 0.30 m apart.
 // The drafts are taken at the perpendiculars and midships as the calculation takes them when
 // the offsets allow it (LBP and offsets numbers, marks not overlapping), else at the marks.
-QStringList surveyReadingWarnings(const SurveyReadingTexts& texts);
+QStringList surveyDraughtWarnings(const SurveyReadingTexts& texts);
 
 } // namespace keltora

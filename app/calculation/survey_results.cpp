@@ -67,8 +67,15 @@ const ResultFigure& resultFigure(double SurveyResults::*member)
 
 QString methodName(SurveyResults::Method method)
 {
-    return method == SurveyResults::Method::trimmedTables ? QStringLiteral("trimmed tables")
-                                                          : QStringLiteral("even keel");
+    switch (method) {
+    case SurveyResults::Method::trimmedTables:
+        return QStringLiteral("trimmed tables");
+    case SurveyResults::Method::evenKeelBeyondTrims:
+        return QStringLiteral("even keel (trim outside tables)");
+    case SurveyResults::Method::evenKeel:
+        break;
+    }
+    return QStringLiteral("even keel");
 }
 
 bool givesFigure(const SurveyResults& results, const ResultFigure& figure)

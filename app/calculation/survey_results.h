@@ -38,7 +38,9 @@ struct SurveyResults
     // the trimmed tables at the vessel's own trim without them. With trimmed tables the results
     // also carry the even-keel displacement (trim-0 table, with the corrections) and the
     // difference, trimmed minus even keel.
-    enum class Method { evenKeel, trimmedTables };
+    // evenKeelBeyondTrims: the set of trimmed tables was there, but the vessel's trim lay outside
+    // its trims and the user chose the even-keel (trim 0) table with the trim corrections.
+    enum class Method { evenKeel, trimmedTables, evenKeelBeyondTrims };
     Method method = Method::evenKeel;
     double evenKeelDisplacement = 0.0;
     double methodDifference = 0.0;
@@ -50,7 +52,7 @@ struct SurveyResults
     bool mtcDifferenceAvailable = true;
 };
 
-// "even keel" / "trimmed tables".
+// "even keel" / "trimmed tables" / "even keel (trim outside tables)".
 QString methodName(SurveyResults::Method method);
 
 // How one figure of SurveyResults is named and written: the report screen shows `label`, `unit`

@@ -88,7 +88,7 @@ QString trimRangeText(const std::vector<TrimmedHydroTable>& tables)
 TrimmedLookup lookUpTrimmedTables(const std::vector<TrimmedHydroTable>& tables, double lbp, double draft, double trim,
     double portSide, double starboardSide)
 {
-    if (tables.empty() || trim < tables.front().trim || trim > tables.back().trim) {
+    if (trimOutsideTables(tables, trim)) {
         const QString shown = tables.empty()
             ? signedTrim(trim)
             : trimBeyond(trim, trim < tables.front().trim ? tables.front().trim : tables.back().trim);
@@ -120,6 +120,11 @@ TrimmedLookup lookUpTrimmedTables(const std::vector<TrimmedHydroTable>& tables, 
     lookup.tpcPort = between(a.tpcPort, b.tpcPort, fraction);
     lookup.tpcStarboard = between(a.tpcStarboard, b.tpcStarboard, fraction);
     return lookup;
+}
+
+bool trimOutsideTables(const std::vector<TrimmedHydroTable>& tables, double trim)
+{
+    return tables.empty() || !(trim >= tables.front().trim && trim <= tables.back().trim);
 }
 
 bool hasEvenKeelTable(const std::vector<TrimmedHydroTable>& tables)

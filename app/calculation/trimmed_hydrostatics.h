@@ -46,6 +46,9 @@ struct TrimmedLookup
 TrimmedLookup lookUpTrimmedTables(const std::vector<TrimmedHydroTable>& tables, double lbp, double draft, double trim,
     double portSide, double starboardSide);
 
+// Whether a trim lies outside the trims the set tabulates (or the set is empty).
+bool trimOutsideTables(const std::vector<TrimmedHydroTable>& tables, double trim);
+
 // Whether the set holds a table for trim 0: the even-keel comparison is worked only from it.
 bool hasEvenKeelTable(const std::vector<TrimmedHydroTable>& tables);
 

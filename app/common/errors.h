@@ -7,7 +7,7 @@
 
 namespace keltora {
 
-// A validation error of our own: its description is "FormatException: " + message.
+// A validation error of our own: its description is its message, as the user reads it.
 class FormatError : public std::runtime_error
 {
 public:
@@ -30,7 +30,8 @@ private:
     QString m_message;
 };
 
-// The text a screen shows behind its prefix for an error caught from an operation.
+// The text a screen shows behind its prefix for an error caught from an operation: always words
+// for the user, never the name of an exception type.
 QString errorDescription(const std::exception& error);
 
 } // namespace keltora

@@ -21,4 +21,9 @@ bool messagePersists(MessageKind kind)
     return kind == MessageKind::importWarnings;
 }
 
+bool messagePersists(const UserMessage& message)
+{
+    return messagePersists(message.kind) || (message.action && !message.actionText.isEmpty());
+}
+
 } // namespace keltora

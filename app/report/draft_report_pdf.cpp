@@ -1042,10 +1042,13 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, double unitsPerPo
     observedReadings(body, data);
     body.heading(QStringLiteral("Hydrostatic calculation details"));
     std::vector<Cells> details = metrics(data, reportRows::details);
-    // Read in tables for several trims: how, and the even-keel figure it is checked against.
-    if (usesTrimmedTables(data.initialSurvey, data.finalSurvey)) {
+    // Read in tables for several trims (or passed over them): how, and the even-keel figure it is
+    // checked against.
+    if (statesTheMethod(data.initialSurvey, data.finalSurvey)) {
         details.push_back(
             {QStringLiteral("Hydrostatics read in"), methodText(data.initialSurvey), methodText(data.finalSurvey)});
+    }
+    if (usesTrimmedTables(data.initialSurvey, data.finalSurvey)) {
         for (Cells& cells : metrics(data, reportRows::comparison))
             details.push_back(std::move(cells));
     }

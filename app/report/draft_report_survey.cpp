@@ -71,6 +71,14 @@ bool usesTrimmedTables(const DraftReportSurvey& initial, const DraftReportSurvey
     return trimmed(initial) || trimmed(final);
 }
 
+bool statesTheMethod(const DraftReportSurvey& initial, const DraftReportSurvey& final)
+{
+    const auto beyondTrims = [](const DraftReportSurvey& s) {
+        return s.valid && s.results.method == SurveyResults::Method::evenKeelBeyondTrims;
+    };
+    return usesTrimmedTables(initial, final) || beyondTrims(initial) || beyondTrims(final);
+}
+
 QString methodText(const DraftReportSurvey& survey)
 {
     return survey.valid ? methodName(survey.results.method) : QStringLiteral("—");

@@ -49,7 +49,12 @@ QString valueOrDash(const QString& text, const QString& suffix = QString());
 // each survey was calculated and the even-keel comparison.
 bool usesTrimmedTables(const DraftReportSurvey& initial, const DraftReportSurvey& final);
 
-// "trimmed tables" / "even keel" for a valid survey, else "—".
+// Whether the reports say how the hydrostatics were read: trimmed tables were read, or passed over
+// for the even-keel table because the trim lay outside them.
+bool statesTheMethod(const DraftReportSurvey& initial, const DraftReportSurvey& final);
+
+// "trimmed tables" / "even keel" / "even keel (trim outside tables)" for a valid
+// survey, else "—".
 QString methodText(const DraftReportSurvey& survey);
 
 // The vessel's constant as the reports state it, once the operation is known and its light

@@ -1,7 +1,6 @@
 #include "plan_preview_values.h"
 
 #include "common/decimal_parse.h"
-#include "common/number_format.h"
 #include "vessel3d/ship_pose.h"
 
 #include <QVector4D>
@@ -44,11 +43,12 @@ double sideDraftValue(const QString& reading, double keel, double correction)
     return previewValue(reading) - keel + correction;
 }
 
-QString sideDraft(const QString& reading, double keel, double correction)
+QString markReadingText(const QString& reading)
 {
-    if (reading.trimmed().isEmpty())
+    const QString typed = reading.trimmed();
+    if (typed.isEmpty())
         return QStringLiteral("\u2014");
-    return formatFixed(sideDraftValue(reading, keel, correction), 2);
+    return parseFiniteDecimal(typed) ? typed : QString();
 }
 
 std::array<DraftMark, 6> draftMarks(const PlanPreviewReadings& r)
@@ -60,7 +60,7 @@ std::array<DraftMark, 6> draftMarks(const PlanPreviewReadings& r)
     const float sideStbd = float(0.8 * v.beam);
     auto mark = [&](const char* label, bool port, const QString& reading, double correction, double x) {
         const float y = float(sideDraftValue(reading, v.keel, correction));
-        return DraftMark {QString::fromLatin1(label), port, sideDraft(reading, v.keel, correction),
+        return DraftMark {QString::fromLatin1(label), port, markReadingText(reading),
             QVector3D(float(x), y, port ? zPort : zStbd), QVector3D(float(x), y, port ? sidePort : sideStbd)};
     };
     return {mark("FWD P", true, r.forwardPort, r.forwardCorrection, v.lbp / 2.0),

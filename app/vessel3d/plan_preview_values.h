@@ -51,17 +51,20 @@ struct PlanPreviewValues
 
 PlanPreviewValues planPreviewValues(const PlanPreviewReadings& readings);
 
-// The reading less the keel plus the correction, and its text with 2 decimals ("—" for an
-// empty reading).
+// The reading less the keel plus the correction: where the mark stands on the hull.
 double sideDraftValue(const QString& reading, double keel, double correction);
-QString sideDraft(const QString& reading, double keel, double correction);
+
+// A mark's label text: the reading as the surveyor typed it (trimmed), so the picture and the form
+// agree; "—" for a reading not typed yet, and nothing at all for a text that gives no number
+// (a figure worked out from it would be made up).
+QString markReadingText(const QString& reading);
 
 // One draught label: the point is in the frame of the ship's root object.
 struct DraftMark
 {
     QString label; // "FWD P" ...
     bool port = true; // red on port, light green on starboard
-    QString valueText;
+    QString valueText; // markReadingText: empty when the label shows nothing
     QVector3D point;
     // Where the label leans on: the same station, outboard of the hull's side.
     QVector3D sidePoint;

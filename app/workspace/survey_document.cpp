@@ -49,10 +49,19 @@ SurveyDocument::SurveyDocument(SurveyModel& model, QObject* parent)
     ignoreFileSizeSignal();
 }
 
-SurveyCalculation SurveyDocument::calculate(Survey survey)
+SurveyCalculation SurveyDocument::calculate(Survey survey, TrimBeyondTables beyondTrims)
 {
-    SurveyCalculation outcome = m_model.calculate(survey);
-    showMessage(calculationMessage(survey, outcome));
+    SurveyCalculation outcome = m_model.calculate(survey, beyondTrims);
+    UserMessage message = calculationMessage(survey, outcome);
+    if (outcome.evenKeelOffered) {
+        message.text += QStringLiteral(" Use even keel to read the trim-0 table with the trim corrections instead.");
+        message.actionText = QStringLiteral("Use even keel");
+        message.action = [document = QPointer<SurveyDocument>(this), survey]() {
+            if (document)
+                document->calculate(survey, TrimBeyondTables::useEvenKeel);
+        };
+    }
+    showMessage(message);
     return outcome;
 }
 

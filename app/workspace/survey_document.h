@@ -46,7 +46,9 @@ public:
     void openSurveyBytes(const QByteArray& bytes, const QString& loaded);
 
     // A calculate button: the survey is calculated and the outcome said at the foot of the window.
-    SurveyCalculation calculate(Survey survey);
+    // A trim outside the trimmed tables is refused with the offer "Use even keel", which
+    // calculates the survey again with the even-keel table and the trim corrections.
+    SurveyCalculation calculate(Survey survey, TrimBeyondTables beyondTrims = TrimBeyondTables::refuse);
 
     // Asked before "Open" replaces the survey: it runs `proceed` when the survey may be replaced
     // (nothing unsaved, or the user saved or discarded it) and drops it otherwise.

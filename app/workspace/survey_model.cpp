@@ -291,9 +291,9 @@ void keepFiguresOfFailure(StoredSurvey& stored, const SurveyCalculation& outcome
 
 } // namespace
 
-SurveyCalculation SurveyModel::calculate(Survey survey)
+SurveyCalculation SurveyModel::calculate(Survey survey, TrimBeyondTables beyondTrims)
 {
-    SurveyCalculation outcome = calculateSurvey(snapshot(), survey);
+    SurveyCalculation outcome = calculateSurvey(snapshot(), survey, beyondTrims);
     const ChangeBatch batch(*this);
     // The derived LCF cells and the figures found before a failure are kept either way.
     for (const LcfCell& cell : outcome.derivedLcf)
@@ -456,9 +456,12 @@ UserMessage calculationMessage(Survey survey, const SurveyCalculation& outcome)
                                                          : QStringLiteral("Final survey calculation failed: ");
         return {prefix + outcome.failure, MessageKind::failure, {}};
     }
-    return {survey == Survey::initial ? QStringLiteral("Initial survey calculated.")
-                                      : QStringLiteral("Final survey calculated."),
-        MessageKind::confirmation, {}};
+    QString done = survey == Survey::initial ? QStringLiteral("Initial survey calculated.")
+                                             : QStringLiteral("Final survey calculated.");
+    if (outcome.results.method == SurveyResults::Method::evenKeelBeyondTrims)
+        done += QStringLiteral(" The trim is outside the trimmed tables: the even-keel table was read, with the trim "
+                               "corrections.");
+    return {done, MessageKind::confirmation, {}};
 }
 
 } // namespace keltora

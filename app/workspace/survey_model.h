@@ -121,7 +121,8 @@ public:
     // The calculate buttons: the survey is calculated from the present inputs; on success its
     // results are stored and the screens rebuilt. Returns what was computed; the caller says it
     // (see calculationMessage).
-    SurveyCalculation calculate(Survey survey);
+    // `beyondTrims` is the user's answer to a trim outside the trimmed tables (see calculateSurvey).
+    SurveyCalculation calculate(Survey survey, TrimBeyondTables beyondTrims = TrimBeyondTables::refuse);
 
     // The vessel's tanks and each survey's lines of its deductibles worksheet. setTanks keeps a
     // sound list only (else it changes nothing and returns the failure, see tankListFailure) and

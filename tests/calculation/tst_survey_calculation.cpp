@@ -31,10 +31,8 @@ using keltora::test::MessageLog;
 
 namespace {
 
-const QString initialFailed = QStringLiteral("Initial survey calculation failed: FormatException: ");
-const QString finalFailed = QStringLiteral("Final survey calculation failed: FormatException: ");
-// What the calculation itself gives; the window puts "Initial survey calculation failed: " before it.
-const QString formatFailure = QStringLiteral("FormatException: ");
+const QString initialFailed = QStringLiteral("Initial survey calculation failed: ");
+const QString finalFailed = QStringLiteral("Final survey calculation failed: ");
 const QString inputsChanged
     = QStringLiteral("Initial survey inputs changed. Recalculate the initial survey before the final survey.");
 
@@ -185,10 +183,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         auto initialRow = [](const char* name, const QStringList& edits, const QString& message) {
-            QTest::newRow(name) << "initial" << false << edits << formatFailure + message;
+            QTest::newRow(name) << "initial" << false << edits << message;
         };
         auto finalRow = [](const char* name, const QStringList& edits, const QString& message) {
-            QTest::newRow(name) << "final" << true << edits << formatFailure + message;
+            QTest::newRow(name) << "final" << true << edits << message;
         };
         const QString numeric = QStringLiteral("Enter a valid numeric value for ");
 
@@ -331,8 +329,7 @@ private Q_SLOTS:
         initialRow("two commas get no hint", {"lbpController=1,80,0"}, "LBP must be greater than zero.");
 
         QTest::newRow("final before initial")
-            << "final" << false << QStringList {}
-            << formatFailure + "Calculate the initial survey before the final survey.";
+            << "final" << false << QStringList {} << QString("Calculate the initial survey before the final survey.");
         finalRow("initial reading changed", {"initialFpPort=6.31"}, inputsChanged);
         finalRow("lightship changed", {"lightshipController="}, inputsChanged);
         finalRow("lcf cell changed", {"lcfs[2]=0.51"}, inputsChanged);

@@ -112,6 +112,20 @@ private Q_SLOTS:
         QCOMPARE(surveyReadingWarnings(edited(edits)), expected);
     }
 
+    // The density's warning belongs to its own field: the draught checks never repeat it, and the
+    // whole list (as the report gives it) has the density's first.
+    void densityApartFromTheDraughts()
+    {
+        const SurveyReadingTexts texts = edited({"density=1025", "reading4=-0.10"});
+        const QStringList density = surveyDensityWarnings(texts.density);
+        const QStringList draughts = surveyDraughtWarnings(texts);
+        QCOMPARE(density.size(), 1);
+        QVERIFY(density.front().startsWith(QStringLiteral("Water density 1025 is not in t/m³")));
+        QCOMPARE(draughts.size(), 1);
+        QVERIFY(!draughts.front().contains(QStringLiteral("density")));
+        QCOMPARE(surveyReadingWarnings(texts), density + draughts);
+    }
+
     // The texts are taken from the state's fields of the survey asked for.
     void textsOfTheState()
     {

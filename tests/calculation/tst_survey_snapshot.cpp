@@ -117,8 +117,7 @@ private Q_SLOTS:
         SurveyModel state;
         test::loadWorkedExample(state);
         SurveyCalculation outcome = calculateSurvey(state.snapshot(), Survey::final);
-        QCOMPARE(
-            outcome.failure, QStringLiteral("FormatException: Calculate the initial survey before the final survey."));
+        QCOMPARE(outcome.failure, QStringLiteral("Calculate the initial survey before the final survey."));
 
         calculateAsTheButtonDoes(state, Survey::initial);
         SurveySnapshot changed = state.snapshot();

@@ -206,8 +206,8 @@ private Q_SLOTS:
         SurveyModel state;
         test::loadWorkedExample(state);
         addStage(state, afterHold3);
-        QCOMPARE(state.calculateStage(0).failure,
-            QStringLiteral("FormatException: Calculate the initial survey before the final survey."));
+        QCOMPARE(
+            state.calculateStage(0).failure, QStringLiteral("Calculate the initial survey before the final survey."));
         QVERIFY(!state.isStageCurrent(0));
     }
 

@@ -81,6 +81,8 @@ SurveySnapshot surveyAt(double mean, double trim, TrimmedHydroTables tables)
 
 } // namespace
 
+Q_DECLARE_METATYPE(keltora::SurveyResults::Method)
+
 class TrimmedTablesTest : public QObject
 {
     Q_OBJECT
@@ -227,9 +229,8 @@ private Q_SLOTS:
         const SurveyCalculation outcome
             = calculateSurvey(surveyAt(5.9, 0.5, linearSet({-1.0, 0.0, 1.0})), Survey::initial);
         QCOMPARE(outcome.failure,
-            QStringLiteral(
-                "FormatException: In the hydrostatic table for trim 0.00 m: Mean draft 5.900 m is outside the "
-                "hydrostatic table range or the draft rows are not in ascending order."));
+            QStringLiteral("In the hydrostatic table for trim 0.00 m: Mean draft 5.900 m is outside the "
+                           "hydrostatic table range or the draft rows are not in ascending order."));
     }
 
     // A trim just past the range is written with the decimals that show why it is outside.
@@ -249,9 +250,64 @@ private Q_SLOTS:
         const SurveyCalculation outcome
             = calculateSurvey(surveyAt(7.5, trim, linearSet({-2.0, 0.0, 2.0})), Survey::initial);
         QCOMPARE(outcome.failure,
-            QStringLiteral("FormatException: The true trim of ") + shown
+            QStringLiteral("The true trim of ") + shown
                 + QStringLiteral(" m is outside the trimmed hydrostatic tables, which cover \u22122.00 to 2.00 m "
                                  "(positive by the stern)."));
+    }
+
+    // Beyond the tabulated trims the calculation refuses and offers the even-keel method when the
+    // set has a trim-0 table; chosen, that method reads the trim-0 table with the trim corrections,
+    // exactly as the calculation over that one table, and the results say which method it was.
+    void evenKeelBeyondTheTrims_data()
+    {
+        QTest::addColumn<double>("trim");
+        QTest::addColumn<TrimmedHydroTables>("tables");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<SurveyResults::Method>("chosenMethod");
+        QTest::newRow("above the trims") << 2.5 << linearSet({-1.0, 0.0, 1.0}) << true
+                                         << SurveyResults::Method::evenKeelBeyondTrims;
+        QTest::newRow("below the trims") << -1.5 << linearSet({-1.0, 0.0, 1.0}) << true
+                                         << SurveyResults::Method::evenKeelBeyondTrims;
+        QTest::newRow("no trim-0 table") << 2.5 << linearSet({0.5, 1.0}) << false << SurveyResults::Method::evenKeel;
+        // Inside the trims the choice changes nothing: the trimmed tables are read.
+        QTest::newRow("inside the trims")
+            << 0.5 << linearSet({-1.0, 0.0, 1.0}) << false << SurveyResults::Method::trimmedTables;
+    }
+    void evenKeelBeyondTheTrims()
+    {
+        QFETCH(double, trim);
+        QFETCH(TrimmedHydroTables, tables);
+        QFETCH(bool, offered);
+        QFETCH(SurveyResults::Method, chosenMethod);
+        const SurveySnapshot snapshot = surveyAt(7.5, trim, tables);
+        const bool inside = chosenMethod == SurveyResults::Method::trimmedTables;
+
+        const SurveyCalculation refused = calculateSurvey(snapshot, Survey::initial);
+        QCOMPARE(refused.succeeded(), inside);
+        QCOMPARE(refused.evenKeelOffered, offered);
+        if (!inside)
+            QVERIFY2(refused.failure.startsWith(QStringLiteral("The true trim of ")), qPrintable(refused.failure));
+
+        const SurveyCalculation chosen = calculateSurvey(snapshot, Survey::initial, TrimBeyondTables::useEvenKeel);
+        if (!offered && !inside) {
+            QCOMPARE(chosen.failure, refused.failure);
+            return;
+        }
+        QVERIFY2(chosen.succeeded(), qPrintable(chosen.failure));
+        QCOMPARE(chosen.results.method, chosenMethod);
+        if (inside)
+            return;
+        SurveySnapshot oneTable = snapshot;
+        oneTable.trimmedTables = {};
+        const SurveyCalculation evenKeel = calculateSurvey(oneTable, Survey::initial);
+        QVERIFY(evenKeel.succeeded());
+        QCOMPARE(chosen.results.firstTrimCorrection, evenKeel.results.firstTrimCorrection);
+        QCOMPARE(chosen.results.secondTrimCorrection, evenKeel.results.secondTrimCorrection);
+        QCOMPARE(chosen.results.displacement, evenKeel.results.displacement);
+        QCOMPARE(chosen.diagnostics, evenKeel.diagnostics);
+        QCOMPARE(methodName(chosen.results.method), QStringLiteral("even keel (trim outside tables)"));
+        // No comparison: the even-keel figure is the result itself.
+        QVERIFY(!givesFigure(chosen.results, resultFigure(&SurveyResults::methodDifference)));
     }
 
     // Without a set nothing changes: the method is the even-keel one and no comparison is made.
@@ -273,8 +329,7 @@ private Q_SLOTS:
         test::loadWorkedExample(state);
         state.setTrimmedTables(linearSet({-2.0, -1.0, 0.0, 1.0}));
         SurveyCalculation outcome = calculateSurvey(state.snapshot(), Survey::initial);
-        QVERIFY2(outcome.failure.startsWith(QStringLiteral("FormatException: The true trim of 1.")),
-            qPrintable(outcome.failure));
+        QVERIFY2(outcome.failure.startsWith(QStringLiteral("The true trim of 1.")), qPrintable(outcome.failure));
         QVERIFY2(outcome.failure.endsWith(QStringLiteral(" m is outside the trimmed hydrostatic tables, which cover "
                                                          "\u22122.00 to 1.00 m (positive by the stern).")),
             qPrintable(outcome.failure));

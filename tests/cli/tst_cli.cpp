@@ -161,7 +161,7 @@ void CliTest::failedSurveyIsReportedInItsPlace()
     const Json result = Json::parse(run.out.toStdString());
     QVERIFY(result.at("initial").contains("cargoOnBoard"));
     QCOMPARE(QString::fromStdString(result.at("final").dump()),
-        QStringLiteral(R"({"error":"FormatException: Enter a valid numeric value for final aft starboard draft. )"
+        QStringLiteral(R"({"error":"Enter a valid numeric value for final aft starboard draft. )"
                        R"(Use a decimal point (8.50)."})"));
     QVERIFY(result.at("cargoWeight").is_null());
 
@@ -169,10 +169,9 @@ void CliTest::failedSurveyIsReportedInItsPlace()
     const Run second = runCli({"calculate", initialFails, "--json"});
     QCOMPARE(second.exitCode, 1);
     const Json both = Json::parse(second.out.toStdString());
-    QCOMPARE(both.at("initial").at("error").get<std::string>(),
-        std::string("FormatException: LBP must be greater than zero."));
+    QCOMPARE(both.at("initial").at("error").get<std::string>(), std::string("LBP must be greater than zero."));
     QCOMPARE(both.at("final").at("error").get<std::string>(),
-        std::string("FormatException: Calculate the initial survey before the final survey."));
+        std::string("Calculate the initial survey before the final survey."));
 }
 
 void CliTest::figuresThatAreNotFiniteNeverSucceed_data()
@@ -180,7 +179,7 @@ void CliTest::figuresThatAreNotFiniteNeverSucceed_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value"); // JSON
     QTest::addColumn<QString>("failure");
-    const QString numeric = QStringLiteral("FormatException: Enter a valid numeric value for ");
+    const QString numeric = QStringLiteral("Enter a valid numeric value for ");
     QTest::newRow("displacement cell") << "displacements"
                                        << R"(["20000","Infinity","25050","27650"])"
                                        << numeric + "Displacement in hydrostatic row 2.";
@@ -194,7 +193,7 @@ void CliTest::figuresThatAreNotFiniteNeverSucceed_data()
                                << R"("Infinity")" << numeric + "initial ballast water.";
     QTest::newRow("density in kg/m3") << "initialDensityController"
                                       << R"("1015")"
-                                      << "FormatException: Water density 1015 is not in t/m³: enter a value "
+                                      << "Water density 1015 is not in t/m³: enter a value "
                                          "between 0.990 and 1.040. 1015 kg/m³ is 1.015 t/m³.";
 }
 

@@ -98,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(failed.at("cargoOnBoard").is_null() && failed.at("sincePrevious").is_null()
             && failed.at("total").is_null());
         QCOMPARE(QString::fromStdString(failed.at("error").get<std::string>()),
-            QStringLiteral("FormatException: Enter a valid numeric value for \u201CShipper B complete\u201D midship "
+            QStringLiteral("Enter a valid numeric value for \u201CShipper B complete\u201D midship "
                            "port draft. Use a decimal point (7.83)."));
         QVERIFY(qAbs(stages[1].at("total").get<double>() - 1166.620) < 5e-4);
         QVERIFY(qAbs(stages[3].at("sincePrevious").get<double>()
@@ -106,7 +106,7 @@ private Q_SLOTS:
             < 1e-9);
 
         const keltora::test::ProcessRun table = keltora::test::runCli({QStringLiteral("calculate"), path});
-        QVERIFY2(table.out.contains("Shipper B complete calculation failed: FormatException: "), table.out.constData());
+        QVERIFY2(table.out.contains("Shipper B complete calculation failed: "), table.out.constData());
     }
 };
 

@@ -93,7 +93,7 @@ private Q_SLOTS:
         const Json result = Json::parse(run.out.toStdString());
         QVERIFY(result.at("initial").contains("tanks"));
         QVERIFY(result.at("final")
-            == Json::parse(R"({"error":"FormatException: The sounding 12.0 m of tank DB is above the top of its )"
+            == Json::parse(R"({"error":"The sounding 12.0 m of tank DB is above the top of its )"
                            R"(calibration table (10.0 m)."})"));
         QVERIFY(result.at("cargoWeight").is_null());
     }

@@ -7,8 +7,13 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
 
 using namespace keltora;
+
+Q_DECLARE_METATYPE(std::shared_ptr<std::exception>)
 
 class NumbersTest : public QObject
 {
@@ -23,6 +28,7 @@ private Q_SLOTS:
     void formatFixed();
     void shortestDecimal_data();
     void shortestDecimal();
+    void errorDescriptions_data();
     void errorDescriptions();
 };
 
@@ -160,13 +166,30 @@ void NumbersTest::shortestDecimal()
     QCOMPARE(keltora::shortestDecimal(value), text);
 }
 
+void NumbersTest::errorDescriptions_data()
+{
+    QTest::addColumn<std::shared_ptr<std::exception>>("error");
+    QTest::addColumn<QString>("text");
+    // The user reads the message itself, never the type of the error that carried it.
+    QTest::newRow("validation") << std::shared_ptr<std::exception>(new FormatError("LBP must be greater than zero."))
+                                << "LBP must be greater than zero.";
+    QTest::newRow("operation") << std::shared_ptr<std::exception>(new OperationError("the file is not UTF-8 text."))
+                               << "the file is not UTF-8 text.";
+    QTest::newRow("plain text") << std::shared_ptr<std::exception>(new std::runtime_error("disk full")) << "disk full";
+    QTest::newRow("memory") << std::shared_ptr<std::exception>(new std::bad_alloc)
+                            << "There is not enough memory to finish this.";
+    QTest::newRow("library tag") << std::shared_ptr<std::exception>(
+        new std::runtime_error("[json.exception.type_error.302] type must be string, but is number"))
+                                 << "type must be string, but is number";
+    QTest::newRow("library internals") << std::shared_ptr<std::exception>(new std::length_error(
+        "basic_string::_M_create")) << "An unexpected error stopped this.";
+}
+
 void NumbersTest::errorDescriptions()
 {
-    QCOMPARE(errorDescription(FormatError("LBP must be greater than zero.")),
-        QStringLiteral("FormatException: LBP must be greater than zero."));
-    QCOMPARE(
-        errorDescription(OperationError("the file is not UTF-8 text.")), QStringLiteral("the file is not UTF-8 text."));
-    QCOMPARE(errorDescription(std::runtime_error("disk full")), QStringLiteral("disk full"));
+    QFETCH(std::shared_ptr<std::exception>, error);
+    QFETCH(QString, text);
+    QCOMPARE(errorDescription(*error), text);
 }
 
 KELTORA_TEST(NumbersTest)

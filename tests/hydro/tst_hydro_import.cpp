@@ -328,24 +328,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const int pdf = int(HydroFileKind::pdf);
         const int xlsx = int(HydroFileKind::xlsx);
-        QTest::newRow("scanned PDF")
-            << "scanned.pdf" << pdf
-            << "PDF import failed: FormatException: No selectable text found. Scanned PDFs require OCR.";
+        QTest::newRow("scanned PDF") << "scanned.pdf" << pdf
+                                     << "PDF import failed: No selectable text found. Scanned PDFs require OCR.";
         QTest::newRow("encrypted PDF") << "encrypted.pdf" << pdf << "PDF import failed: The PDF document is encrypted.";
         QTest::newRow("empty PDF") << "empty.pdf" << pdf
                                    << "PDF import failed: The file is not a readable PDF document.";
         QTest::newRow("damaged PDF") << "damaged.pdf" << pdf
                                      << "PDF import failed: The file is not a readable PDF document.";
-        QTest::newRow("5001 PDF lines") << "lines_5001.pdf" << pdf
-                                        << "PDF import failed: FormatException: PDF exceeds 5,000 text rows.";
+        QTest::newRow("5001 PDF lines") << "lines_5001.pdf" << pdf << "PDF import failed: PDF exceeds 5,000 text rows.";
         QTest::newRow("missing PDF file")
             << "nowhere.pdf" << pdf
             << QStringLiteral("PDF import failed: The file could not be read: ") + test::missingFileReason();
         QTest::newRow("6000 rows") << "rows_6000.xlsx" << xlsx
-                                   << "Excel import failed: FormatException: Worksheet exceeds 5,000 rows. Copy the "
+                                   << "Excel import failed: Worksheet exceeds 5,000 rows. Copy the "
                                       "hydrostatic table to a separate sheet.";
         QTest::newRow("300 columns") << "columns_300.xlsx" << xlsx
-                                     << "Excel import failed: FormatException: Worksheet exceeds 256 columns.";
+                                     << "Excel import failed: Worksheet exceeds 256 columns.";
         QTest::newRow("not a zip")
             << "not_a_zip.xlsx" << xlsx
             << "Excel import failed: The file is not an xlsx workbook (it is not a zip archive).";
@@ -471,8 +469,7 @@ private Q_SLOTS:
                                          << int(MessageKind::confirmation);
         QTest::newRow("nothing to fill") << "180" << true << "No missing LCF values to fill."
                                          << int(MessageKind::confirmation);
-        QTest::newRow("no LBP") << "" << true
-                                << "LCF could not be filled: FormatException: LBP must be greater than zero."
+        QTest::newRow("no LBP") << "" << true << "LCF could not be filled: LBP must be greater than zero."
                                 << int(MessageKind::failure);
     }
 

@@ -219,10 +219,10 @@ private Q_SLOTS:
             << "warning: Draft, Displacement, TPC and MTC headings could not be identified. No data was changed.";
         QTest::newRow("over the row limit")
             << QStringList {fixture("rows_6000.xlsx")} << 2
-            << "Excel import failed: FormatException: Worksheet exceeds 5,000 rows. Copy the hydrostatic table to a "
+            << "Excel import failed: Worksheet exceeds 5,000 rows. Copy the hydrostatic table to a "
                "separate sheet.";
         QTest::newRow("scanned PDF") << QStringList {fixture("scanned.pdf")} << 2
-                                     << "PDF import failed: FormatException: No selectable text found. Scanned PDFs "
+                                     << "PDF import failed: No selectable text found. Scanned PDFs "
                                         "require OCR.";
         QTest::newRow("not a zip")
             << QStringList {fixture("not_a_zip.xlsx")} << 2

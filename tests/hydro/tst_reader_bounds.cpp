@@ -358,7 +358,7 @@ private Q_SLOTS:
         // Pages with three lines each: past 5,000 lines on page 1,667 of 1,728.
         QTest::newRow("more rows than a table")
             << pdfWithPages(3, 12, "BT /F1 9 Tf 40 800 Td (Draft 1) Tj 0 -14 Td (Draft 2) Tj 0 -14 Td (Draft 3) Tj ET")
-            << "FormatException: PDF exceeds 5,000 text rows.";
+            << "PDF exceeds 5,000 text rows.";
         // A content stream that claims to be compressed but is not: damaged, not a scan.
         QTest::newRow("damaged stream") << pdfWithPages(1, 1, QByteArray(400, 'q'), " /Filter /FlateDecode")
                                         << "The PDF document is damaged: the content of its pages cannot be read.";

@@ -95,9 +95,8 @@ private Q_SLOTS:
         const Run run = cliRun(
             {QStringLiteral("report"), variant(dir, "finalDensityController", "0"), QStringLiteral("-o"), output});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(
-            run.err.contains(QStringLiteral("Final survey calculation failed: FormatException: Final water density "
-                                            "must be greater than zero.\n")),
+        QVERIFY2(run.err.contains(QStringLiteral("Final survey calculation failed: Final water density "
+                                                 "must be greater than zero.\n")),
             qPrintable(run.err));
         const QString first = pdfText(readFileBytes(output), 1);
         QCOMPARE(tableLine(first, "Forward draft"), QStringLiteral("Forward draft 6.277 m —"));

@@ -76,6 +76,41 @@ private Q_SLOTS:
             + QStringLiteral(" t")));
     }
 
+    // A trim outside the trimmed tables, calculated by the even-keel method at the user's choice:
+    // the screen and the PDF say so, with no comparison beside it.
+    void evenKeelBeyondTheTrimsIsSaid()
+    {
+        SurveyModel state;
+        test::loadWorkedExample(state, false);
+        // Tables for trims 1 m by the head and 0 only: both surveys, trimmed by the stern, lie beyond.
+        TrimmedHydroTable evenKeel {0.0, hydroTexts(*state.table()), {}};
+        TrimmedHydroTable byTheHead = evenKeel;
+        byTheHead.trim = -1.0;
+        state.setTrimmedTables(makeTrimmedTables({byTheHead, evenKeel}));
+        for (Survey survey : {Survey::initial, Survey::final}) {
+            const SurveyCalculation refused = state.calculate(survey);
+            QVERIFY2(!refused.succeeded(), qPrintable(QString::number(refused.results.trim)));
+            QVERIFY(state.calculate(survey, TrimBeyondTables::useEvenKeel).succeeded());
+            QCOMPARE(state.results(survey).method, SurveyResults::Method::evenKeelBeyondTrims);
+        }
+
+        DraftReportView view(&documentOf(state));
+        view.resize(1200, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWidget* panel = view.findChild<QWidget*>(QStringLiteral("finalSurveyPanel"));
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("calculationMethod"))->text(),
+            QStringLiteral("Hydrostatics read in the even-keel table, with the trim corrections: the trim is outside "
+                           "the trimmed tables."));
+        QVERIFY(panel->findChild<QWidget*>(QStringLiteral("methodComparison"))->isHidden());
+
+        const QString text
+            = test::pdfText(test::buildReport(DraftReportPdf::gather(state, QDateTime::currentDateTime())));
+        QVERIFY2(text.contains(QStringLiteral("Hydrostatics read in")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("even keel (trim outside tables)")), 2);
+        QVERIFY(!text.contains(QStringLiteral("Even-keel displacement")));
+    }
+
     // One table: the details say the trim corrections apply, and no comparison is shown or printed.
     void oneTableShowsNoComparison()
     {

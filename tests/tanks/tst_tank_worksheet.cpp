@@ -323,7 +323,7 @@ private Q_SLOTS:
         calculateAsTheButtonDoes(state, Survey::initial);
         calculateAsTheButtonDoes(state, Survey::final);
         QCOMPARE(log.texts,
-            QStringList {QStringLiteral("Final survey calculation failed: FormatException: The sounding 10.5 m of tank "
+            QStringList {QStringLiteral("Final survey calculation failed: The sounding 10.5 m of tank "
                                         "DB is above the top of its calibration table (10.0 m).")});
         QVERIFY(!state.isCalculated(Survey::final));
         QVERIFY(state.tankWorksheet(Survey::final).empty());

@@ -584,30 +584,28 @@ void Vessel3DLogicTest::trackball()
 void Vessel3DLogicTest::previewValues_data()
 {
     QTest::addColumn<QString>("reading");
-    QTest::addColumn<QString>("keel");
-    QTest::addColumn<double>("correction");
     QTest::addColumn<QString>("text");
-    QTest::newRow("7.250 - 0.02 - 0.015") << "7.250"
-                                          << "0.02" << -0.015 << "7.22";
-    QTest::newRow("no keel, no calculation") << "7.25"
-                                             << "" << 0.0 << "7.25";
-    QTest::newRow("empty reading") << ""
-                                   << "0.02" << -0.015 << QString::fromUtf8("—");
-    QTest::newRow("blank reading") << "  "
-                                   << "" << 0.0 << QString::fromUtf8("—");
-    QTest::newRow("comma counts as 0") << "7,25"
-                                       << "" << 0.0 << "0.00";
-    QTest::newRow("NaN counts as 0") << "NaN"
-                                     << "" << 0.1 << "0.10";
+    QTest::newRow("as typed, three decimals") << "7.250"
+                                              << "7.250";
+    QTest::newRow("as typed, two decimals") << "7.25"
+                                            << "7.25";
+    QTest::newRow("spaces trimmed") << " 7.3 "
+                                    << "7.3";
+    QTest::newRow("empty reading") << "" << QString::fromUtf8("—");
+    QTest::newRow("blank reading") << "  " << QString::fromUtf8("—");
+    QTest::newRow("comma shows nothing") << "7,25"
+                                         << "";
+    QTest::newRow("word shows nothing") << "seven"
+                                        << "";
+    QTest::newRow("NaN shows nothing") << "NaN"
+                                       << "";
 }
 
 void Vessel3DLogicTest::previewValues()
 {
     QFETCH(QString, reading);
-    QFETCH(QString, keel);
-    QFETCH(double, correction);
     QFETCH(QString, text);
-    QCOMPARE(sideDraft(reading, previewValue(keel), correction), text);
+    QCOMPARE(markReadingText(reading), text);
 }
 
 void Vessel3DLogicTest::previewMarks()
@@ -628,6 +626,14 @@ void Vessel3DLogicTest::previewMarks()
     QVERIFY(fuzzy(marks[1].point.z(), 0.42 * 32.66, 1e-3));
     QCOMPARE(marks[2].point.x(), 0.0f);
     QVERIFY(fuzzy(marks[0].point.y(), 7.25));
+    // The mark stands at the keel- and mark-corrected draught; its label keeps the typed reading.
+    r.keel = QStringLiteral("0.02");
+    r.forwardCorrection = -0.015;
+    marks = draftMarks(r);
+    QVERIFY(fuzzy(marks[0].point.y(), 7.215));
+    QCOMPARE(marks[0].valueText, QStringLiteral("7.25"));
+    r.keel.clear();
+    r.forwardCorrection = 0.0;
     // LOA without LBP: ± LOA / 2.
     r.loa = QStringLiteral("180");
     marks = draftMarks(r);

@@ -414,8 +414,9 @@ void Vessel3DViewTest::previewShowsTheReadings()
     QCOMPARE(preview.hullColor().name(), QStringLiteral("#087eaa"));
 
     const auto& labels = preview.markLabels();
-    QCOMPARE(labels[0]->text(), QStringLiteral("7.22 m"));
-    QCOMPARE(labels[0]->accessibleName(), QStringLiteral("FWD P draft 7.22 meters"));
+    // The reading as typed, not the keel- and mark-corrected draught.
+    QCOMPARE(labels[0]->text(), QStringLiteral("7.250 m"));
+    QCOMPARE(labels[0]->accessibleName(), QStringLiteral("FWD P draft 7.250 meters"));
     QCOMPARE(labels[0]->color().name(), QStringLiteral("#f87171"));
     QCOMPARE(labels[1]->text(), QString::fromUtf8("— m"));
     QCOMPARE(labels[1]->accessibleName(), QString::fromUtf8("FWD S draft — meters"));
@@ -424,7 +425,7 @@ void Vessel3DViewTest::previewShowsTheReadings()
 
     // Live: typing moves the labels and changes their texts.
     state.field(Survey::initial, SurveyRole::fpStbd)->setText(QStringLiteral("7.335"));
-    QCOMPARE(labels[1]->text(), QStringLiteral("7.30 m"));
+    QCOMPARE(labels[1]->text(), QStringLiteral("7.335 m"));
     // Each label stands beside its mark, outboard: port labels wholly on the port side of the
     // hull, starboard ones on the starboard side, vertically centred on the mark, never over
     // one another and never over the hull (so never under the deckhouse either).
@@ -489,14 +490,22 @@ void Vessel3DViewTest::previewShowsTheReadings()
     const QStringList typed {"7.25", "7.335", "7.62", "7.66", "8.10", "8.16"};
     for (int i = 0; i < 6; ++i)
         state.field(Survey::initial, static_cast<SurveyRole>(i))->setText(typed[i]);
-    QCOMPARE(labels[5]->text(), QStringLiteral("8.14 m")); // 8.16 - 0.02, no aft correction
+    QCOMPARE(labels[5]->text(), QStringLiteral("8.16 m"));
     QTest::qWait(50);
     saveShot(preview.grab().toImage(), "plan_preview.png");
 
     // The vessel name and the corrections follow a state update.
     test::editResults(state, Survey::initial, [&](SurveyResults& r) { r.forwardMarkCorrection = 0.03; });
     state.notifyStateUpdated();
-    QCOMPARE(labels[0]->text(), QStringLiteral("7.26 m"));
+    QCOMPARE(labels[0]->text(), QStringLiteral("7.25 m"));
+
+    // A reading that gives no number shows no label at all, never a figure worked out from it.
+    state.field(Survey::initial, SurveyRole::fpStbd)->setText(QStringLiteral("7,335"));
+    QVERIFY(labels[1]->isHidden());
+    QVERIFY(labels[0]->isVisible());
+    state.field(Survey::initial, SurveyRole::fpStbd)->setText(QStringLiteral("7.335"));
+    QVERIFY(labels[1]->isVisible());
+    QCOMPARE(labels[1]->text(), QStringLiteral("7.335 m"));
 }
 
 void Vessel3DViewTest::previewGestures()

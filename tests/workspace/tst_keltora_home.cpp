@@ -234,7 +234,7 @@ void KeltoraHomeTest::calculationFailureIsShownAtTheFoot()
     w.state()->field(u"lbpController")->setText("0");
     calculateAsTheButtonDoes(*w.state(), Survey::final);
     QCOMPARE(w.home()->messageBar()->text(),
-        QStringLiteral("Final survey calculation failed: FormatException: Calculate the initial survey before the "
+        QStringLiteral("Final survey calculation failed: Calculate the initial survey before the "
                        "final survey."));
 }
 
@@ -244,11 +244,11 @@ void KeltoraHomeTest::calculationSuccessIsShownAtTheFoot_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("success");
     QTest::newRow("initial") << false
-                             << QStringLiteral("Initial survey calculation failed: FormatException: LBP must be "
+                             << QStringLiteral("Initial survey calculation failed: LBP must be "
                                                "greater than zero.")
                              << QStringLiteral("Initial survey calculated.");
     QTest::newRow("final") << true
-                           << QStringLiteral("Final survey calculation failed: FormatException: LBP must be greater "
+                           << QStringLiteral("Final survey calculation failed: LBP must be greater "
                                              "than zero.")
                            << QStringLiteral("Final survey calculated.");
 }

@@ -34,6 +34,7 @@ MessageBar::MessageBar(QWidget* parent)
     : QWidget(parent)
     , m_label(new QLabel(this))
     , m_details(new QPushButton(QStringLiteral("Details"), this))
+    , m_action(new QPushButton(this))
     , m_dismiss(new QPushButton(QStringLiteral("\u2715"), this))
 {
     setObjectName(QStringLiteral("messageBar"));
@@ -47,6 +48,9 @@ MessageBar::MessageBar(QWidget* parent)
     m_details->setAccessibleName(QStringLiteral("Details"));
     m_details->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_details);
+    m_action->setObjectName(QStringLiteral("messageAction"));
+    m_action->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_action);
     m_dismiss->setObjectName(QStringLiteral("dismissMessage"));
     m_dismiss->setToolTip(QStringLiteral("Dismiss"));
     m_dismiss->setAccessibleName(QStringLiteral("Dismiss"));
@@ -59,6 +63,15 @@ MessageBar::MessageBar(QWidget* parent)
     connect(m_details, &QPushButton::clicked, this, [this]() {
         hide();
         Q_EMIT detailsRequested(m_detailsText);
+    });
+    connect(m_action, &QPushButton::clicked, this, [this]() {
+        // The action may show a message of its own: it runs once this one is gone.
+        const std::function<void()> action = std::move(m_runAction);
+        m_runAction = nullptr;
+        m_timer.stop();
+        hide();
+        if (action)
+            action();
     });
     connect(m_dismiss, &QPushButton::clicked, this, [this]() {
         m_timer.stop();
@@ -76,10 +89,14 @@ void MessageBar::showMessage(const UserMessage& message)
     m_label->setAccessibleName(shown);
     m_detailsText = message.details;
     m_details->setVisible(message.kind == MessageKind::importWarnings);
+    m_runAction = message.action;
+    m_action->setText(message.actionText);
+    m_action->setAccessibleName(message.actionText);
+    m_action->setVisible(message.action && !message.actionText.isEmpty());
     kit::setStyleProperty(this, "messageKind", kindName(message.kind));
     show();
     raise();
-    if (messagePersists(message.kind))
+    if (messagePersists(message))
         m_timer.stop();
     else
         m_timer.start(messageSeconds(message.kind) * 1000);

@@ -12,7 +12,8 @@ namespace keltora {
 
 // The message at the foot of the window: one at a time, a new one replaces the old; it hides
 // itself after the seconds of its kind unless it persists. Import warnings persist and carry
-// a "Details" action; every message can be dismissed.
+// a "Details" action; a message with an action of its own persists and shows it as a button;
+// every message can be dismissed.
 class MessageBar : public QWidget
 {
     Q_OBJECT
@@ -30,9 +31,11 @@ Q_SIGNALS:
 private:
     QLabel* m_label;
     QPushButton* m_details;
+    QPushButton* m_action;
     QPushButton* m_dismiss;
     QTimer m_timer;
     QString m_detailsText;
+    std::function<void()> m_runAction;
 };
 
 } // namespace keltora

@@ -217,8 +217,9 @@ QVariant HydroTableModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::ToolTipRole:
         if (invalidCell(row, index.column()))
-            return QStringLiteral("Not a valid value: a plain decimal number%1 is expected.")
-                .arg(index.column() == 1 ? QStringLiteral(" of 0 or more") : QStringLiteral(" above 0"));
+            return QString(QStringLiteral("Not a valid value: a plain decimal number%1 is expected.")
+                               .arg(index.column() == 1 ? QStringLiteral(" of 0 or more") : QStringLiteral(" above 0"))
+                + decimalPointHint(m_table->cell(tableColumn(index.column()), row)));
         if (m_checks && m_checks->flagged(row, field))
             return m_checks->messagesFor(row).join(QLatin1Char('\n'));
         return {};

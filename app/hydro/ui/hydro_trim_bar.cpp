@@ -5,6 +5,7 @@
 #include "common/ui/icon_painter.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
+#include "hydro/ui/hydro_table_history.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 
@@ -33,9 +34,10 @@ QString trimEntry(double trim)
 
 } // namespace
 
-HydroTrimBar::HydroTrimBar(SurveyDocument& document, QWidget* parent)
+HydroTrimBar::HydroTrimBar(SurveyDocument& document, HydroTableHistory& history, QWidget* parent)
     : QWidget(parent)
     , m_document(document)
+    , m_history(history)
     , m_state(document.model())
     , m_chooser(new QComboBox(this))
     , m_newTrim(new QLineEdit(this))
@@ -80,7 +82,7 @@ HydroTrimBar::HydroTrimBar(SurveyDocument& document, QWidget* parent)
     connect(m_newTrim, &QLineEdit::returnPressed, this, &HydroTrimBar::addTyped);
     connect(m_remove, &QPushButton::clicked, this, [this]() {
         if (m_shownTrim != 0.0)
-            m_state.removeTrimTable(m_shownTrim);
+            m_history.removeTrimTable(m_shownTrim);
     });
     connect(m_reverse, &QPushButton::clicked, this, [this]() {
         const double shown = m_shownTrim;

@@ -10,6 +10,7 @@ class QPushButton;
 namespace keltora {
 
 class HydroTable;
+class HydroTableHistory;
 class SurveyDocument;
 class SurveyModel;
 
@@ -17,11 +18,12 @@ class SurveyModel;
 // shown (every edit goes to that trim's own table), adding a table for a trim typed beside the
 // button and removing the shown one, and the sign convention of the trims with a way to turn it
 // round for a book that counts them positive by the head. Without a set it offers only the adding.
+// Removing asks first and can be undone through the screen's history.
 class HydroTrimBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HydroTrimBar(SurveyDocument& document, QWidget* parent = nullptr);
+    HydroTrimBar(SurveyDocument& document, HydroTableHistory& history, QWidget* parent = nullptr);
 
     // The table shown: the state's table, or one trim's table of the set.
     HydroTable* shownTable() const { return m_shown; }
@@ -45,6 +47,7 @@ private:
     void addTyped();
 
     SurveyDocument& m_document;
+    HydroTableHistory& m_history;
     SurveyModel& m_state;
     QComboBox* m_chooser;
     QLineEdit* m_newTrim;

@@ -9,6 +9,7 @@
 #include "hydro/hydro_table_checks.h"
 #include "hydro/ui/hydro_curves_view.h"
 #include "hydro/ui/hydro_information_button.h"
+#include "hydro/ui/hydro_table_history.h"
 #include "hydro/ui/hydro_table_model.h"
 #include "hydro/ui/hydro_trim_bar.h"
 #include "tanks/ui/tank_tables_dialog.h"
@@ -117,6 +118,7 @@ HydrostaticDataView::HydrostaticDataView(SurveyDocument* document, QWidget* pare
     , m_document(document)
     , m_state(&document->model())
     , m_importer(new HydroImporter(*document, this))
+    , m_history(new HydroTableHistory(*document, this))
     , m_model(new HydroTableModel(m_state->table(), this))
     , m_checks(new HydroTableChecks(m_state->table(), m_state->field(Particular::lbp), this))
 {
@@ -171,8 +173,15 @@ HydrostaticDataView::HydrostaticDataView(SurveyDocument* document, QWidget* pare
     refreshFindings();
 
     connect(m_model, &HydroTableModel::summaryChanged, this, &HydrostaticDataView::refreshSummary);
-    connect(m_importExcel, &QPushButton::clicked, m_importer, &HydroImporter::importHydrostaticExcel);
-    connect(m_importPdf, &QPushButton::clicked, m_importer, &HydroImporter::importHydrostaticPdf);
+    connect(m_importExcel, &QPushButton::clicked, this, [this]() {
+        if (m_history->prepareImport())
+            m_importer->importHydrostaticExcel();
+    });
+    connect(m_importPdf, &QPushButton::clicked, this, [this]() {
+        if (m_history->prepareImport())
+            m_importer->importHydrostaticPdf();
+    });
+    connect(m_importer, &HydroImporter::importFinished, m_history, &HydroTableHistory::importEnded);
     connect(m_fillLcf, &QPushButton::clicked, this,
         [this]() { fillLcfFromHydrostaticView(*m_document, m_trimBar->shownTable()); });
     connect(m_addRows, &QPushButton::clicked, m_model, &HydroTableModel::addRows);
@@ -303,7 +312,7 @@ QWidget* HydrostaticDataView::buildSectionLine()
     m_fillLcf->setFlat(true);
     m_addRows = makeButton(QStringLiteral("Add 5 rows"), Icon::plus, QStringLiteral("addRows"), false, line);
     // The trims of the table: a line of their own under this one.
-    m_trimBar = new HydroTrimBar(*m_document, this);
+    m_trimBar = new HydroTrimBar(*m_document, *m_history, this);
     row->addWidget(title);
     row->addStretch(1);
     row->addWidget(m_fillLcf);

@@ -14,6 +14,7 @@ namespace keltora {
 class FileDialogs;
 class HydroCurvesView;
 class HydroImporter;
+class HydroTableHistory;
 class HydroTableChecks;
 class HydroInformationButton;
 class HydroTableModel;
@@ -32,6 +33,8 @@ public:
     HydroTableModel* model() const { return m_model; }
     QTableView* grid() const { return m_grid; }
     HydroImporter* importer() const { return m_importer; }
+    // Removing a trim table and replacing the tables by an import, asked first and undoable.
+    HydroTableHistory* history() const { return m_history; }
     QPushButton* addRowsButton() const { return m_addRows; }
     QPushButton* fillLcfButton() const { return m_fillLcf; }
     QPushButton* importExcelButton() const { return m_importExcel; }
@@ -74,6 +77,7 @@ private:
     SurveyDocument* m_document;
     SurveyModel* m_state;
     HydroImporter* m_importer;
+    HydroTableHistory* m_history;
     HydroTableModel* m_model;
     HydroTableChecks* m_checks;
     HydroCurvesView* m_curves = nullptr;

@@ -924,11 +924,13 @@ void DraftReportView::fillSurveyPanel(SurveyPanel& panel, const DraftReportSurve
         }
     }
     const bool trimmed = s.valid && s.results.method == SurveyResults::Method::trimmedTables;
-    panel.method->setText(s.valid ? (trimmed ? QStringLiteral("Hydrostatics read in the trimmed tables at the vessel’s "
-                                                              "own trim; no trim corrections.")
-                                             : QStringLiteral("Hydrostatics read in the even-keel table, with the trim "
-                                                              "corrections."))
-                                  : QString());
+    const bool beyondTrims = s.valid && s.results.method == SurveyResults::Method::evenKeelBeyondTrims;
+    panel.method->setText(!s.valid ? QString()
+            : trimmed ? QStringLiteral("Hydrostatics read in the trimmed tables at the vessel’s own trim; no trim "
+                                       "corrections.")
+            : beyondTrims ? QStringLiteral("Hydrostatics read in the even-keel table, with the trim corrections: the "
+                                           "trim is outside the trimmed tables.")
+                          : QStringLiteral("Hydrostatics read in the even-keel table, with the trim corrections."));
     panel.method->setAccessibleName(panel.method->text());
     const QString flag = lightSurveyFlag(s);
     panel.lightFlag->setText(flag);

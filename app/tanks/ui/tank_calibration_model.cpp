@@ -35,27 +35,23 @@ std::optional<double> parseTankNumber(const QString& text, QString* reason)
     const QString trimmed = text.trimmed();
     if (const std::optional<double> value = parseFiniteDecimal(trimmed))
         return value;
-    if (trimmed.count(u',') == 1) {
+    if (!reason)
+        return std::nullopt;
+    // The same rule as every field of the form: a point, never a comma, with the same hint.
+    static const QRegularExpression thousands(QStringLiteral("^[+-]?[0-9]{1,3},[0-9]{3}$"));
+    if (trimmed.isEmpty()) {
+        *reason = QStringLiteral("A number is needed here.");
+    } else if (const QString hint = decimalPointHint(trimmed); !hint.isEmpty()) {
+        *reason = QStringLiteral("\u201C%1\u201D is not a number.").arg(trimmed) + hint;
+    } else if (thousands.match(trimmed).hasMatch()) {
+        // "1,500" may be fifteen hundred with a thousands separator as well as one and a half.
         QString pointed = trimmed;
         pointed.replace(u',', u'.');
-        if (const std::optional<double> value = parseFiniteDecimal(pointed)) {
-            // "1,500" may be fifteen hundred with a thousands separator as well as one and a half.
-            static const QRegularExpression thousands(QStringLiteral("^[+-]?[0-9]{1,3},[0-9]{3}$"));
-            if (!thousands.match(trimmed).hasMatch())
-                return value;
-            if (reason) {
-                *reason = QStringLiteral("\u201C%1\u201D may mean %2 or %3: type it with a point (%2) or without "
-                                         "the comma (%3).")
-                              .arg(trimmed, shortestDecimal(*value), QString(trimmed).remove(u','));
-            }
-            return std::nullopt;
-        }
-    }
-    if (reason) {
-        *reason = trimmed.isEmpty() ? QStringLiteral("A number is needed here.")
-                                    : QStringLiteral("\u201C%1\u201D is not a number: type a number such as 1.25 or "
-                                                     "1,25.")
-                                          .arg(trimmed);
+        *reason = QStringLiteral("\u201C%1\u201D may mean %2 or %3: type it with a point (%2) or without "
+                                 "the comma (%3).")
+                      .arg(trimmed, shortestDecimal(*parseFiniteDecimal(pointed)), QString(trimmed).remove(u','));
+    } else {
+        *reason = QStringLiteral("\u201C%1\u201D is not a number: type a number such as 1.25.").arg(trimmed);
     }
     return std::nullopt;
 }

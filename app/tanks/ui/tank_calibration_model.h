@@ -8,9 +8,9 @@
 
 namespace keltora {
 
-// A number typed into a tank's table or field: a plain decimal number with a point, or with one
-// comma where the point belongs ("1,25"). Empty when the text gives no number or is ambiguous
-// ("1,500" may as well mean fifteen hundred); `reason` then says why in a sentence.
+// A number typed into a tank's table or field, read as every field of the form reads one: a plain
+// decimal number with a point. Empty when the text gives no number; `reason` then says why in a
+// sentence, with the form's hint for a comma where the point belongs ("1,25").
 std::optional<double> parseTankNumber(const QString& text, QString* reason = nullptr);
 
 // "−1.00 m", "0.00 m", "2.50 m": a trim of a calibration table's column.

@@ -329,9 +329,8 @@ QWidget* TankTablesDialog::buildTankSide()
     m_grid->setFrameShape(QFrame::NoFrame);
     column->addWidget(m_grid, 1);
     auto* note = kit::wrappedLabel(
-        QStringLiteral(
-            "Soundings in m from the tank's bottom, rising; volumes in m\u00B3. "
-            "Numbers take a decimal point or a decimal comma; Ctrl+V pastes cells copied from a spreadsheet."),
+        QStringLiteral("Soundings in m from the tank's bottom, rising; volumes in m\u00B3. "
+                       "Numbers take a decimal point (1.25); Ctrl+V pastes cells copied from a spreadsheet."),
         theme::mutedText, 12, m_tankSide);
     kit::setStyleProperty(note, "tone", QStringLiteral("muted"));
     column->addWidget(note);

@@ -304,7 +304,7 @@ void ShipPlanPreview::projectDraftMarkers()
     const auto boxes = placeDraftLabels(points, sides, sizes, picture);
     for (std::size_t i = 0; i < marks.size(); ++i) {
         DraftMarkLabel* label = m_labels[i];
-        if (!boxes[i]) {
+        if (!boxes[i] || marks[i].valueText.isEmpty()) {
             label->hide();
             continue;
         }

@@ -14,6 +14,7 @@
 #include "tanks/ui/tank_lines_model.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
+#include "workspace/ui/draft_survey_density_warnings.h"
 #include "workspace/ui/draft_survey_layouts.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
 #include "workspace/ui/draft_survey_reading_warnings.h"
@@ -493,6 +494,7 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
         {QString::fromUtf8(keelSpec.label), survey.keelThickness, true},
     };
     layout->addWidget(grid(water, 145, theme::cyan, prefix, card));
+    layout->addWidget(new DraftSurveyDensityWarnings(*m_state, survey.survey, card));
 
     layout->addSpacing(6);
     layout->addWidget(heading(Icon::ruler, QStringLiteral("Draft readings"), accent, 16, card));
@@ -510,7 +512,7 @@ DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
     parts.warnings = offsetWarnings(survey, other, card);
     layout->addWidget(parts.warnings);
     // Beside the offset warnings: readings that are possible but odd (list, trim, hog or sag,
-    // density, a draft above the summer draft).
+    // a draft above the summer draft).
     parts.readingWarnings = new DraftSurveyReadingWarnings(*m_state, survey.survey, card);
     layout->addWidget(parts.readingWarnings);
 

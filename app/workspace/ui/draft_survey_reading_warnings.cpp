@@ -13,8 +13,8 @@ DraftSurveyReadingWarnings::DraftSurveyReadingWarnings(SurveyModel& state, Surve
     , m_survey(survey)
 {
     for (SurveyRole role : {SurveyRole::fpPort, SurveyRole::fpStbd, SurveyRole::midPort, SurveyRole::midStbd,
-             SurveyRole::aftPort, SurveyRole::aftStbd, SurveyRole::keelThickness, SurveyRole::density,
-             SurveyRole::fpDistance, SurveyRole::midDistance, SurveyRole::aftDistance})
+             SurveyRole::aftPort, SurveyRole::aftStbd, SurveyRole::keelThickness, SurveyRole::fpDistance,
+             SurveyRole::midDistance, SurveyRole::aftDistance})
         connect(state.field(survey, role), &TextField::changed, this, &DraftSurveyReadingWarnings::refresh);
     for (Particular particular : {Particular::lbp, Particular::breadth, Particular::summerDraft})
         connect(state.field(particular), &TextField::changed, this, &DraftSurveyReadingWarnings::refresh);
@@ -25,7 +25,7 @@ void DraftSurveyReadingWarnings::refresh()
 {
     if (!m_state)
         return;
-    showWarnings(surveyReadingWarnings(surveyReadingTexts(m_state->inputsSnapshot(), m_survey)));
+    showWarnings(surveyDraughtWarnings(surveyReadingTexts(m_state->inputsSnapshot(), m_survey)));
 }
 
 } // namespace keltora

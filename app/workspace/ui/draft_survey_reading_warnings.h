@@ -11,8 +11,8 @@ namespace keltora {
 class SurveyModel;
 
 // The reading warnings of one survey card, beside its offset warnings: an amber box titled
-// "Check draft readings" with one "• " line per warning (surveyReadingWarnings), recomputed
-// whenever a reading, the keel thickness, the density or an offset of the survey, or the LBP,
+// "Check draft readings" with one "• " line per warning (surveyDraughtWarnings), recomputed
+// whenever a reading, the keel thickness or an offset of the survey, or the LBP,
 // breadth or summer draft changes. Hidden (taking no space) while there is nothing to say; the
 // warnings never block a calculation.
 class DraftSurveyReadingWarnings : public DraftSurveyWarningBox

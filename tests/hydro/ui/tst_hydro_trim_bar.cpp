@@ -1,3 +1,4 @@
+#include "support/message_box_answer.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 
@@ -109,9 +110,15 @@ private Q_SLOTS:
         QCOMPARE(m_state->trimTables().back().trim, 1.5);
         QCOMPARE(bar->shownTrim(), 1.5); // the table shown was -1.5
 
+        QString question;
+        test::answerNextMessageBox(QStringLiteral("Remove"), &question);
         QTest::mouseClick(bar->removeButton(), Qt::LeftButton);
+        QCOMPARE(question,
+            QStringLiteral("Remove the table for trim 1.50 m by the stern (it is empty)? Ctrl+Z puts it back until the "
+                           "survey is saved."));
         QCOMPARE(m_state->trimTables().size(), std::size_t(2));
         bar->showTrim(-0.5);
+        test::answerNextMessageBox(QStringLiteral("Remove"), &question);
         QTest::mouseClick(bar->removeButton(), Qt::LeftButton);
         // One table left is no set.
         QVERIFY(m_state->trimTables().empty());

@@ -1,4 +1,5 @@
 #include "support/fake_file_dialogs.h"
+#include "support/message_box_answer.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 
@@ -139,6 +140,12 @@ private Q_SLOTS:
         QVERIFY(model().invalidCell(0, 3));
         QVERIFY(!model().invalidCell(0, 2));
         QVERIFY(!model().data(displacement, Qt::BackgroundRole).isValid());
+        // The comma gets the hint every field of the form gives; the blank cell gets none.
+        QCOMPARE(model().data(draft, Qt::ToolTipRole).toString(),
+            QStringLiteral(
+                "Not a valid value: a plain decimal number of 0 or more is expected. Use a decimal point (1.5)."));
+        QCOMPARE(model().data(model().index(0, 3), Qt::ToolTipRole).toString(),
+            QStringLiteral("Not a valid value: a plain decimal number above 0 is expected."));
         table().setCell(HydroColumn::drafts, 0, QStringLiteral("1.5"));
         QVERIFY(!model().data(draft, Qt::BackgroundRole).isValid());
     }
@@ -317,15 +324,20 @@ private Q_SLOTS:
         QCOMPARE(model().data(model().index(0, 1)).toString(), QStringLiteral("2.0"));
 
         m_dialogs.openAnswer = test::hydroFixture("scanned.pdf");
+        // Over a table that holds data the import asks first.
+        QString question;
+        test::answerNextMessageBox(QStringLiteral("Replace"), &question);
         QTest::mouseClick(m_view->importPdfButton(), Qt::LeftButton);
+        QVERIFY(question.startsWith(QStringLiteral("The hydrostatic table holds data. Replace it")));
         QCOMPARE(m_dialogs.lastExtensions, QStringList {QStringLiteral("pdf")});
         QVERIFY(finished.wait(20000));
         QCOMPARE(m_messages.back().text,
-            QStringLiteral("PDF import failed: FormatException: No selectable text found. Scanned PDFs require OCR."));
+            QStringLiteral("PDF import failed: No selectable text found. Scanned PDFs require OCR."));
         QCOMPARE(m_view->enteredChip()->text(), QStringLiteral("10 rows entered"));
 
         // A cancelled dialog does nothing at all.
         m_dialogs.openAnswer.reset();
+        test::answerNextMessageBox(QStringLiteral("Replace"), &question);
         QTest::mouseClick(m_view->importPdfButton(), Qt::LeftButton);
         QTest::qWait(100);
         QCOMPARE(m_messages.size(), std::size_t(2));
@@ -357,6 +369,8 @@ private Q_SLOTS:
         QSignalSpy finished(m_view->importer(), &HydroImporter::importFinished);
         m_dialogs.openAnswer = path;
         QPushButton* importButton = fixture.endsWith(u".pdf") ? m_view->importPdfButton() : m_view->importExcelButton();
+        QString question;
+        test::answerNextMessageBox(QStringLiteral("Replace"), &question);
         QTest::mouseClick(importButton, Qt::LeftButton);
         QTest::qWait(200);
         QVERIFY(!m_view->busyIndicator()->isVisible());
@@ -377,6 +391,7 @@ private Q_SLOTS:
 
         // The next import, read at once, runs to its end.
         m_view->importer()->setFileReader(readHydroFileBytes);
+        test::answerNextMessageBox(QStringLiteral("Replace"), &question);
         QTest::mouseClick(importButton, Qt::LeftButton);
         QVERIFY(finished.wait(20000));
         QVERIFY2(m_messages.back().text.startsWith(u"Imported "), qPrintable(m_messages.back().text));

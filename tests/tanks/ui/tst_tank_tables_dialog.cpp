@@ -1,5 +1,6 @@
 #include "support/change_counter.h"
 #include "support/fake_file_dialogs.h"
+#include "support/screenshot.h"
 #include "support/tank_fixtures.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
@@ -158,7 +159,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             click(m_dialog->addRowButton());
         const QStringList typed[] = {{QStringLiteral("0"), QStringLiteral("0")},
-            {QStringLiteral("0,5"), QStringLiteral("10")}, {QStringLiteral("1.0"), QStringLiteral("25,25")}};
+            {QStringLiteral("0.5"), QStringLiteral("10")}, {QStringLiteral("1.0"), QStringLiteral("25.25")}};
         for (int row = 0; row < 3; ++row) {
             typeCell(row, 0, typed[row][0]);
             typeCell(row, 1, typed[row][1]);
@@ -451,7 +452,7 @@ private Q_SLOTS:
         QVERIFY(m_dialog->ullageRow()->isVisible());
         QLineEdit* field = m_dialog->ullageField();
         field->selectAll();
-        QTest::keyClicks(field, QStringLiteral("3,75"));
+        QTest::keyClicks(field, QStringLiteral("3.75"));
         click(m_dialog->okButton());
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_state->tanks()[0].readingType, TankReadingType::ullage);
@@ -459,8 +460,8 @@ private Q_SLOTS:
         QCOMPARE(m_state->tanks()[1].ullageReference, 2.5);
     }
 
-    // A cell takes a number with a point or a decimal comma; anything else is refused with the
-    // reason shown, and the cell keeps its number.
+    // A cell takes a number with a decimal point, as every field of the form does; anything else
+    // is refused with the reason shown (a comma with the form's hint), and the cell keeps its number.
     void cellEntry_data()
     {
         QTest::addColumn<QString>("typed");
@@ -468,7 +469,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("reason");
         QTest::newRow("point") << "12.5" << true << 12.5 << "";
-        QTest::newRow("comma") << "12,5" << true << 12.5 << "";
+        QTest::newRow("comma") << "12,5" << false << 10.0
+                               << "\u201C12,5\u201D is not a number. Use a decimal point (12.5).";
         QTest::newRow("word") << "ten" << false << 10.0 << "\u201Cten\u201D is not a number";
         QTest::newRow("thousands or decimals") << "1,500" << false << 10.0 << "may mean 1.5 or 1500";
         QTest::newRow("two commas") << "1,2,5" << false << 10.0 << "is not a number";
@@ -488,6 +490,9 @@ private Q_SLOTS:
         if (!taken) {
             QVERIFY2(m_dialog->messageLabel()->text().contains(reason), qPrintable(m_dialog->messageLabel()->text()));
             QVERIFY(m_dialog->messageLabel()->text().contains(QStringLiteral("Row 2, Volume (m\u00B3)")));
+            test::saveScreenshot(m_dialog.get(),
+                QStringLiteral("tank_cell_%1.png")
+                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
             QCOMPARE(cell(1, 1), QStringLiteral("10.0"));
             QVERIFY(!m_dialog->changed());
         }
@@ -505,7 +510,7 @@ private Q_SLOTS:
         QTest::addColumn<std::vector<double>>("volumes");
         const std::vector<double> soundings {0.0, 0.5, 1.0, 2.0};
         const std::vector<double> volumes {0.0, 10.0, 25.0, 60.0};
-        QTest::newRow("tabbed rows over the end") << "1.0\t26\r\n2.0\t61\r\n3,0\t100,5\r\n"
+        QTest::newRow("tabbed rows over the end") << "1.0\t26\r\n2.0\t61\r\n3.0\t100.5\r\n"
                                                   << 2 << 0 << "" << std::vector<double> {0.0, 0.5, 1.0, 2.0, 3.0}
                                                   << std::vector<double> {0.0, 10.0, 26.0, 61.0, 100.5};
         QTest::newRow("a column from a pdf")
@@ -522,6 +527,10 @@ private Q_SLOTS:
                                                     "table has room for 1."
                                                  << soundings << volumes;
         QTest::newRow("negative pastes nothing") << "1\n-2" << 0 << 1 << "0 or more" << soundings << volumes;
+        QTest::newRow("decimal comma pastes nothing")
+            << "1\t26\n2\t61,5" << 2 << 0
+            << "line 2, Volume (m\u00B3): \u201C61,5\u201D is not a number. Use a decimal point (61.5)." << soundings
+            << volumes;
     }
     void pasteCells()
     {
@@ -573,7 +582,7 @@ private Q_SLOTS:
     {
         open({soundedTank(QStringLiteral("WBT 1"))});
         TankCalibrationModel* model = m_dialog->model();
-        QTest::keyClicks(m_dialog->trimField(), QStringLiteral("-1,5"));
+        QTest::keyClicks(m_dialog->trimField(), QStringLiteral("-1.5"));
         click(m_dialog->addTrimButton());
         const Tank& tank = m_dialog->workingTanks()[0];
         QCOMPARE(tank.trims, (std::vector<double> {-1.5, 0.0}));

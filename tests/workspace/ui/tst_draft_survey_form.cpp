@@ -6,11 +6,13 @@
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
+#include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 #include "vessel3d/ui/ship_plan_preview.h"
 #include "workspace/particulars_store.h"
 #include "workspace/survey_model.h"
+#include "workspace/ui/draft_survey_density_warnings.h"
 #include "workspace/ui/draft_survey_form_view.h"
 #include "workspace/ui/draft_survey_offset_warnings.h"
 #include "workspace/ui/draft_survey_reading_warnings.h"
@@ -164,6 +166,8 @@ private Q_SLOTS:
     void accessibilityToolsEditTheSurvey();
     void longTextsStayWholeInTheSurvey();
     void readingWarningsShowOnTheCard();
+    void densityWarningUnderItsField_data();
+    void densityWarningUnderItsField();
     void commandLineOpenReplacesTheWholeSurvey();
     void veryLongTextOpensWhole();
 };
@@ -377,47 +381,44 @@ void DraftSurveyFormTest::calculationFailureIsShownAtTheFoot_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty form, initial")
         << false << QString() << QString() << true
-        << "Initial survey calculation failed: FormatException: Enter a valid numeric value for initial forward port "
+        << "Initial survey calculation failed: Enter a valid numeric value for initial forward port "
            "draft.";
     QTest::newRow("empty form, final")
         << false << QString() << QString() << false
-        << "Final survey calculation failed: FormatException: Calculate the initial survey before the final survey.";
+        << "Final survey calculation failed: Calculate the initial survey before the final survey.";
     QTest::newRow("reading with a decimal comma")
         << true << "Initial Survey MID Stbd (m)"
         << "7,16" << true
-        << "Initial survey calculation failed: FormatException: Enter a valid numeric value for initial midship "
+        << "Initial survey calculation failed: Enter a valid numeric value for initial midship "
            "starboard draft. Use a decimal point (7.16).";
     QTest::newRow("LBP with a decimal comma")
         << true << "LBP (m)"
         << "180,0" << true
-        << "Initial survey calculation failed: FormatException: LBP must be greater than zero. Use a decimal point "
+        << "Initial survey calculation failed: LBP must be greater than zero. Use a decimal point "
            "(180.0).";
     QTest::newRow("offset with a decimal comma")
         << true << "Initial Survey FWD from FP (m)"
         << "2,5" << true
-        << "Initial survey calculation failed: FormatException: Enter all initial draft mark offsets. Use a decimal "
+        << "Initial survey calculation failed: Enter all initial draft mark offsets. Use a decimal "
            "point (2.5).";
     QTest::newRow("density in kg/m³")
         << true << "Initial Survey Water density (t/m³)"
         << "1015" << true
-        << "Initial survey calculation failed: FormatException: Water density 1015 is not in t/m³: enter a value "
+        << "Initial survey calculation failed: Water density 1015 is not in t/m³: enter a value "
            "between 0.990 and 1.040. 1015 kg/m³ is 1.015 t/m³.";
     QTest::newRow("negative reading")
         << true << "Initial Survey AFT Port (m)"
-        << "-7.90" << true
-        << "Initial survey calculation failed: FormatException: Initial aft port draft must not be negative.";
+        << "-7.90" << true << "Initial survey calculation failed: Initial aft port draft must not be negative.";
     QTest::newRow("negative fuel oil")
         << true << "Initial Survey Fuel oil (t)"
         << "-500" << true
-        << "Initial survey calculation failed: FormatException: Initial fuel oil cannot be negative: only Others may "
+        << "Initial survey calculation failed: Initial fuel oil cannot be negative: only Others may "
            "hold a negative weight.";
-    QTest::newRow("LBP of zero")
-        << true << "LBP (m)"
-        << "0" << true << "Initial survey calculation failed: FormatException: LBP must be greater than zero.";
+    QTest::newRow("LBP of zero") << true << "LBP (m)"
+                                 << "0" << true << "Initial survey calculation failed: LBP must be greater than zero.";
     QTest::newRow("final density of zero")
         << true << "Final Survey Water density (t/m³)"
-        << "0" << false
-        << "Final survey calculation failed: FormatException: Calculate the initial survey before the final survey.";
+        << "0" << false << "Final survey calculation failed: Calculate the initial survey before the final survey.";
 }
 
 void DraftSurveyFormTest::calculationFailureIsShownAtTheFoot()
@@ -906,11 +907,11 @@ void DraftSurveyFormTest::readingWarningsShowOnTheCard()
     QVERIFY(initial->isHidden() && final->isHidden());
     QCOMPARE(initial->parentWidget(), form.view.offsetWarningsBox(Survey::initial)->parentWidget());
 
-    typeInto(input(form.view, "Initial Survey Water density (t/m³)"), "1.035");
+    typeInto(input(form.view, "Initial Survey MID Port (m)"), "7.50");
     QVERIFY(initial->isVisible());
     QVERIFY(final->isHidden());
     QCOMPARE(initial->lines(),
-        QStringList {"• Water density 1.035 t/m³ is unusually high (above 1.032). Check the hydrometer reading."});
+        QStringList {"• MID Port and Stbd differ by 0.34 m (more than 0.30 m). Check both midship readings."});
     QCOMPARE(initial->accessibleName(), QStringLiteral("Check draft readings"));
     QCOMPARE(initial->accessibleDescription(), initial->warnings().join(u'\n'));
 
@@ -924,9 +925,66 @@ void DraftSurveyFormTest::readingWarningsShowOnTheCard()
     // The warnings block nothing: the survey calculates with them showing.
     QTest::mouseClick(form.view.calculateButton(Survey::initial), Qt::LeftButton);
     QVERIFY(form.state.isCalculated(Survey::initial));
-    typeInto(input(form.view, "Initial Survey Water density (t/m³)"), "1.015");
+    typeInto(input(form.view, "Initial Survey MID Port (m)"), "7.12");
     typeInto(input(form.view, "Summer draft (m)"), "12.5");
     QVERIFY(initial->isHidden() && final->isHidden());
+}
+
+void DraftSurveyFormTest::densityWarningUnderItsField_data()
+{
+    QTest::addColumn<QString>("density");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("outside the range")
+        << "1025"
+        << QStringList {"• Water density 1025 is not in t/m³: enter a value between 0.990 and 1.040. 1025 kg/m³ is "
+                        "1.025 t/m³."};
+    QTest::newRow("unusually high")
+        << "1.035"
+        << QStringList {"• Water density 1.035 t/m³ is unusually high (above 1.032). Check the hydrometer "
+                        "reading."};
+    QTest::newRow("usual") << "1.015" << QStringList {};
+    // A comma is no number yet: the calculation says so with its hint.
+    QTest::newRow("decimal comma") << "1,035" << QStringList {};
+}
+
+// A density to check is said right under the density field of its own card, and never among the
+// draught checks.
+void DraftSurveyFormTest::densityWarningUnderItsField()
+{
+    QFETCH(QString, density);
+    QFETCH(QStringList, lines);
+    Form form;
+    QVERIFY(openSurveyFile(form.state, workedExample));
+    form.view.resize(1280, 720);
+    form.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.view));
+    FloatingLabelField* field = input(form.view, "Initial Survey Water density (t/m³)");
+    typeInto(field, density);
+
+    QWidget* card = form.view.findChild<QWidget*>(QStringLiteral("initialSurveyCard"));
+    QVERIFY(card);
+    const QList<DraftSurveyDensityWarnings*> boxes = card->findChildren<DraftSurveyDensityWarnings*>();
+    QCOMPARE(boxes.size(), 1);
+    DraftSurveyDensityWarnings* box = boxes.front();
+    QCOMPARE(box->lines(), lines);
+    QCOMPARE(box->isVisible(), !lines.isEmpty());
+    QVERIFY(form.view.readingWarningsBox(Survey::initial)->isHidden());
+    QCOMPARE(form.view.findChild<QWidget*>(QStringLiteral("finalSurveyCard"))
+                 ->findChild<DraftSurveyDensityWarnings*>()
+                 ->isHidden(),
+        true);
+    if (lines.isEmpty())
+        return;
+    QCOMPARE(box->accessibleName(), QStringLiteral("Check water density"));
+    test::saveScreenshot(card,
+        QStringLiteral("density_warning_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
+    // Under the density field, above the draught readings.
+    const QRect fieldRect(field->mapTo(card, QPoint(0, 0)), field->size());
+    const QRect boxRect(box->mapTo(card, QPoint(0, 0)), box->size());
+    QVERIFY(boxRect.top() >= fieldRect.bottom());
+    QVERIFY(boxRect.left() <= fieldRect.left() && boxRect.right() >= fieldRect.left());
+    FloatingLabelField* reading = input(form.view, "Initial Survey FWD Port (m)");
+    QVERIFY(boxRect.bottom() < reading->mapTo(card, QPoint(0, 0)).y());
 }
 
 // A survey opened from the command line is the file's whole survey, as with "Open".
