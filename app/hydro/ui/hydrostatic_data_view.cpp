@@ -48,6 +48,7 @@ constexpr int rowHeight = 34;
 
 // Single-line cell editors that write the table at every keystroke; Enter commits the cell and
 // moves down one row, as in a spreadsheet, so a column typed from a printed table keeps every value.
+// Tab goes on to the next cell and out of the grid after the last; Ctrl+Tab leaves it at once.
 class CellDelegate : public QStyledItemDelegate
 {
 public:
@@ -60,9 +61,11 @@ public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* editor = qobject_cast<QLineEdit*>(object);
-        if (editor && event->type() == QEvent::KeyPress
-            && keepCellAndEditBelow(*this, editor, *static_cast<QKeyEvent*>(event), *m_view))
-            return true;
+        if (editor && event->type() == QEvent::KeyPress) {
+            const auto& press = *static_cast<QKeyEvent*>(event);
+            if (keepCellAndEditBelow(*this, editor, press, *m_view) || leaveOrStepOnTab(*this, editor, press, *m_view))
+                return true;
+        }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
@@ -318,6 +321,7 @@ void HydrostaticDataView::buildGrid()
     m_grid->setAccessibleName(QStringLiteral("Hydrostatic table"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new CellDelegate(m_grid));
+    tabLeavesTheTable(*m_grid);
     m_grid->setAlternatingRowColors(true);
     m_grid->setShowGrid(false);
     m_grid->setWordWrap(false);
