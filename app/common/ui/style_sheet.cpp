@@ -96,6 +96,9 @@ QString base()
         "QMenu::item { padding: 8px 20px; }"
         "QMenu::item:selected { background: @border@; }"
         "QToolTip { color: @text@; background: @card@; border: 1px solid @border@; }"
+        // A selected cell reads light on the theme's dark outline colour in every table, whatever
+        // the table's own background (the report's panels are white): at least 4.5 : 1.
+        "QAbstractItemView { selection-background-color: @border@; selection-color: @text@; }"
         "QScrollBar:vertical { background: @surface@; width: 12px; margin: 0; }"
         "QScrollBar:horizontal { background: @surface@; height: 12px; margin: 0; }"
         "QScrollBar::handle { background: @border@; border-radius: 5px; min-height: 32px; min-width: 32px;"

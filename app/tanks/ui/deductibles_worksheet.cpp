@@ -2,6 +2,7 @@
 
 #include "calculation/survey_snapshot.h"
 #include "common/ui/icon_painter.h"
+#include "common/ui/style_sheet.h"
 #include "common/ui/table_cell_editing.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
@@ -95,7 +96,7 @@ QString sheetRules(const QColor& accent)
         " padding: 6px 8px; font-weight: 600; }"
         "QTableView:focus { border: 1px solid %7; }")
         .arg(css(theme::fieldFill), css(theme::surface), css(theme::text), css(line),
-            css(QColor(accent.red(), accent.green(), accent.blue(), 60)), css(theme::fieldFill), css(accent),
+            style::rgba(QColor(accent.red(), accent.green(), accent.blue(), 60)), css(theme::fieldFill), css(accent),
             css(theme::card), css(theme::mutedText));
 }
 
