@@ -29,6 +29,10 @@ struct Scene;
 class SceneObject;
 class SceneView;
 
+// "Heel: 0.57° to starboard (starboard side deeper)" for a heel in degrees, positive when the port
+// side is deeper; "Heel: 0.00° (upright)" when it shows as zero.
+QString heelText(double heel);
+
 // The "3D Vessel" screen: the vessel at the draughts of the initial or final survey in a
 // translucent water plane, the model and hull colour chosen per vessel, the draught cards and
 // the mean, trim and heel.

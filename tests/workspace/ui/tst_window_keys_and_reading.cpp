@@ -141,6 +141,12 @@ void WindowKeysAndReadingTest::selectedCellsKeepTheirContrast()
                 continue;
             }
             measured << table->objectName();
+            // With KELTORA_SCREENSHOT_DIR set, the table with its selected cell, to look at.
+            const QByteArray shots = qgetenv("KELTORA_SCREENSHOT_DIR");
+            if (!shots.isEmpty())
+                table->grab().save(
+                    QStringLiteral("%1/selected-%2-%3.png")
+                        .arg(QString::fromLocal8Bit(shots), QString::number(index), table->objectName()));
             if (cell->contrast() < 4.5)
                 faults << QStringLiteral("%1 %2: %3 on %4 is %5 : 1")
                               .arg(where, cell->where, cell->text.name(), cell->background.name())
