@@ -596,6 +596,7 @@ void Vessel3DViewTest::heelSaysItsSide_data()
     QTest::newRow("level") << 0.0 << QString::fromUtf8("Heel: 0.00° (upright)");
     QTest::newRow("shows as level, port") << 0.004 << QString::fromUtf8("Heel: 0.00° (upright)");
     QTest::newRow("shows as level, starboard") << -0.004 << QString::fromUtf8("Heel: 0.00° (upright)");
+    QTest::newRow("no number, no side") << std::nan("") << QString::fromUtf8("Heel: NaN°");
     QTest::newRow("just shows, starboard")
         << -0.005 << QString::fromUtf8("Heel: 0.01° to starboard (starboard side deeper)");
 }

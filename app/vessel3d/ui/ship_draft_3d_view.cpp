@@ -9,6 +9,7 @@
 #include "vessel3d/ship_colors.h"
 #include "vessel3d/ship_pose.h"
 #include "vessel3d/stored_model_extents.h"
+#include "vessel3d/ui/heel_gauge.h"
 #include "vessel3d/ui/scene_view.h"
 #include "vessel3d/vessel_preferences.h"
 #include "workspace/survey_document.h"
@@ -81,6 +82,9 @@ QString heelText(double heel)
 {
     const QString angle = formatFixed(std::fabs(heel), 2);
     const QString text = QStringLiteral("Heel: ") + angle + QStringLiteral("\u00B0");
+    // A heel that cannot be worked out names no side.
+    if (!std::isfinite(heel))
+        return text;
     // What shows as 0.00 names no side.
     if (angle == formatFixed(0.0, 2))
         return text + QStringLiteral(" (upright)");
@@ -271,8 +275,16 @@ ShipDraft3DView::ShipDraft3DView(SurveyDocument& document, QWidget* parent)
     for (QLabel* label : {m_meanLabel, m_trimLabel, m_heelLabel}) {
         label->setFont(theme::font(15, true));
         kit::setTextColour(label, theme::text);
-        summary->addWidget(label);
     }
+    summary->addWidget(m_meanLabel);
+    summary->addWidget(m_trimLabel);
+    // Before the heel's text, the vessel seen from astern leaning to its deeper side.
+    m_heelGauge = new HeelGauge(this);
+    auto* heelRow = new QHBoxLayout;
+    heelRow->setSpacing(8);
+    heelRow->addWidget(m_heelGauge);
+    heelRow->addWidget(m_heelLabel);
+    summary->addLayout(heelRow);
     summary->addStretch(1);
     layout->addLayout(summary);
 
@@ -578,6 +590,8 @@ void ShipDraft3DView::refresh()
     m_meanLabel->setText(QStringLiteral("Mean draft: ") + formatFixed(mean(), 3) + QStringLiteral(" m"));
     m_trimLabel->setText(QStringLiteral("Trim: ") + formatFixed(trim(), 3) + QStringLiteral(" m"));
     m_heelLabel->setText(heelText(heel()));
+    m_heelGauge->setHeel(heel());
+    m_heelGauge->setAccessibleName(m_heelLabel->text());
 }
 
 ShipDraft3DScreen::ShipDraft3DScreen(SurveyDocument& document, QWidget* parent)

@@ -22,6 +22,7 @@ class QProgressBar;
 namespace keltora {
 
 class FileDialogs;
+class HeelGauge;
 class SurveyDocument;
 class SurveyModel;
 struct Mesh;
@@ -133,6 +134,7 @@ private:
     QLabel* m_meanLabel;
     QLabel* m_trimLabel;
     QLabel* m_heelLabel;
+    HeelGauge* m_heelGauge = nullptr;
 };
 
 // The tab's content: the view inside a vertically scrolling area.
