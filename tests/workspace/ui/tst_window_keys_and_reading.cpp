@@ -235,6 +235,11 @@ void WindowKeysAndReadingTest::enterPressesTheFocusedButton()
     QVERIFY(target->isVisible() && target->isEnabled());
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);
+    // With KELTORA_SCREENSHOT_DIR set, the focused button in its row, to look at.
+    const QByteArray shots = qgetenv("KELTORA_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        target->parentWidget()->grab().save(
+            QStringLiteral("%1/focused-%2.png").arg(QString::fromLocal8Bit(shots), button));
     QSignalSpy clicked(target, &QAbstractButton::clicked);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(clicked.count(), clicks);
