@@ -1,6 +1,7 @@
 #include "table_cell_editing.h"
 
 #include <QAbstractItemDelegate>
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -121,6 +122,8 @@ bool stepOrLeave(QTableView& view, const TabKey& key, bool editing)
     return true;
 }
 
+// The Tab keys of the table and of its cell editors. An editor is watched from the moment it is
+// polished, which is after its delegate began filtering it, so these keys reach this filter first.
 class TableTabFilter : public QObject
 {
 public:
@@ -128,15 +131,33 @@ public:
         : QObject(&view)
         , m_view(view)
     {
+        view.installEventFilter(this);
+        view.viewport()->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &m_view && event->type() == QEvent::KeyPress) {
-            if (const std::optional<TabKey> key = tabKeyOf(*static_cast<QKeyEvent*>(event)))
-                return stepOrLeave(m_view, *key, false);
+        if (event->type() == QEvent::ChildPolished && watched == m_view.viewport()) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+            return false;
         }
-        return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const std::optional<TabKey> key = tabKeyOf(*static_cast<QKeyEvent*>(event));
+        if (!key)
+            return false;
+        if (watched == &m_view)
+            return stepOrLeave(m_view, *key, false);
+        auto* editor = qobject_cast<QWidget*>(watched);
+        QAbstractItemDelegate* delegate = m_view.itemDelegateForIndex(m_view.currentIndex());
+        if (!editor || editor->parentWidget() != m_view.viewport() || !delegate)
+            return false;
+        // The cell keeps what was typed before the focus moves on.
+        Q_EMIT delegate->commitData(editor);
+        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return stepOrLeave(m_view, *key, true);
     }
 
 private:
@@ -148,17 +169,7 @@ private:
 void tabLeavesTheTable(QTableView& view)
 {
     view.setTabKeyNavigation(true);
-    view.installEventFilter(new TableTabFilter(view));
-}
-
-bool leaveOrStepOnTab(QAbstractItemDelegate& delegate, QWidget* editor, const QKeyEvent& press, QTableView& view)
-{
-    const std::optional<TabKey> key = tabKeyOf(press);
-    if (!key)
-        return false;
-    Q_EMIT delegate.commitData(editor);
-    Q_EMIT delegate.closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return stepOrLeave(view, *key, true);
+    new TableTabFilter(view);
 }
 
 } // namespace keltora

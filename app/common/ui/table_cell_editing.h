@@ -25,12 +25,8 @@ QModelIndex neighbourTypedCell(const QAbstractItemModel& model, const QModelInde
 
 // Tab and Shift+Tab step through the typed cells and, after the last or before the first, on to
 // the next or previous control of the window; Ctrl+Tab and Ctrl+Shift+Tab leave the table at once,
-// so a long table never traps the keyboard. Installs a filter on the view for the keys pressed
-// while no cell is being edited; a cell editor's delegate passes its keys to leaveOrStepOnTab.
+// so a long table never traps the keyboard. The keys work alike in the table and in a cell's
+// editor, whose text is kept first.
 void tabLeavesTheTable(QTableView& view);
-
-// The Tab keys pressed in a cell's editor: the cell is kept, then the next typed cell is edited or
-// the focus moves on out of the table. True when the key was one of them and is used.
-bool leaveOrStepOnTab(QAbstractItemDelegate& delegate, QWidget* editor, const QKeyEvent& press, QTableView& view);
 
 } // namespace keltora

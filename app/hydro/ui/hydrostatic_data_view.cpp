@@ -48,7 +48,6 @@ constexpr int rowHeight = 34;
 
 // Single-line cell editors that write the table at every keystroke; Enter commits the cell and
 // moves down one row, as in a spreadsheet, so a column typed from a printed table keeps every value.
-// Tab goes on to the next cell and out of the grid after the last; Ctrl+Tab leaves it at once.
 class CellDelegate : public QStyledItemDelegate
 {
 public:
@@ -63,7 +62,7 @@ public:
         auto* editor = qobject_cast<QLineEdit*>(object);
         if (editor && event->type() == QEvent::KeyPress) {
             const auto& press = *static_cast<QKeyEvent*>(event);
-            if (keepCellAndEditBelow(*this, editor, press, *m_view) || leaveOrStepOnTab(*this, editor, press, *m_view))
+            if (keepCellAndEditBelow(*this, editor, press, *m_view))
                 return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
@@ -321,6 +320,7 @@ void HydrostaticDataView::buildGrid()
     m_grid->setAccessibleName(QStringLiteral("Hydrostatic table"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new CellDelegate(m_grid));
+    // Tab goes on to the next cell and out of the grid after the last; Ctrl+Tab leaves it at once.
     tabLeavesTheTable(*m_grid);
     m_grid->setAlternatingRowColors(true);
     m_grid->setShowGrid(false);
