@@ -15,6 +15,7 @@
 #include "report/draft_report_pdf.h"
 #include "report/draft_report_survey.h"
 #include "report/ui/draft_report_view.h"
+#include "support/reading_checks.h"
 #include "support/test_registry.h"
 #include "workspace/survey_file.h"
 #include "workspace/ui/draft_survey_form_view.h"
@@ -174,6 +175,7 @@ private Q_SLOTS:
     void windowStartsWithADamagedDefaultLibrary();
     void constantPrintedInThePdfReport();
     void serverSettingsKeepNoPassword();
+    void vesselsPageReadsWell();
 };
 
 void LibraryScreensTest::searchByNameOrImo_data()
@@ -726,6 +728,29 @@ void LibraryScreensTest::serverSettingsKeepNoPassword()
     QVERIFY(stored.contains("db.example"));
     QVERIFY(!stored.contains("s3cret"));
     QSettings().remove(QStringLiteral("vesselLibrary"));
+}
+
+// The Vessels page with a vessel chosen: every control has a name of its own, and a selected row
+// of either table keeps its text readable (4.5 : 1).
+void LibraryScreensTest::vesselsPageReadsWell()
+{
+    LibraryWindow window([](VesselLibrary& library) {
+        record(library, {generatedSurvey(480, 0), generatedSurvey(520, 30)});
+    });
+    VesselsPage* page = window.vessels();
+    QVERIFY(page);
+    window.settle();
+    const QStringList faults = test::unnamedOrSharedNames(test::reachableControls(page));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    for (const char* name : {"vesselList", "vesselSurveys"}) {
+        auto* table = page->findChild<QTableView*>(QLatin1String(name));
+        QVERIFY2(table && table->isVisible(), name);
+        const std::optional<test::SelectedCell> cell = test::paintSelectedCell(*table);
+        QVERIFY2(cell, name);
+        QVERIFY2(cell->contrast() >= 4.5,
+            qPrintable(QStringLiteral("%1 %2: %3 on %4")
+                           .arg(QLatin1String(name), cell->where, cell->text.name(), cell->background.name())));
+    }
 }
 
 KELTORA_TEST(LibraryScreensTest)

@@ -108,6 +108,10 @@ private Q_SLOTS:
     void previewShowsTheReadings();
     void previewGestures();
     void homeHasThe3DTab();
+    void heelSaysItsSide_data();
+    void heelSaysItsSide();
+    void theTabTakesTheWindowHeight_data();
+    void theTabTakesTheWindowHeight();
     void noOpenGLUntilThe3DTabIsShown();
     void toggleThroughAccessibility_data();
     void toggleThroughAccessibility();
@@ -200,7 +204,8 @@ void Vessel3DViewTest::rendersTheVesselInItsPalette()
     QCOMPARE(
         view->findChild<QLabel*>(QStringLiteral("meanDraftLabel"))->text(), QStringLiteral("Mean draft: 11.400 m"));
     QCOMPARE(view->findChild<QLabel*>(QStringLiteral("trimLabel"))->text(), QStringLiteral("Trim: 0.400 m"));
-    QCOMPARE(view->findChild<QLabel*>(QStringLiteral("heelLabel"))->text(), QString::fromUtf8("Heel: 0.80°"));
+    QCOMPARE(view->findChild<QLabel*>(QStringLiteral("heelLabel"))->text(),
+        QString::fromUtf8("Heel: 0.80° to port (port side deeper)"));
     auto* paletteButton = view->findChild<QToolButton*>(QStringLiteral("hullColorButton"));
     QCOMPARE(paletteButton->text(), QStringLiteral("Hull color: Burgundy"));
     QCOMPARE(paletteButton->toolTip(), QStringLiteral("Choose hull color"));
@@ -229,7 +234,8 @@ void Vessel3DViewTest::toggleMovesTheVesselNotTheCamera()
     QCOMPARE(view.shipRoot()->rotation.x(), -0.5f);
     QVERIFY(view.shipRoot()->worldTransform() != finalPose);
     QCOMPARE(view.findChild<QLabel*>(QStringLiteral("draftValueAFT"))->text(), QStringLiteral("7.000 m"));
-    QCOMPARE(view.findChild<QLabel*>(QStringLiteral("heelLabel"))->text(), QString::fromUtf8("Heel: 0.50°"));
+    QCOMPARE(view.findChild<QLabel*>(QStringLiteral("heelLabel"))->text(),
+        QString::fromUtf8("Heel: 0.50° to starboard (starboard side deeper)"));
     const Camera after = view.sceneView()->scene().camera;
     QCOMPARE(after.position, camera.position);
     QCOMPARE(after.target, camera.target);
@@ -587,6 +593,79 @@ void Vessel3DViewTest::homeHasThe3DTab()
     home.state()->notifyStateUpdated();
     QCOMPARE(screen->view()->inputs().loa, 225.0);
     QCOMPARE(screen->view()->mean(), 9.25);
+}
+
+void Vessel3DViewTest::heelSaysItsSide_data()
+{
+    QTest::addColumn<double>("heel");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("port deeper") << 0.8 << QString::fromUtf8("Heel: 0.80° to port (port side deeper)");
+    QTest::newRow("starboard deeper") << -0.5749
+                                      << QString::fromUtf8("Heel: 0.57° to starboard (starboard side deeper)");
+    QTest::newRow("level") << 0.0 << QString::fromUtf8("Heel: 0.00° (upright)");
+    QTest::newRow("shows as level, port") << 0.004 << QString::fromUtf8("Heel: 0.00° (upright)");
+    QTest::newRow("shows as level, starboard") << -0.004 << QString::fromUtf8("Heel: 0.00° (upright)");
+    QTest::newRow("no number, no side") << std::nan("") << QString::fromUtf8("Heel: NaN°");
+    QTest::newRow("just shows, starboard")
+        << -0.005 << QString::fromUtf8("Heel: 0.01° to starboard (starboard side deeper)");
+}
+
+void Vessel3DViewTest::heelSaysItsSide()
+{
+    QFETCH(double, heel);
+    QFETCH(QString, text);
+    QCOMPARE(heelText(heel), text);
+}
+
+void Vessel3DViewTest::theTabTakesTheWindowHeight_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    QTest::newRow("1280 x 720") << QSize(1280, 720);
+}
+
+// The picture grows with the window and keeps the vessel's framing: the page does not end in an
+// empty band at 1920 × 1080, and the picture is never lower than 390 px.
+void Vessel3DViewTest::theTabTakesTheWindowHeight()
+{
+    QFETCH(QSize, window);
+    SurveyModel job;
+    fillSurveys(job);
+    KeltoraHome home(documentOf(job));
+    home.resize(window);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QTabWidget* tabs = home.tabs();
+    auto* screen = qobject_cast<ShipDraft3DScreen*>(tabs->widget(3));
+    QVERIFY(screen);
+    tabs->setCurrentWidget(screen);
+    ShipDraft3DView* view = screen->view();
+    QSignalSpy loaded(view, &ShipDraft3DView::modelLoaded);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() == 1, 20000);
+    auto* card = view->findChild<QWidget*>(QStringLiteral("sceneCard"));
+    auto* help = view->findChild<QLabel*>(QStringLiteral("vesselHelpText"));
+    QVERIFY(card && help);
+    QVERIFY2(card->height() >= 390, qPrintable(QString::number(card->height())));
+    const int helpBottom = help->mapTo(screen->viewport(), QPoint(0, help->height())).y();
+    if (screen->verticalScrollBar()->maximum() == 0) {
+        // Everything shows: the help text closes the page, with no empty band under it.
+        QVERIFY2(screen->viewport()->height() - helpBottom <= 40,
+            qPrintable(QStringLiteral("%1 px left under the page").arg(screen->viewport()->height() - helpBottom)));
+    } else {
+        // The window is too low for more: the picture keeps its least height.
+        QCOMPARE(card->height(), 390);
+    }
+    if (window.height() >= 1080)
+        QVERIFY(card->height() > 600);
+    // However high the picture, it shows the vessel as wide as the window's first size does.
+    SceneView* scene = view->sceneView();
+    QVERIFY(scene && scene->height() > 0);
+    const float aspect = float(scene->width()) / float(scene->height());
+    const float widest = std::max(aspect, 3.7f);
+    const float expected = scene->scene().camera.projectionMatrix(widest)(0, 0);
+    QVERIFY2(std::fabs(scene->projection()(0, 0) - expected) < 1e-4f * std::fabs(expected),
+        qPrintable(QStringLiteral("%1 against %2").arg(scene->projection()(0, 0)).arg(expected)));
+    saveShot(home.grab().toImage(), window.height() >= 1080 ? "vessel3d_tab_1920.png" : "vessel3d_tab_1280.png");
 }
 
 void Vessel3DViewTest::noOpenGLUntilThe3DTabIsShown()

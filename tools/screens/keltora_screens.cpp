@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     {
         QSize size;
         const char* suffix;
-    } sizes[] = {{{1280, 720}, "window"}, {{1400, 2600}, "tall"}};
+    } sizes[] = {{{1280, 720}, "window"}, {{1920, 1080}, "1920"}, {{1400, 2600}, "tall"}};
     for (const auto& size : sizes) {
         window.resize(size.size);
         for (int index = 0; index < tabs->count(); ++index) {

@@ -96,6 +96,9 @@ QString base()
         "QMenu::item { padding: 8px 20px; }"
         "QMenu::item:selected { background: @border@; }"
         "QToolTip { color: @text@; background: @card@; border: 1px solid @border@; }"
+        // A selected cell reads light on the theme's dark outline colour in every table, whatever
+        // the table's own background (the report's panels are white): at least 4.5 : 1.
+        "QAbstractItemView { selection-background-color: @border@; selection-color: @text@; }"
         "QScrollBar:vertical { background: @surface@; width: 12px; margin: 0; }"
         "QScrollBar:horizontal { background: @surface@; height: 12px; margin: 0; }"
         "QScrollBar::handle { background: @border@; border-radius: 5px; min-height: 32px; min-width: 32px;"
@@ -270,9 +273,15 @@ QString shipDraft3DView()
         "QPushButton#importObjButton { background: transparent; color: @cyan@; border: 1px solid @cyan@;"
         " border-radius: 6px; padding: 7px 16px; font-weight: 600; }"
         "QPushButton#importObjButton:hover { background: @card@; }"
+        // The hull colour is chosen from a list: it looks like the other drop-down lists, with
+        // their arrow.
         "QToolButton#hullColorButton { background: @fieldFill@; color: @text@; border: 1px solid @border@;"
-        " border-radius: 6px; padding: 5px 12px; }"
-        "QToolButton#hullColorButton::menu-indicator { image: none; }"
+        " border-radius: 6px; padding: 5px 28px 5px 12px; }"
+        "QToolButton#hullColorButton::menu-indicator { subcontrol-origin: padding;"
+        " subcontrol-position: center right; right: 8px; width: 10px; height: 10px; }"
+        "QToolButton#hullColorButton:hover { background: @card@; }"
+        // The control the keyboard is on shows it.
+        "#shipDraft3DView QPushButton:focus, #shipDraft3DView QToolButton:focus { border: 2px solid @text@; }"
         "QPushButton#useSampleModelButton { color: @lightBlue@; border: none; padding: 7px 10px; font-weight: 600; }"
         "QPushButton#resetViewButton { background: @fieldFill@; color: @text@; border: 1px solid @border@;"
         " border-radius: 6px; padding: 7px 14px; }"

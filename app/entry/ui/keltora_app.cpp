@@ -2,6 +2,8 @@
 
 #include "common/asset_paths.h"
 #include "common/preferences_scope.h"
+#include "common/ui/enter_presses_button.h"
+#include "common/ui/focused_control_in_view.h"
 #include "common/ui/qt_file_dialogs.h"
 #include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
@@ -58,6 +60,8 @@ KeltoraApp::KeltoraApp(std::unique_ptr<ParticularsStore> surveyBox, QWidget* win
     m_document->setParticularsStore(m_surveyBox.get());
     m_document->setFileDialogs(m_fileDialogs.get());
     setObjectName(QStringLiteral("keltoraApp"));
+    EnterPressesButton::install(this);
+    FocusedControlInView::install(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_home.get());

@@ -61,9 +61,11 @@ public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* editor = qobject_cast<QLineEdit*>(object);
-        if (editor && event->type() == QEvent::KeyPress
-            && keepCellAndEditBelow(*this, editor, *static_cast<QKeyEvent*>(event), *m_view))
-            return true;
+        if (editor && event->type() == QEvent::KeyPress) {
+            const auto& press = *static_cast<QKeyEvent*>(event);
+            if (keepCellAndEditBelow(*this, editor, press, *m_view))
+                return true;
+        }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
@@ -327,6 +329,8 @@ void HydrostaticDataView::buildGrid()
     m_grid->setAccessibleName(QStringLiteral("Hydrostatic table"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new CellDelegate(m_grid));
+    // Tab goes on to the next cell and out of the grid after the last; Ctrl+Tab leaves it at once.
+    tabLeavesTheTable(*m_grid);
     m_grid->setAlternatingRowColors(true);
     m_grid->setShowGrid(false);
     m_grid->setWordWrap(false);

@@ -668,7 +668,9 @@ DraftReportView::SurveyPanel* DraftReportView::buildSurveyPanel(QWidget* card, b
     auto* toggle = new QToolButton;
     toggle->setObjectName(QStringLiteral("calculationDetailsToggle"));
     toggle->setText(QStringLiteral("Calculation details"));
-    toggle->setAccessibleName(toggle->text());
+    // Each survey's panel has one: the name says whose.
+    toggle->setAccessibleName((initial ? QStringLiteral("Initial survey ") : QStringLiteral("Final survey "))
+        + QStringLiteral("calculation details"));
     toggle->setCheckable(true);
     toggle->setChecked(false);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

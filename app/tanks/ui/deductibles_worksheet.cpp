@@ -2,6 +2,8 @@
 
 #include "calculation/survey_snapshot.h"
 #include "common/ui/icon_painter.h"
+#include "common/ui/style_sheet.h"
+#include "common/ui/table_cell_editing.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 #include "tanks/ui/tank_lines_model.h"
@@ -50,7 +52,7 @@ public:
 };
 
 // Tab and Shift+Tab go from one typed cell to the next (reading, density, next tank's reading)
-// and out of the table after the last; Enter goes down to the next tank, as a round of soundings
+// and out of the table after the last (Ctrl+Tab at once); Enter goes down to the next tank, as a round of soundings
 // does.
 class TankLinesView : public QTableView
 {
@@ -71,20 +73,7 @@ protected:
     {
         if (action != MoveNext && action != MovePrevious)
             return QTableView::moveCursor(action, modifiers);
-        const QAbstractItemModel* data = model();
-        if (!data || data->rowCount() == 0)
-            return {};
-        const int columns = data->columnCount();
-        const int cells = data->rowCount() * columns;
-        const QModelIndex current = currentIndex();
-        int at = current.isValid() ? current.row() * columns + current.column() : (action == MoveNext ? -1 : cells);
-        const int step = action == MoveNext ? 1 : -1;
-        for (at += step; at >= 0 && at < cells; at += step) {
-            const QModelIndex candidate = data->index(at / columns, at % columns);
-            if (candidate.flags() & Qt::ItemIsEditable)
-                return candidate;
-        }
-        return {};
+        return model() ? neighbourTypedCell(*model(), currentIndex(), action == MoveNext) : QModelIndex();
     }
 };
 
@@ -107,7 +96,7 @@ QString sheetRules(const QColor& accent)
         " padding: 6px 8px; font-weight: 600; }"
         "QTableView:focus { border: 1px solid %7; }")
         .arg(css(theme::fieldFill), css(theme::surface), css(theme::text), css(line),
-            css(QColor(accent.red(), accent.green(), accent.blue(), 60)), css(theme::fieldFill), css(accent),
+            style::rgba(QColor(accent.red(), accent.green(), accent.blue(), 60)), css(theme::fieldFill), css(accent),
             css(theme::card), css(theme::mutedText));
 }
 
@@ -141,7 +130,7 @@ DeductiblesWorksheet::DeductiblesWorksheet(SurveyModel& state, Survey survey, co
     m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    m_table->setTabKeyNavigation(true);
+    tabLeavesTheTable(*m_table);
     m_table->setFocusPolicy(Qt::StrongFocus);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

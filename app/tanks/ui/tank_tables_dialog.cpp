@@ -7,6 +7,7 @@
 #include "common/read_pool.h"
 #include "common/ui/icon_painter.h"
 #include "common/ui/style_sheet.h"
+#include "common/ui/table_cell_editing.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
 #include "tanks/ui/tank_calibration_model.h"
@@ -315,6 +316,8 @@ QWidget* TankTablesDialog::buildTankSide()
     delegate->setBlockPaste([this](const QString& text) { pasteIntoGrid(text); });
     m_grid->setItemDelegate(delegate);
     m_grid->installEventFilter(this);
+    // Tab goes from cell to cell and on out of the table; Ctrl+Tab leaves it at once.
+    tabLeavesTheTable(*m_grid);
     m_grid->setAlternatingRowColors(true);
     m_grid->setShowGrid(false);
     m_grid->setWordWrap(false);

@@ -300,6 +300,7 @@ void FinalTrimmingView::buildScreen()
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("finalTrimmingScroll"));
+    m_scroll->setAccessibleName(QStringLiteral("Final trimming page"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

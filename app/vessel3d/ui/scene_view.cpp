@@ -245,8 +245,7 @@ void SceneView::paintGL()
     collect(m_scene.world, opaque, blended);
 
     const QMatrix4x4 view = m_scene.camera.viewMatrix();
-    const QMatrix4x4 projection
-        = m_scene.camera.projectionMatrix(height() > 0 ? float(width()) / float(height()) : 1.0f);
+    const QMatrix4x4 projection = this->projection();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -353,6 +352,15 @@ bool SceneView::event(QEvent* event)
         }
     }
     return QOpenGLWidget::event(event);
+}
+
+QMatrix4x4 SceneView::projection() const
+{
+    const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
+    Camera camera = m_scene.camera;
+    if (m_framingAspect > 0.0f && aspect < m_framingAspect)
+        camera.zoom *= aspect / m_framingAspect;
+    return camera.projectionMatrix(aspect);
 }
 
 } // namespace keltora

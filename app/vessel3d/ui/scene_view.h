@@ -42,6 +42,12 @@ public:
 
     // Limits the orbit of the interactive camera (its up direction must be +Y).
     void setOrbitLimits(const OrbitLimits& limits) { m_orbitLimits = limits; }
+    // A picture narrower than this width-to-height ratio shows the same width of the scene as
+    // one of this ratio would, so a taller view never crops the bow and stern; 0 lets the height
+    // decide alone.
+    void setFramingAspect(float aspect) { m_framingAspect = aspect; }
+    // The projection drawn with now, for the widget's size.
+    QMatrix4x4 projection() const;
     // Puts the camera back where the scene was created with it (a double click does the same).
     void resetView();
 
@@ -101,6 +107,7 @@ private:
     Scene m_scene;
     Camera m_homeCamera;
     std::optional<OrbitLimits> m_orbitLimits;
+    float m_framingAspect = 0.0f;
     ObjectCreated m_objectCreated;
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> m_gpu;

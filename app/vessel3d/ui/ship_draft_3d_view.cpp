@@ -9,6 +9,7 @@
 #include "vessel3d/ship_colors.h"
 #include "vessel3d/ship_pose.h"
 #include "vessel3d/stored_model_extents.h"
+#include "vessel3d/ui/heel_gauge.h"
 #include "vessel3d/ui/scene_view.h"
 #include "vessel3d/vessel_preferences.h"
 #include "workspace/survey_document.h"
@@ -34,20 +35,25 @@ namespace keltora {
 
 namespace {
 
+// The picture's width over its height in a 1280 × 720 window, for which the camera is chosen.
+constexpr float framingAspect = 3.7f;
+
 const char* const helpText
     = "Drag to rotate; pinch or scroll to zoom. Imported OBJ files must use X for length (bow +X), Y for height, "
       "Z for breadth (port -Z), metre units, midships at X=0 and keel near Y=0. The model shape comes from the "
       "OBJ; dimensions scale it to the vessel profile.";
 
+// A round swatch of the colour, as the entries of its list show it: a square with a light outline
+// reads as a check box.
 QIcon paletteIcon(const QColor& color)
 {
     QPixmap pixmap(36, 36);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme::text, 2.5));
+    painter.setPen(QPen(theme::mutedText, 2));
     painter.setBrush(color);
-    painter.drawRoundedRect(QRectF(3, 3, 30, 30), 7, 7);
+    painter.drawEllipse(QRectF(4, 4, 28, 28));
     return QIcon(pixmap);
 }
 
@@ -71,6 +77,22 @@ QString objFailureMessage(const QString& reason)
 }
 
 } // namespace
+
+QString heelText(double heel)
+{
+    const QString angle = formatFixed(std::fabs(heel), 2);
+    const QString text = QStringLiteral("Heel: ") + angle + QStringLiteral("\u00B0");
+    // A heel that cannot be worked out names no side.
+    if (!std::isfinite(heel))
+        return text;
+    // What shows as 0.00 names no side.
+    if (angle == formatFixed(0.0, 2))
+        return text + QStringLiteral(" (upright)");
+    // A positive heel has the port side deeper.
+    return text
+        + (heel > 0 ? QStringLiteral(" to port (port side deeper)")
+                    : QStringLiteral(" to starboard (starboard side deeper)"));
+}
 
 ShipDraft3DView::ShipDraft3DView(SurveyDocument& document, QWidget* parent)
     : QWidget(parent)
@@ -171,7 +193,9 @@ ShipDraft3DView::ShipDraft3DView(SurveyDocument& document, QWidget* parent)
     m_sceneCard = new QWidget(this);
     m_sceneCard->setObjectName(QStringLiteral("sceneCard"));
     m_sceneCard->setAttribute(Qt::WA_StyledBackground);
-    m_sceneCard->setFixedHeight(390);
+    // The picture takes the height the window leaves, never less than 390 px.
+    m_sceneCard->setMinimumHeight(390);
+    m_sceneCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_cardStack = new QStackedLayout(m_sceneCard);
     m_cardStack->setContentsMargins(1, 1, 1, 1);
     auto* progressHolder = new QWidget(m_sceneCard);
@@ -209,7 +233,7 @@ ShipDraft3DView::ShipDraft3DView(SurveyDocument& document, QWidget* parent)
     cardRow->addWidget(draftCard(QStringLiteral("FWD"), theme::cyan, &m_fwdValue), 1);
     holderLayout->addWidget(cards, 0);
     m_cardStack->addWidget(m_sceneHolder);
-    layout->addWidget(m_sceneCard);
+    layout->addWidget(m_sceneCard, 1);
 
     // A model that takes more than half a second to load says so, with a Cancel that stops it.
     m_loadRow = new QWidget(this);
@@ -251,8 +275,16 @@ ShipDraft3DView::ShipDraft3DView(SurveyDocument& document, QWidget* parent)
     for (QLabel* label : {m_meanLabel, m_trimLabel, m_heelLabel}) {
         label->setFont(theme::font(15, true));
         kit::setTextColour(label, theme::text);
-        summary->addWidget(label);
     }
+    summary->addWidget(m_meanLabel);
+    summary->addWidget(m_trimLabel);
+    // Before the heel's text, the vessel seen from astern leaning to its deeper side.
+    m_heelGauge = new HeelGauge(this);
+    auto* heelRow = new QHBoxLayout;
+    heelRow->setSpacing(8);
+    heelRow->addWidget(m_heelGauge);
+    heelRow->addWidget(m_heelLabel);
+    summary->addLayout(heelRow);
     summary->addStretch(1);
     layout->addLayout(summary);
 
@@ -262,7 +294,6 @@ ShipDraft3DView::ShipDraft3DView(SurveyDocument& document, QWidget* parent)
     help->setFont(theme::font(13));
     kit::setTextColour(help, theme::mutedText);
     layout->addWidget(help);
-    layout->addStretch(1);
 
     connect(&m_state, &SurveyModel::changed, this, [this](SurveyChanges what) {
         if (what & SurveyChange::rebuild)
@@ -421,6 +452,8 @@ void ShipDraft3DView::rebuildSceneView()
         [this](SceneObject& object) { applyShipColors(object); }, m_sceneHolder);
     view->setAccessibleName(QStringLiteral("3D vessel view"));
     view->setOrbitLimits(vesselViewOrbitLimits(m_inputs.loa));
+    // The framing of the window's first size (1280 × 720), kept when the window is taller.
+    view->setFramingAspect(framingAspect);
     m_sceneView = view;
     connect(view, &SceneView::objectLoaded, this, [this, key, view](bool ok) {
         m_loadProgressTimer.stop();
@@ -556,7 +589,9 @@ void ShipDraft3DView::refresh()
     m_fwdValue->setText(formatFixed(forward(), 3) + QStringLiteral(" m"));
     m_meanLabel->setText(QStringLiteral("Mean draft: ") + formatFixed(mean(), 3) + QStringLiteral(" m"));
     m_trimLabel->setText(QStringLiteral("Trim: ") + formatFixed(trim(), 3) + QStringLiteral(" m"));
-    m_heelLabel->setText(QStringLiteral("Heel: ") + formatFixed(std::fabs(heel()), 2) + QStringLiteral("\u00B0"));
+    m_heelLabel->setText(heelText(heel()));
+    m_heelGauge->setHeel(heel());
+    m_heelGauge->setAccessibleName(m_heelLabel->text());
 }
 
 ShipDraft3DScreen::ShipDraft3DScreen(SurveyDocument& document, QWidget* parent)

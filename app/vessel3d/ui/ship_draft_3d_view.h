@@ -22,12 +22,17 @@ class QProgressBar;
 namespace keltora {
 
 class FileDialogs;
+class HeelGauge;
 class SurveyDocument;
 class SurveyModel;
 struct Mesh;
 struct Scene;
 class SceneObject;
 class SceneView;
+
+// "Heel: 0.57° to starboard (starboard side deeper)" for a heel in degrees, positive when the port
+// side is deeper; "Heel: 0.00° (upright)" when it shows as zero.
+QString heelText(double heel);
 
 // The "3D Vessel" screen: the vessel at the draughts of the initial or final survey in a
 // translucent water plane, the model and hull colour chosen per vessel, the draught cards and
@@ -129,6 +134,7 @@ private:
     QLabel* m_meanLabel;
     QLabel* m_trimLabel;
     QLabel* m_heelLabel;
+    HeelGauge* m_heelGauge = nullptr;
 };
 
 // The tab's content: the view inside a vertically scrolling area.

@@ -126,6 +126,90 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex(), model().index(3, 2));
     }
 
+    // Tab runs through the typed cells and out of the grid after the last; Ctrl+Tab leaves at
+    // once, from the grid or from a cell's editor, so the keyboard is never held in 300 rows.
+    void tabLeavesTheGrid_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("nextRow"); // -1: the focus has left the grid
+        QTest::addColumn<int>("nextColumn");
+        QTest::addColumn<QString>("reached"); // the control reached, by its accessible name
+        QTest::addColumn<QString>("typed"); // before the key, in the editor
+        const int none = Qt::NoModifier;
+        const int shift = Qt::ShiftModifier;
+        const int control = Qt::ControlModifier;
+        QTest::newRow("tab to the next cell")
+            << 0 << 2 << true << int(Qt::Key_Tab) << none << 0 << 3 << QString() << "7";
+        QTest::newRow("tab wraps to the next row")
+            << 0 << 7 << true << int(Qt::Key_Tab) << none << 1 << 1 << QString() << "7";
+        QTest::newRow("shift+tab back over the row number")
+            << 1 << 1 << true << int(Qt::Key_Backtab) << shift << 0 << 7 << QString() << "7";
+        QTest::newRow("tab at the last cell")
+            << 7 << 7 << true << int(Qt::Key_Tab) << none << -1 << -1 << "Table checks"
+            << "";
+        QTest::newRow("tab at the last cell, no editor")
+            << 7 << 7 << false << int(Qt::Key_Tab) << none << -1 << -1 << "Table checks"
+            << "";
+        QTest::newRow("shift+tab at the first cell")
+            << 0 << 1 << true << int(Qt::Key_Backtab) << shift << -1 << -1 << "Add trim table"
+            << "7";
+        QTest::newRow("ctrl+tab in the middle")
+            << 3 << 4 << true << int(Qt::Key_Tab) << control << -1 << -1 << "Table checks"
+            << "7";
+        QTest::newRow("ctrl+tab, no editor")
+            << 3 << 4 << false << int(Qt::Key_Tab) << control << -1 << -1 << "Table checks"
+            << "";
+        QTest::newRow("ctrl+shift+tab in the middle")
+            << 3 << 4 << true << int(Qt::Key_Backtab) << (control | shift) << -1 << -1 << "Add trim table"
+            << "7";
+    }
+
+    void tabLeavesTheGrid()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(bool, inEditor);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, nextRow);
+        QFETCH(int, nextColumn);
+        QFETCH(QString, reached);
+        QFETCH(QString, typed);
+        QTableView* grid = m_view->grid();
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(model().index(row, column));
+        QWidget* target = grid;
+        if (inEditor) {
+            QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+            target = QApplication::focusWidget();
+            QTest::keyClicks(target, typed);
+        } else {
+            // Escape closes the cell's editor and leaves the grid itself with the keys.
+            QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(QApplication::focusWidget(), grid);
+        }
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (nextRow >= 0) {
+            QCOMPARE(grid->currentIndex(), model().index(nextRow, nextColumn));
+            QVERIFY(focused == grid || grid->isAncestorOf(focused));
+        } else {
+            QVERIFY2(focused != grid && !grid->isAncestorOf(focused), qPrintable(focused->objectName()));
+            QCOMPARE(focused->accessibleName(), reached);
+        }
+        // What was typed before the key is kept.
+        if (inEditor)
+            QCOMPARE(model().index(row, column).data(Qt::EditRole).toString(), typed);
+    }
+
     void cellsShowTheirOwnFaults()
     {
         table().setCell(HydroColumn::drafts, 0, QStringLiteral("1,5"));

@@ -576,6 +576,49 @@ private Q_SLOTS:
         QCOMPARE(m_state->tanks()[0].soundings.size(), std::size_t(5));
     }
 
+    // Tab goes from cell to cell and, after the last, out of the calibration grid; Ctrl+Tab
+    // leaves at once. What was typed in the cell is kept either way.
+    void tabLeavesTheGrid_data()
+    {
+        QTest::addColumn<bool>("lastCell"); // else the first cell
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("tab in the first cell") << false << int(Qt::NoModifier) << false;
+        QTest::newRow("tab in the last cell") << true << int(Qt::NoModifier) << true;
+        QTest::newRow("ctrl+tab in the first cell") << false << int(Qt::ControlModifier) << true;
+    }
+
+    void tabLeavesTheGrid()
+    {
+        QFETCH(bool, lastCell);
+        QFETCH(int, modifiers);
+        QFETCH(bool, leaves);
+        open({soundedTank(QStringLiteral("WBT 1"))});
+        m_dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+        QTableView* grid = m_dialog->grid();
+        QAbstractItemModel* model = grid->model();
+        const QModelIndex cell
+            = lastCell ? model->index(model->rowCount() - 1, model->columnCount() - 1) : model->index(0, 0);
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(cell);
+        if (!grid->indexWidget(cell))
+            grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+        QVERIFY(editor);
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("0.25"));
+        QTest::keyClick(editor, Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused != grid && !grid->isAncestorOf(focused), leaves);
+        if (!leaves)
+            QCOMPARE(grid->currentIndex(), model->index(0, 1));
+        QCOMPARE(model->data(cell).toString(), QStringLiteral("0.25"));
+    }
+
     // Trim columns are added where the trims rise, the one column of a table without trims
     // counting as even keel; a trim a table already has is refused; one column left has no trim.
     void trimColumns()
