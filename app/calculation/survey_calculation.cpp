@@ -250,7 +250,7 @@ namespace {
 constexpr std::array<SurveyRole, 6> readingRoles {SurveyRole::fpPort, SurveyRole::fpStbd, SurveyRole::midPort,
     SurveyRole::midStbd, SurveyRole::aftPort, SurveyRole::aftStbd};
 
-void calculateInto(const Run& run, const TankIndex& tanks)
+void calculateInto(const Run& run, const TankIndex& tanks, CalculationUse use)
 {
     const SurveySnapshot& snapshot = run.snapshot;
     const Survey survey = run.survey;
@@ -259,7 +259,7 @@ void calculateInto(const Run& run, const TankIndex& tanks)
         const StoredSurvey& stored = snapshot.storedSurvey(Survey::initial);
         if (!stored.calculated)
             throw FormatError(QStringLiteral("Calculate the initial survey before the final survey."));
-        if (stored.signature != surveySignature(snapshot, Survey::initial)) {
+        if (use == CalculationUse::stored && stored.signature != surveySignature(snapshot, Survey::initial)) {
             throw FormatError(QStringLiteral(
                 "Initial survey inputs changed. Recalculate the initial survey before the final survey."));
         }
@@ -437,14 +437,15 @@ void calculateInto(const Run& run, const TankIndex& tanks)
 
 } // namespace
 
-SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey)
+SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey, CalculationUse use)
 {
     SurveyCalculation outcome;
     outcome.results = snapshot.storedSurvey(survey).results;
     try {
         const TankIndex tanks(snapshot.tanks);
-        calculateInto({snapshot, survey, outcome}, tanks);
-        outcome.signature = surveySignature(snapshot, survey, outcome.derivedLcf);
+        calculateInto({snapshot, survey, outcome}, tanks, use);
+        if (use == CalculationUse::stored)
+            outcome.signature = surveySignature(snapshot, survey, outcome.derivedLcf);
     } catch (const std::exception& error) {
         outcome.failure = errorDescription(error);
         outcome.cargoWeight.reset();

@@ -8,7 +8,7 @@ namespace keltora {
 JobFigures evaluateJob(SurveySnapshot snapshot)
 {
     JobFigures figures;
-    const SurveyCalculation initial = calculateSurvey(snapshot, Survey::initial);
+    const SurveyCalculation initial = calculateSurvey(snapshot, Survey::initial, CalculationUse::trial);
     if (!initial.succeeded()) {
         figures.failure = initial.failure;
         return figures;
@@ -21,9 +21,8 @@ JobFigures evaluateJob(SurveySnapshot snapshot)
     StoredSurvey& stored = snapshot.stored[static_cast<std::size_t>(Survey::initial)];
     stored.calculated = true;
     stored.results = initial.results;
-    stored.signature = initial.signature;
     stored.tanks = initial.tanks;
-    const SurveyCalculation final = calculateSurvey(snapshot, Survey::final);
+    const SurveyCalculation final = calculateSurvey(snapshot, Survey::final, CalculationUse::trial);
     if (!final.succeeded() || !final.cargoWeight) {
         figures.failure = final.failure;
         return figures;
