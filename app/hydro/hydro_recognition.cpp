@@ -141,6 +141,10 @@ std::optional<StatedDensity> statedDensity(const std::vector<QStringList>& rows,
             if (joined.isEmpty())
                 continue;
             joined.remove(hydroNumericMarker);
+            // Every pattern here names its water or its density in words: a row of figures alone
+            // (every row of the table's body) states none, and is not matched.
+            if (std::none_of(joined.cbegin(), joined.cend(), [](QChar c) { return c.isLetter(); }))
+                continue;
             const StatedDensity where {0.0, pass == 1, joined.simplified()};
             if (const QRegularExpressionMatch m = named.match(joined); m.hasMatch()) {
                 QString number = m.captured(1);
