@@ -6,6 +6,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/number_format.h"
+#include "tanks/tank_index.h"
 #include "tanks/tank_worksheet.h"
 #include "workspace/survey_file.h"
 #include "workspace/survey_model.h"
@@ -151,8 +152,9 @@ void printTanks(std::FILE* out, const SurveyModel& state, Survey survey, const O
         {QStringLiteral("Kind"), QStringLiteral("Type"), QStringLiteral("Reading"), QStringLiteral("Volume"),
             QStringLiteral("Density"), QStringLiteral("Weight")});
     if (outcome.error) {
+        const TankIndex tanks(state.tanks());
         for (const TankLine& line : typed) {
-            const Tank* tank = findTank(state.tanks(), line.tank);
+            const Tank* tank = tanks.find(line.tank);
             row(line.tank.trimmed(),
                 {tank ? tankKindKey(tank->kind) : dash, tank ? tankReadingTypeKey(tank->readingType) : dash, dash, dash,
                     dash, dash});

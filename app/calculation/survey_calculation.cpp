@@ -251,7 +251,7 @@ namespace {
 constexpr std::array<SurveyRole, 6> readingRoles {SurveyRole::fpPort, SurveyRole::fpStbd, SurveyRole::midPort,
     SurveyRole::midStbd, SurveyRole::aftPort, SurveyRole::aftStbd};
 
-void calculateInto(const Run& run, const TankIndex& tanks)
+void calculateInto(const Run& run, const TankIndex& tanks, CalculationUse use)
 {
     const SurveySnapshot& snapshot = run.snapshot;
     const Survey survey = run.survey;
@@ -260,7 +260,7 @@ void calculateInto(const Run& run, const TankIndex& tanks)
         const StoredSurvey& stored = snapshot.storedSurvey(Survey::initial);
         if (!stored.calculated)
             throw FormatError(QStringLiteral("Calculate the initial survey before the final survey."));
-        if (stored.signature != surveySignature(snapshot, Survey::initial)) {
+        if (use == CalculationUse::stored && stored.signature != surveySignature(snapshot, Survey::initial)) {
             throw FormatError(QStringLiteral(
                 "Initial survey inputs changed. Recalculate the initial survey before the final survey."));
         }
@@ -446,14 +446,16 @@ void calculateInto(const Run& run, const TankIndex& tanks)
 
 } // namespace
 
-SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey, TrimBeyondTables beyondTrims)
+SurveyCalculation calculateSurvey(
+    const SurveySnapshot& snapshot, Survey survey, TrimBeyondTables beyondTrims, CalculationUse use)
 {
     SurveyCalculation outcome;
     outcome.results = snapshot.storedSurvey(survey).results;
     try {
         const TankIndex tanks(snapshot.tanks);
-        calculateInto({snapshot, survey, outcome, beyondTrims}, tanks);
-        outcome.signature = surveySignature(snapshot, survey, outcome.derivedLcf);
+        calculateInto({snapshot, survey, outcome, beyondTrims}, tanks, use);
+        if (use == CalculationUse::stored)
+            outcome.signature = surveySignature(snapshot, survey, outcome.derivedLcf);
     } catch (const std::exception& error) {
         outcome.failure = errorDescription(error);
         outcome.cargoWeight.reset();

@@ -59,9 +59,16 @@ struct SurveyCalculation
 // chose after the refusal.
 enum class TrimBeyondTables { refuse, useEvenKeel };
 
+// What a calculation is for. A stored one (the Calculate button, a command, a stage) is signed,
+// and a final survey is refused unless the stored initial survey's signature still matches its
+// inputs. A trial (one of the many evaluations of the cargo's uncertainty) is never stored: it
+// gets no signature, and its initial survey was calculated from this very snapshot just before,
+// so the final survey does not sign the initial inputs again to compare them.
+enum class CalculationUse { stored, trial };
+
 // Calculates one survey from the snapshot's inputs, table and stored surveys. It reads nothing
 // else and changes nothing: the job stores what it returns.
-SurveyCalculation calculateSurvey(
-    const SurveySnapshot& snapshot, Survey survey, TrimBeyondTables beyondTrims = TrimBeyondTables::refuse);
+SurveyCalculation calculateSurvey(const SurveySnapshot& snapshot, Survey survey,
+    TrimBeyondTables beyondTrims = TrimBeyondTables::refuse, CalculationUse use = CalculationUse::stored);
 
 } // namespace keltora

@@ -12,20 +12,23 @@ namespace keltora {
 
 namespace {
 
-// A tank's kind, reading type, reference height and table, each number as its 64 bits in four
-// UTF-16 units and each list after its length: every table value enters the signature exactly
-// and at the cost of a copy (the signature is compared, never shown or kept).
-QString tankTableSignature(const Tank& tank)
+// Appends a tank's kind, reading type, reference height and table, each number as its 64 bits
+// in four UTF-16 units and each list after its length: every table value enters the signature
+// exactly and at the cost of a copy (the signature is compared, never shown or kept).
+void appendTankTableSignature(QString& out, const Tank& tank)
 {
-    const QString words = tankKindKey(tank.kind) + u'/' + tankReadingTypeKey(tank.readingType) + u'/';
+    out += tankKindKey(tank.kind);
+    out += u'/';
+    out += tankReadingTypeKey(tank.readingType);
+    out += u'/';
     std::size_t numbers = 1 + tank.trims.size();
     const std::size_t rows = std::min(tank.soundings.size(), tank.volumes.size());
     for (std::size_t row = 0; row < rows; ++row)
         numbers += 1 + tank.volumes[row].size();
     const std::size_t lists = 1 + rows;
-    QString out(words.size() + qsizetype(4 * numbers + 4 * lists), Qt::Uninitialized);
-    char16_t* at = reinterpret_cast<char16_t*>(out.data());
-    at = std::copy_n(reinterpret_cast<const char16_t*>(words.constData()), words.size(), at);
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(4 * numbers + 4 * lists));
+    char16_t* at = reinterpret_cast<char16_t*>(out.data()) + start;
     const auto put = [&at](std::uint64_t bits) {
         for (int shift = 0; shift < 64; shift += 16)
             *at++ = static_cast<char16_t>(bits >> shift);
@@ -46,24 +49,28 @@ QString tankTableSignature(const Tank& tank)
         number(tank.soundings[row]);
         list(tank.volumes[row]);
     }
-    return out;
 }
 
 // "|tanks|" and, for each line of the survey, its tank's name, reading and density, then the
 // tank's kind, reading type, reference height and table; empty for a survey without tank lines.
+// Written into one text as it grows: a signature is made for every stored calculation.
 QString tankSignature(const SurveySnapshot& snapshot, Survey survey)
 {
     const std::vector<TankLine>& lines = snapshot.tankLinesOf(survey);
     if (lines.empty())
         return {};
     const TankIndex tanks(snapshot.tanks);
-    QStringList parts {QStringLiteral("tanks")};
+    QString out = QStringLiteral("|tanks");
     for (const TankLine& line : lines) {
-        parts << line.tank.trimmed() << line.reading.trimmed() << line.density.trimmed();
-        const Tank* tank = tanks.find(line.tank);
-        parts << (tank ? tankTableSignature(*tank) : QString());
+        for (const QString* text : {&line.tank, &line.reading, &line.density}) {
+            out += u'|';
+            out += text->trimmed();
+        }
+        out += u'|';
+        if (const Tank* tank = tanks.find(line.tank))
+            appendTankTableSignature(out, *tank);
     }
-    return u'|' + parts.join(u'|');
+    return out;
 }
 
 QString initialSignature(const SurveySnapshot& snapshot, const std::vector<LcfCell>& derivedLcf)

@@ -18,7 +18,7 @@ struct JobFigures
 };
 
 // Calculates the initial survey, stores it in the snapshot as the job would (with the LCF cells
-// it derives written into the table), then the final survey: calculateSurvey, twice.
+// it derives written into the table), then the final survey: calculateSurvey, twice, as trials (unsigned).
 JobFigures evaluateJob(SurveySnapshot snapshot);
 
 } // namespace keltora

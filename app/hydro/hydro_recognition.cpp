@@ -136,8 +136,16 @@ std::optional<StatedDensity> statedDensity(
         const int begin = pass == 0 ? 0 : dataStart;
         const int end = pass == 0 ? std::min(dataStart, count) : count;
         for (int r = begin; r < end; ++r) {
+            const QStringList& cells = rows[static_cast<std::size_t>(r)];
+            // Every pattern here names its water or its density in words: a row of figures alone
+            // (every row of the table's body) states none, and is not joined or matched.
+            const auto hasLetter = [](const QString& cell) {
+                return std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isLetter(); });
+            };
+            if (std::none_of(cells.cbegin(), cells.cend(), hasLetter))
+                continue;
             QString joined;
-            for (const QString& cell : rows[static_cast<std::size_t>(r)]) {
+            for (const QString& cell : cells) {
                 if (cell.isEmpty() || cell.size() > hydroHeadingMaximumLength * 5)
                     continue;
                 joined += QLatin1Char(' ') + cell;

@@ -2,6 +2,7 @@
 
 #include "common/number_format.h"
 #include "report/draft_report_survey.h"
+#include "tanks/tank_index.h"
 #include "tanks/tank_worksheet.h"
 
 namespace keltora {
@@ -38,8 +39,9 @@ ReportTankTable asTyped(const SurveySnapshot& snapshot, Survey survey)
 {
     ReportTankTable table;
     std::array<bool, tankKindCount> kinds {};
+    const TankIndex tanks(snapshot.tanks);
     for (const TankLine& line : snapshot.tankLinesOf(survey)) {
-        const Tank* tank = findTank(snapshot.tanks, line.tank);
+        const Tank* tank = tanks.find(line.tank);
         QString reading = valueOrDash(line.reading, QStringLiteral(" m"));
         if (tank && reading != dash)
             reading = tankReadingTypeKey(tank->readingType) + u' ' + reading;
@@ -59,8 +61,9 @@ ReportTankTable asTyped(const SurveySnapshot& snapshot, Survey survey)
 // Whether the survey's lines, as typed now, give the deductible weight.
 bool typedLinesFeed(const SurveySnapshot& snapshot, Survey survey, SurveyRole role)
 {
+    const TankIndex tanks(snapshot.tanks);
     for (const TankLine& line : snapshot.tankLinesOf(survey)) {
-        const Tank* tank = findTank(snapshot.tanks, line.tank);
+        const Tank* tank = tanks.find(line.tank);
         if (tank && deductionRole(tank->kind) == role)
             return true;
     }

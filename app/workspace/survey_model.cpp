@@ -3,6 +3,7 @@
 #include "calculation/survey_calculation.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
+#include "tanks/tank_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,7 +236,8 @@ QString SurveyModel::setTanks(std::vector<Tank> tanks)
         return failure;
     m_tanks = std::move(tanks);
     // A line reads one tank: without its tank it has no table to read.
-    const auto gone = [this](const TankLine& line) { return !findTank(m_tanks, line.tank); };
+    const TankIndex byName(m_tanks);
+    const auto gone = [&byName](const TankLine& line) { return !byName.find(line.tank); };
     for (std::vector<TankLine>& lines : m_tankLines)
         std::erase_if(lines, gone);
     for (SurveyStage& stage : m_stages)

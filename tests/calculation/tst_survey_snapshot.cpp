@@ -1,5 +1,6 @@
 #include "calculation/survey_calculation.h"
 #include "support/model_actions.h"
+#include "support/tank_fixtures.h"
 #include "support/test_registry.h"
 #include "worked_example.h"
 #include "workspace/survey_model.h"
@@ -129,6 +130,52 @@ private Q_SLOTS:
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.failure));
         QVERIFY(outcome.cargoWeight);
         QCOMPARE(*outcome.cargoWeight, outcome.results.cargoOnBoard - state.results(Survey::initial).cargoOnBoard);
+    }
+
+    // A trial (one evaluation of the uncertainty's many) gives the stored calculation's figures,
+    // tanks included, without a signature; its final survey still needs a calculated initial one
+    // but does not compare the initial inputs' signature again.
+    void trialGivesTheStoredFiguresUnsigned()
+    {
+        SurveyModel state;
+        test::loadWorkedExample(state);
+        QVERIFY(state
+                    .setTanks({test::trimmedTank(QStringLiteral("DB 1")),
+                        test::soundedTank(QStringLiteral("FW"), TankKind::freshWater)})
+                    .isEmpty());
+        for (Survey survey : {Survey::initial, Survey::final}) {
+            QVERIFY(state
+                        .setTankLines(survey,
+                            {test::line(QStringLiteral("DB 1"),
+                                 survey == Survey::initial ? QStringLiteral("1.4") : QStringLiteral("0.6")),
+                                test::line(QStringLiteral("FW"), QStringLiteral("0.75"), QStringLiteral("1.000"))})
+                        .isEmpty());
+        }
+        SurveyCalculation trial
+            = calculateSurvey(state.snapshot(), Survey::final, TrimBeyondTables::refuse, CalculationUse::trial);
+        QCOMPARE(trial.failure, QStringLiteral("Calculate the initial survey before the final survey."));
+
+        for (Survey survey : {Survey::initial, Survey::final}) {
+            const SurveyCalculation stored = calculateSurvey(state.snapshot(), survey);
+            trial = calculateSurvey(state.snapshot(), survey, TrimBeyondTables::refuse, CalculationUse::trial);
+            QVERIFY2(trial.succeeded(), qPrintable(trial.failure));
+            QVERIFY(!stored.signature.isEmpty());
+            QVERIFY(trial.signature.isEmpty());
+            QCOMPARE(trial.results.displacement, stored.results.displacement);
+            QCOMPARE(trial.results.cargoOnBoard, stored.results.cargoOnBoard);
+            QCOMPARE(trial.tanks, stored.tanks);
+            QCOMPARE(trial.tanks.lines.size(), std::size_t(2));
+            QCOMPARE(trial.cargoWeight, stored.cargoWeight);
+            calculateAsTheButtonDoes(state, survey);
+        }
+
+        SurveySnapshot changed = state.snapshot();
+        changed.inputs[0][0] = QStringLiteral("6.31");
+        QVERIFY(
+            calculateSurvey(changed, Survey::final).failure.contains(QStringLiteral("Initial survey inputs changed.")));
+        QVERIFY2(calculateSurvey(changed, Survey::final, TrimBeyondTables::refuse, CalculationUse::trial).succeeded(),
+            qPrintable(
+                calculateSurvey(changed, Survey::final, TrimBeyondTables::refuse, CalculationUse::trial).failure));
     }
 };
 

@@ -365,6 +365,9 @@ def tanks():
         suffix = "" if pin is None else "-pinned"
         side_by_side("calculate-400-tanks" + suffix, [cli, "calculate", paths[400], "--json"],
                      [cli, "calculate", paths[0], "--json"], 0, pin=pin)
+        # The table without --json: both surveys and their worksheets, without the cargo's uncertainty.
+        side_by_side("calculate-400-tanks-table" + suffix, [cli, "calculate", paths[400]],
+                     [cli, "calculate", paths[0]], 0, pin=pin)
 
 
 def trim():

@@ -84,6 +84,8 @@ def per_tank(key, label):
 
 per_tank("calculate-400-tanks", "`keltora-cli calculate` with 400 tanks, whole process")
 per_tank("calculate-400-tanks-pinned", "`keltora-cli calculate` with 400 tanks, one core")
+per_tank("calculate-400-tanks-table", "`keltora-cli calculate` with 400 tanks, the table without the uncertainty")
+per_tank("calculate-400-tanks-table-pinned", "the same table, one core")
 
 for mode, label in (("warm", "warm caches"), ("cold", "cold caches"), ("pinned", "warm, one core (taskset -c 0)")):
     e = r.get("startup-" + mode)
@@ -173,7 +175,9 @@ threads, as the kernel counts them at exit) are both given; exit codes are check
 - **Tanks** (`tanks`): `keltora-cli calculate FILE --json` as a whole process on the tank example
   survey with its twelve tanks copied to 400, each with a worksheet line in both surveys, against
   the same survey without tanks; the value is the CPU time the tanks add, divided by 400. Also on
-  one core.
+  one core, and for the plain table (`calculate FILE` without `--json`: both surveys and their
+  worksheets, without the cargo's uncertainty, whose trials run through the whole calculation
+  when a survey has tank lines).
 - **Start-up** (`startup_and_memory`): from starting the process to the end of its first painted
   frame, as the `KELTORA_EXIT_AFTER_FIRST_FRAME` hook of the host prints it, for `keltora
   examples/worked-example.klt` and for `bare_window/ --label` (a 1280 × 720 Qt Widgets window with

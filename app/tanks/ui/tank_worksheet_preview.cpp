@@ -3,6 +3,7 @@
 #include "calculation/survey_calculation.h"
 #include "common/decimal_parse.h"
 #include "common/errors.h"
+#include "tanks/tank_index.h"
 #include "tanks/tank_worksheet.h"
 
 namespace keltora {
@@ -45,11 +46,11 @@ TankLinePreview fromFigures(const TankLineFigures& figures, const TankLine& line
 
 // One line worked out on its own, at the trim when it is known.
 TankLinePreview previewLine(
-    const std::vector<Tank>& tanks, const TankLine& line, std::optional<double> trim, std::optional<double> water)
+    const TankIndex& tanks, const TankLine& line, std::optional<double> trim, std::optional<double> water)
 {
     TankLinePreview preview;
     preview.tank = line.tank;
-    const Tank* tank = findTank(tanks, line.tank);
+    const Tank* tank = tanks.find(line.tank);
     if (!tank) {
         preview.failure = tankLinesFailure(tanks, {line});
         return preview;
@@ -166,8 +167,9 @@ TankWorksheetPreview previewTankWorksheet(const SurveySnapshot& snapshot, Survey
         preview.trimPending = plainFailure(bare.failure);
 
     const std::optional<double> water = waterDensity(snapshot, survey);
+    const TankIndex tanks(snapshot.tanks);
     for (const TankLine& line : lines)
-        preview.lines.push_back(previewLine(snapshot.tanks, line, trim, water));
+        preview.lines.push_back(previewLine(tanks, line, trim, water));
     bool anyAwaits = false;
     for (const TankLinePreview& line : preview.lines)
         anyAwaits = anyAwaits || line.awaitsTrim;
