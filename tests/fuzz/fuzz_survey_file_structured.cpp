@@ -8,6 +8,7 @@
 #include "fuzz_byte_source.h"
 #include "fuzz_support.h"
 
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "tanks/tank_table.h"
 #include "workspace/survey_file.h"
@@ -33,16 +34,20 @@ Json& example()
 
 constexpr const char* columnKeys[] = {"drafts", "displacements", "tpcs", "mtcs", "lcfs", "lcbs", "lcas"};
 
-// A text input: the example's text (kept, nudged by a small step or replaced by any decimal).
-Json inputText(ByteSource& bytes, const Json& given)
+// A text input: the example's text, kept or nudged by a small step; when mistyped, now and then
+// any decimal or nothing.
+Json inputText(ByteSource& bytes, const Json& given, bool mistyped)
 {
     const std::string text = given.is_string() ? given.get<std::string>() : std::string();
-    switch (bytes.below(8)) {
+    // A survey without mistyped texts is the example's, nudged: its calculations get through to
+    // their end.
+    switch (mistyped ? bytes.below(16) : 2 + bytes.below(30)) {
     case 0:
         return bytes.decimal();
     case 1:
         return std::string();
-    case 2: {
+    case 2:
+    case 3: {
         char* end = nullptr;
         const double value = std::strtod(text.c_str(), &end);
         if (text.empty() || *end != '\0')
@@ -134,13 +139,19 @@ Json tankLines(ByteSource& bytes, const std::vector<std::string>& names)
 Json generatedSurvey(ByteSource& bytes)
 {
     Json file = Json::object();
-    // The members in the example's order (the file's own), each now and then left out.
+    const bool mistyped = bytes.chance(3);
+    // The members in the example's order (the file's own), in a mistyped survey now and then one
+    // left out.
     for (const auto& [key, value] : example().items()) {
-        if (value.is_string() && !bytes.chance(1))
-            file[key] = inputText(bytes, value);
+        if (value.is_string() && (!mistyped || bytes.below(16) != 0))
+            file[key] = inputText(bytes, value, mistyped);
     }
-    if (bytes.chance(6))
+    if (bytes.chance(2)) {
         tableColumns(bytes, file);
+    } else {
+        for (const char* key : columnKeys)
+            file[key] = example()[key];
+    }
     if (bytes.chance(2)) {
         Json tables = Json::array();
         const int count = bytes.between(1, 3);
@@ -177,7 +188,7 @@ Json generatedSurvey(ByteSource& bytes)
                     continue;
                 const auto given = example().find(input.key);
                 stage[intermediateSurveyKey(input.role).toStdString()]
-                    = inputText(bytes, given == example().end() ? Json() : *given);
+                    = inputText(bytes, given == example().end() ? Json() : *given, mistyped);
             }
             if (!names.empty() && bytes.chance(4))
                 stage["tankLines"] = tankLines(bytes, names);
@@ -203,6 +214,8 @@ Json generatedSurvey(ByteSource& bytes)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     quietQtMessages();
+    // The calculation's diagnostic lines would drown the fuzzer's own output.
+    setDiagnosticSink([](const QString&) {});
     QFile file(QStringLiteral(KELTORA_EXAMPLES_DIR "/worked-example.klt"));
     if (!file.open(QIODevice::ReadOnly))
         fail("the worked example cannot be read from", file.fileName());
