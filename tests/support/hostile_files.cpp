@@ -171,4 +171,24 @@ QByteArray objOfLargeFaces(int faces, int corners)
     return text;
 }
 
+QByteArray surveyOfManyValues(const QByteArray& survey, int lists)
+{
+    const QByteArray empty = "\"finalTrimming\":{}";
+    const qsizetype at = survey.indexOf(empty);
+    if (at < 0)
+        return {};
+    QByteArray zeros = "[0";
+    zeros.reserve(200'002);
+    for (int i = 1; i < 100'000; ++i)
+        zeros += ",0";
+    zeros += "]";
+    QByteArray settings = "\"finalTrimming\":{";
+    settings.reserve(qsizetype(lists) * (zeros.size() + 16) + 20);
+    for (int i = 0; i < lists; ++i)
+        settings += (i > 0 ? ",\"hostile" : "\"hostile") + QByteArray::number(i) + "\":" + zeros;
+    settings += "}";
+    QByteArray out = survey;
+    return out.replace(at, empty.size(), settings);
+}
+
 } // namespace keltora::test

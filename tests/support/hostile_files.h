@@ -19,4 +19,10 @@ QByteArray workbookOfManyElements(int sheets, int elements);
 // many triangles, within the bounds of a model.
 QByteArray objOfLargeFaces(int faces, int corners);
 
+// The survey file with planner settings of `lists` lists of 100,000 zeros each (the most a list
+// may hold): at 75 lists 7.5 million values, under the bound of the values of a file, 15 MB to
+// read. The lists are named "hostile0", "hostile1"...; empty when the survey has no planner
+// settings to replace.
+QByteArray surveyOfManyValues(const QByteArray& survey, int lists);
+
 } // namespace keltora::test
