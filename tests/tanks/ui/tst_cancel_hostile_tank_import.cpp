@@ -1,7 +1,7 @@
 // An import of tank tables from a workbook that is small and within every bound, but slow to
 // read, is stopped by the dialog's Cancel: the reader itself sees the cancel and gives up (its
-// result is not merely dropped afterwards), the dialog closes, and the survey's tanks are as they
-// were.
+// result is not merely dropped afterwards), the dialog closes, the window says the import was
+// cancelled, and the survey's tanks are as they were.
 #include "support/change_counter.h"
 #include "support/fake_file_dialogs.h"
 #include "support/file_bytes.h"
@@ -52,6 +52,9 @@ private Q_SLOTS:
         test::FakeFileDialogs dialogs;
         dialogs.openAnswer = path;
         document.setFileDialogs(&dialogs);
+        QStringList messages;
+        connect(&document, &SurveyDocument::messageRequested, &model,
+            [&messages](const UserMessage& message) { messages.append(message.text); });
         SurveyChangeTracker tracker(document);
         QVERIFY(!tracker.isDirty());
 
@@ -90,6 +93,8 @@ private Q_SLOTS:
             QSKIP("the hostile workbook was read whole before Cancel could be pressed on this machine");
         QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
+        // The dialog has gone with its note: the window says what became of the import.
+        QCOMPARE(messages, QStringList {QStringLiteral("Import cancelled.")});
         QVERIFY2(questions.isEmpty(), "nothing was changed, so Cancel asks nothing");
 
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
