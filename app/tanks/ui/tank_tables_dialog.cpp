@@ -783,9 +783,11 @@ void TankTablesDialog::reject()
 {
     if (changed() && !ask(QStringLiteral("Discard the changes to the tanks?"), QStringLiteral("Discard")))
         return;
-    // The workbook being read would only be dropped.
-    if (m_importControl)
+    // The workbook being read is dropped; the dialog goes with its note, so the window says it.
+    if (m_importControl) {
         m_importControl->cancel();
+        m_document.showMessage({QStringLiteral("Import cancelled."), MessageKind::confirmation, {}});
+    }
     QDialog::reject();
 }
 
