@@ -42,8 +42,10 @@ fi
 # Any pkg-config lookup from the SDK only (never the host's .pc files).
 export PKG_CONFIG_LIBDIR=$KELTORA_WIN_DEPS/lib/pkgconfig PKG_CONFIG_PATH=
 mkdir -p "$build"
+toolchain=$build/mingw-toolchain.cmake
+keltora_win_write_toolchain "$toolchain"
 cmake -G Ninja -S "$root" -B "$build" \
-    -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_PREFIX_PATH="$KELTORA_WIN_DEPS" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
     -Dnlohmann_json_DIR="$KELTORA_WIN_DEPS/share/cmake/nlohmann_json" \
     -Dtinyobjloader_DIR="$KELTORA_WIN_DEPS/lib/cmake/tinyobjloader" -DKELTORA_WINDOWS_ICON="$icon" >"$build/configure.log" 2>&1 \
@@ -56,7 +58,8 @@ cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 if [ "$with_tests" = 1 ]; then
     # The probe of the host's Windows services that test.sh runs.
     cmake -G Ninja -S "$here/probe" -B "$build/probe" \
-        -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release \
         >"$build/probe.configure.log" 2>&1 || { tail -30 "$build/probe.configure.log" >&2; exit 1; }
     cmake --build "$build/probe" --parallel "$jobs"
 fi
