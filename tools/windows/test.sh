@@ -48,6 +48,8 @@ fi
 #   tst_host     starts copies of the Linux host with broken data/app.so files beside it (the
 #                Windows host is checked by the probe below and by host_windows_build on Linux);
 #   tst_desktop  installs the Debian package and reads its desktop files and ldd listings.
+# Seconds one class may take under Wine, exit included (the slowest takes about a minute).
+class_timeout=${KELTORA_WIN_TEST_TIMEOUT:-300}
 for suite in common workspace calculation cli hydro formats tanks report trimming vessel3d library; do
     exe=$build/tests/tst_$suite.exe
     [ -f "$exe" ] || { fail "tst_$suite" "not built"; continue; }
@@ -61,13 +63,27 @@ for suite in common workspace calculation cli hydro formats tanks report trimmin
     for class in $classes; do
         log=$build/tests/tst_$suite.$class.wine.txt
         rm -f "$log"
-        timeout "${KELTORA_WIN_TEST_TIMEOUT:-600}" "${XVFB_RUN[@]}" wine "$exe" -class "$class" \
+        # A class that outlives its time is stopped (TERM, then KILL 10 s later) and fails by name;
+        # whatever it left in the prefix is ended before the next class starts.
+        "${XVFB_RUN[@]}" timeout -k 10 "$class_timeout" wine "$exe" -class "$class" \
             -o "$(winpath "$log"),txt" >"$build/tests/tst_$suite.$class.wine.out" 2>&1
         code=$?
         totals=($(awk '/^Totals:/ {print $2, $4, $6}' "$log" 2>/dev/null))
         passed=$((passed + ${totals[0]:-0})) failed=$((failed + ${totals[1]:-0})) skipped=$((skipped + ${totals[2]:-0}))
-        if [ "$code" -ne 0 ] || [ ${#totals[@]} -eq 0 ]; then
-            [ "$code" -eq 124 ] && broken+=("$class (timed out)") || broken+=("$class")
+        problem=
+        if [ "$code" -eq 124 ] || [ "$code" -eq 137 ]; then
+            timeout 20 wineserver -k >/dev/null 2>&1
+            if [ ${#totals[@]} -gt 0 ]; then
+                problem="$class (its checks ended; the program had not exited after ${class_timeout} s)"
+            else
+                problem="$class (stopped after ${class_timeout} s, after: $(grep -E '^(PASS|FAIL!|SKIP) ' "$log" 2>/dev/null |
+                    tail -1 | cut -c1-100))"
+            fi
+        elif [ "$code" -ne 0 ] || [ ${#totals[@]} -eq 0 ]; then
+            problem=$class
+        fi
+        if [ -n "$problem" ]; then
+            broken+=("$problem")
             grep -E '^FAIL!' "$log" 2>/dev/null | cut -c1-160 | sed 's/^/      /'
         fi
     done
@@ -231,6 +247,7 @@ if [ "${KELTORA_WIN_SKIP_INSTALLER:-0}" != 1 ]; then
 fi
 
 echo
+echo "Windows tests took $((SECONDS / 60)) min $((SECONDS % 60)) s"
 if [ ${#failures[@]} -eq 0 ]; then
     echo "Windows tests: all passed"
 else
