@@ -17,7 +17,7 @@ build="${KELTORA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 cxx="${KELTORA_FUZZ_CXX:-clang++-14}"
 targets="${KELTORA_FUZZ_TARGETS:-fuzz_survey_file fuzz_particulars_store fuzz_decimal_parse fuzz_xlsx_reader
     fuzz_xlsx_sheet fuzz_hydro_text fuzz_hydro_number fuzz_obj_model fuzz_tank_import fuzz_pdf_reader
-    fuzz_survey_file_structured fuzz_workbook_structured fuzz_pdf_structured}"
+    fuzz_survey_file_structured fuzz_workbook_structured fuzz_pdf_structured fuzz_pdf_structure}"
 
 parallel=0
 limit=(-max_total_time=60)

@@ -11,7 +11,13 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+int runTests(int argc, char** argv)
 {
     QTemporaryDir home;
     if (!home.isValid()) {
@@ -51,4 +57,21 @@ int main(int argc, char** argv)
         failures += QTest::qExec(test.get(), args);
     }
     return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The application, the test objects and the temporary home are gone when this returns.
+    const int code = runTests(argc, argv);
+#ifdef _WIN32
+    // MinGW's C++ runtime deletes its thread keys as its DLL detaches at exit, which can wait
+    // forever on a winpthreads lock that a thread ended by ExitProcess still held (seen under Wine
+    // after every check had passed). Nothing is left to write: QtTest closes its output at the end
+    // of each class, so the program ends here, without the detach.
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), UINT(code));
+#endif
+    return code;
 }

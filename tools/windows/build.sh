@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program with the SDK of tools/windows/sdk.sh and lays it out as it is
 # installed: keltora.exe, keltora-cli.exe, data/app.dll, data/pdf_text.dll, data/cli_report.dll,
-# data/assets/, the Qt DLLs and plug-ins (with Qt SQL's SQLite driver) and the mingw runtime
+# data/cli_library.dll, data/assets/, the Qt DLLs and plug-ins (with Qt SQL's SQLite driver) and the mingw runtime
 # beside them, in $KELTORA_WIN_BUILD_DIR/deploy (default build-windows/deploy); the programs carry
 # the program's icon, made here from the logo. With --tests it also builds the
 # logic, file and CLI test programs (.exe) that tools/windows/test.sh runs under Wine.
@@ -42,13 +42,15 @@ fi
 # Any pkg-config lookup from the SDK only (never the host's .pc files).
 export PKG_CONFIG_LIBDIR=$KELTORA_WIN_DEPS/lib/pkgconfig PKG_CONFIG_PATH=
 mkdir -p "$build"
+toolchain=$build/mingw-toolchain.cmake
+keltora_win_write_toolchain "$toolchain"
 cmake -G Ninja -S "$root" -B "$build" \
-    -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_PREFIX_PATH="$KELTORA_WIN_DEPS" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
     -Dnlohmann_json_DIR="$KELTORA_WIN_DEPS/share/cmake/nlohmann_json" \
     -Dtinyobjloader_DIR="$KELTORA_WIN_DEPS/lib/cmake/tinyobjloader" -DKELTORA_WINDOWS_ICON="$icon" >"$build/configure.log" 2>&1 \
     || { tail -30 "$build/configure.log" >&2; exit 1; }
-targets=(keltora keltora-cli app pdf_text cli_report keltora_assets)
+targets=(keltora keltora-cli app pdf_text cli_report cli_library keltora_assets)
 # Every test program test.sh runs under Wine (it says why tst_host and tst_desktop are not among them).
 [ "$with_tests" = 1 ] && targets+=(tst_common tst_workspace tst_calculation tst_cli tst_hydro tst_formats tst_tanks
     tst_report tst_trimming tst_vessel3d tst_library)
@@ -56,7 +58,8 @@ cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 if [ "$with_tests" = 1 ]; then
     # The probe of the host's Windows services that test.sh runs.
     cmake -G Ninja -S "$here/probe" -B "$build/probe" \
-        -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$KELTORA_WIN_QT/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release \
         >"$build/probe.configure.log" 2>&1 || { tail -30 "$build/probe.configure.log" >&2; exit 1; }
     cmake --build "$build/probe" --parallel "$jobs"
 fi
@@ -66,7 +69,8 @@ deploy=$build/deploy
 rm -rf "$deploy"
 mkdir -p "$deploy/data" "$deploy/platforms" "$deploy/imageformats" "$deploy/styles"
 cp "$build/keltora.exe" "$build/keltora-cli.exe" "$deploy/"
-cp "$build/data/app.dll" "$build/data/pdf_text.dll" "$build/data/cli_report.dll" "$deploy/data/"
+cp "$build/data/app.dll" "$build/data/pdf_text.dll" "$build/data/cli_report.dll" "$build/data/cli_library.dll" \
+    "$deploy/data/"
 cp -r "$root/assets" "$deploy/data/assets"
 plugins=$KELTORA_WIN_QT/plugins
 cp "$plugins/platforms/qwindows.dll" "$deploy/platforms/"

@@ -25,6 +25,27 @@ keltora_win_sdk_present() {
         [ -f "$KELTORA_WIN_QT/plugins/sqldrivers/qsqlite.dll" ]
 }
 
+# Writes the cross toolchain file: the POSIX-thread compilers (the win32-thread g++ has no
+# std::thread) and the SDK's folders as they are now. Qt's toolchain file names the one of the
+# SDK's first place, so the build passes a fresh one (QT_CHAINLOAD_TOOLCHAIN_FILE) and an SDK
+# moved or renamed still builds.
+keltora_win_write_toolchain() {
+    cat >"$1" <<TC
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER   x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER  x86_64-w64-mingw32-windres)
+set(CMAKE_AR     /usr/bin/x86_64-w64-mingw32-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB /usr/bin/x86_64-w64-mingw32-ranlib CACHE FILEPATH "")
+set(CMAKE_FIND_ROOT_PATH $MINGW_SYSROOT $KELTORA_WIN_QT $KELTORA_WIN_DEPS)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+TC
+}
+
 keltora_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }

@@ -51,21 +51,8 @@ fetch "libjpeg-turbo=$(dpkg-query -W -f='${Version}' libjpeg62-turbo-dev 2>/dev/
 fetch "qpdf=$(dpkg-query -W -f='${Version}' libqpdf-dev)" qpdf
 fetch "sqlite3=$(dpkg-query -W -f='${Version}' libsqlite3-dev)" sqlite
 
-# --- the cross toolchain: the POSIX-thread compilers (the win32-thread g++ has no std::thread) ---
-cat > "$KELTORA_WIN_TOOLCHAIN" <<TC
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER   x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER  x86_64-w64-mingw32-windres)
-set(CMAKE_AR     /usr/bin/x86_64-w64-mingw32-ar CACHE FILEPATH "")
-set(CMAKE_RANLIB /usr/bin/x86_64-w64-mingw32-ranlib CACHE FILEPATH "")
-set(CMAKE_FIND_ROOT_PATH $MINGW_SYSROOT $KELTORA_WIN_QT $KELTORA_WIN_DEPS)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-TC
+# --- the cross toolchain (common.sh) -------------------------------------------------------------
+keltora_win_write_toolchain "$KELTORA_WIN_TOOLCHAIN"
 
 # --- zlib ---------------------------------------------------------------------------------------
 # Debian's source drops win32/, whose zlib1.rc zlib's CMakeLists needs for MinGW.

@@ -48,27 +48,85 @@ fi
 #   tst_host     starts copies of the Linux host with broken data/app.so files beside it (the
 #                Windows host is checked by the probe below and by host_windows_build on Linux);
 #   tst_desktop  installs the Debian package and reads its desktop files and ldd listings.
-for suite in common workspace calculation cli hydro formats tanks report trimming vessel3d library; do
-    exe=$build/tests/tst_$suite.exe
-    [ -f "$exe" ] || { fail "tst_$suite" "not built"; continue; }
-    # One class a run, its results in a file of its own: QtTest writes to a file (a program
-    # without a console has nowhere else to write under Wine), and each class would overwrite it.
-    # TestProgramModules checks the Linux layout (ELF libraries, data/*.so, fixtures made by Python
-    # scripts): not run here.
-    classes=$(grep -rhoE 'KELTORA_TEST\([A-Za-z0-9_]+' "$root/tests/$suite" | cut -d'(' -f2 | sort -u |
-        grep -vxE "${KELTORA_WIN_SKIPPED_CLASSES:-TestProgramModules}")
+# One class a run, its results in a file of its own: QtTest writes to a file (a program without a
+# console has nowhere else to write under Wine), and each class would overwrite it.
+# TestProgramModules checks the Linux layout (ELF libraries, data/*.so, fixtures made by Python
+# scripts): not run here.
+suites=(common workspace calculation cli hydro formats tanks report trimming vessel3d library)
+runs=()
+for suite in "${suites[@]}"; do
+    [ -f "$build/tests/tst_$suite.exe" ] || continue
+    for class in $(grep -rhoE 'KELTORA_TEST\([A-Za-z0-9_]+' "$root/tests/$suite" | cut -d'(' -f2 | sort -u |
+        grep -vxE "${KELTORA_WIN_SKIPPED_CLASSES:-TestProgramModules}"); do
+        runs+=("$suite $class")
+    done
+done
+# Seconds one class may take under Wine, exit included (the slowest takes about two minutes).
+class_timeout=${KELTORA_WIN_TEST_TIMEOUT:-300}
+# The classes run in lanes side by side, each with a Wine prefix, an X server and a working folder
+# of its own (the test programs share their prefix's Documents folder and the files they leave in
+# their working folder), one lane on the prefix itself, the others on copies of it.
+lanes=${KELTORA_WIN_TEST_LANES:-4}
+lane_root=$build/tests/lanes
+rm -rf "$lane_root"
+
+# Runs one class and writes "passed failed skipped" and, when it broke, the reason on a second
+# line into its .wine.result file.
+run_class() {
+    local suite=$1 class=$2 lane=$3
+    local log=$build/tests/tst_$suite.$class.wine.txt result=$build/tests/tst_$suite.$class.wine.result
+    rm -f "$log" "$result"
+    # A class that outlives its time is stopped (TERM, then KILL 10 s later) and fails by name;
+    # whatever it left in the prefix is ended before the next class starts.
+    xvfb-run -a -n $((300 + 40 * lane)) -s "${XVFB_RUN[3]}" timeout -k 10 "$class_timeout" \
+        wine "$build/tests/tst_$suite.exe" -class "$class" -o "$(winpath "$log"),txt" \
+        >"$build/tests/tst_$suite.$class.wine.out" 2>&1
+    local code=$? problem=
+    local totals=($(awk '/^Totals:/ {print $2, $4, $6}' "$log" 2>/dev/null))
+    if [ "$code" -eq 124 ] || [ "$code" -eq 137 ]; then
+        timeout 20 wineserver -k >/dev/null 2>&1
+        if [ ${#totals[@]} -gt 0 ]; then
+            problem="$class (its checks ended; the program had not exited after ${class_timeout} s)"
+        else
+            problem="$class (stopped after ${class_timeout} s, after: $(grep -E '^(PASS|FAIL!|SKIP) ' "$log" \
+                2>/dev/null | tail -1 | cut -c1-100))"
+        fi
+    elif [ "$code" -ne 0 ] || [ ${#totals[@]} -eq 0 ]; then
+        problem=$class
+    fi
+    printf '%s %s %s\n%s\n' "${totals[0]:-0}" "${totals[1]:-0}" "${totals[2]:-0}" "$problem" >"$result"
+}
+
+for ((lane = 0; lane < lanes; ++lane)); do
+    (
+        work=$lane_root/$lane
+        mkdir -p "$work"
+        if [ "$lane" -gt 0 ]; then
+            cp -a "$WINEPREFIX" "$work/prefix"
+            export WINEPREFIX=$work/prefix
+        fi
+        cd "$work"
+        for ((i = lane; i < ${#runs[@]}; i += lanes)); do
+            run_class ${runs[i]} "$lane"
+        done
+        timeout 60 wineserver -w || wineserver -k
+    ) &
+done
+wait
+for suite in "${suites[@]}"; do
+    [ -f "$build/tests/tst_$suite.exe" ] || { fail "tst_$suite" "not built"; continue; }
     passed=0 failed=0 skipped=0 broken=()
-    for class in $classes; do
-        log=$build/tests/tst_$suite.$class.wine.txt
-        rm -f "$log"
-        timeout "${KELTORA_WIN_TEST_TIMEOUT:-600}" "${XVFB_RUN[@]}" wine "$exe" -class "$class" \
-            -o "$(winpath "$log"),txt" >"$build/tests/tst_$suite.$class.wine.out" 2>&1
-        code=$?
-        totals=($(awk '/^Totals:/ {print $2, $4, $6}' "$log" 2>/dev/null))
-        passed=$((passed + ${totals[0]:-0})) failed=$((failed + ${totals[1]:-0})) skipped=$((skipped + ${totals[2]:-0}))
-        if [ "$code" -ne 0 ] || [ ${#totals[@]} -eq 0 ]; then
-            [ "$code" -eq 124 ] && broken+=("$class (timed out)") || broken+=("$class")
-            grep -E '^FAIL!' "$log" 2>/dev/null | cut -c1-160 | sed 's/^/      /'
+    for run in "${runs[@]}"; do
+        [ "${run%% *}" = "$suite" ] || continue
+        class=${run#* }
+        result=$build/tests/tst_$suite.$class.wine.result
+        counts=($(head -1 "$result" 2>/dev/null))
+        problem=$(sed -n 2p "$result" 2>/dev/null)
+        [ -f "$result" ] || problem="$class (not run)"
+        passed=$((passed + ${counts[0]:-0})) failed=$((failed + ${counts[1]:-0})) skipped=$((skipped + ${counts[2]:-0}))
+        if [ -n "$problem" ]; then
+            broken+=("$problem")
+            grep -E '^FAIL!' "$build/tests/tst_$suite.$class.wine.txt" 2>/dev/null | cut -c1-160 | sed 's/^/      /'
         fi
     done
     if [ ${#broken[@]} -eq 0 ]; then
@@ -77,6 +135,7 @@ for suite in common workspace calculation cli hydro formats tanks report trimmin
         fail "tst_$suite" "$failed failed, $passed passed, $skipped skipped; in ${broken[*]} (logs in $build/tests)"
     fi
 done
+rm -rf "$lane_root"/*/prefix
 unset WINEPATH QT_PLUGIN_PATH KELTORA_HYDRO_FIXTURES
 cd "$root"
 
@@ -231,6 +290,7 @@ if [ "${KELTORA_WIN_SKIP_INSTALLER:-0}" != 1 ]; then
 fi
 
 echo
+echo "Windows tests took $((SECONDS / 60)) min $((SECONDS % 60)) s"
 if [ ${#failures[@]} -eq 0 ]; then
     echo "Windows tests: all passed"
 else
