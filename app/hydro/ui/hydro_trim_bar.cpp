@@ -55,6 +55,10 @@ HydroTrimBar::HydroTrimBar(SurveyDocument& document, HydroTableHistory& history,
     m_chooser->setObjectName(QStringLiteral("trimChooser"));
     m_chooser->setAccessibleName(QStringLiteral("Trim of the table shown"));
     m_chooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The screen's own drop-down look: light text on the dark fill, as enabled as it reads.
+    kit::setStyleProperty(m_chooser, "role", QStringLiteral("dropDown"));
+    title->setObjectName(QStringLiteral("trimCaption"));
+    title->setBuddy(m_chooser);
     m_newTrim->setObjectName(QStringLiteral("newTrim"));
     m_newTrim->setAccessibleName(QStringLiteral("Trim of a new table (m, positive by the stern)"));
     m_newTrim->setPlaceholderText(QStringLiteral("Trim (m)"));
