@@ -63,6 +63,7 @@ HydroTrimBar::HydroTrimBar(SurveyDocument& document, HydroTableHistory& history,
     m_newTrim->setAccessibleName(QStringLiteral("Trim of a new table (m, positive by the stern)"));
     m_newTrim->setPlaceholderText(QStringLiteral("Trim (m)"));
     m_newTrim->setMaximumWidth(90);
+    kit::setStyleProperty(m_newTrim, "role", QStringLiteral("field"));
     m_add->setObjectName(QStringLiteral("addTrimTable"));
     m_add->setAccessibleName(QStringLiteral("Add trim table"));
     m_remove->setObjectName(QStringLiteral("removeTrimTable"));

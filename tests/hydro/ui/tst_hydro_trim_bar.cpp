@@ -1,5 +1,6 @@
 #include "support/message_box_answer.h"
 #include "support/painted_pixels.h"
+#include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 
@@ -88,6 +89,10 @@ private Q_SLOTS:
         QVERIFY(chooser->accessibleName().startsWith(caption->text()));
         QVERIFY2(test::darkShare(chooser) > 0.7, qPrintable(QString::number(test::darkShare(chooser))));
         QVERIFY(test::pixelsNear(chooser, theme::fieldFill, 6) > chooser->width() * chooser->height() / 3);
+        // The field for a new table's trim beside it is drawn on the same fill.
+        QVERIFY(test::darkShare(bar->newTrimField()) > 0.7);
+        test::saveScreenshot(
+            m_view.get(), set ? QStringLiteral("trim_bar_set.png") : QStringLiteral("trim_bar_one.png"));
     }
 
     // The chosen trim's table is shown and edited; the even-keel table stays as it was.

@@ -5,6 +5,7 @@
 #include "common/ui/floating_label_field.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
+#include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
@@ -151,6 +152,8 @@ private Q_SLOTS:
         QCOMPARE(final->text(), interval(Survey::final));
         QCOMPARE(initial->accessibleName(),
             QStringLiteral("Initial Survey displacement uncertainty: ") + interval(Survey::initial));
+        w.form()->ensureWidgetVisible(final, 0, 120);
+        test::saveScreenshot(&w.window, QStringLiteral("form_displacement_uncertainty.png"));
 
         // A final edit makes the job's interval stale: neither card shows it until recalculated.
         w.state()->field(Survey::final, SurveyRole::fuelOil)->setText(QStringLiteral("101"));

@@ -2,6 +2,7 @@
 #include "common/ui/floating_label_field.h"
 #include "common/ui/theme.h"
 #include "support/painted_pixels.h"
+#include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 #include "tanks/ui/tank_lines_model.h"
@@ -316,6 +317,7 @@ private Q_SLOTS:
             QStringLiteral("After hold 3 calculated. The trim is outside the trimmed tables: the even-keel "
                            "table was read, with the trim corrections."));
         QVERIFY(messages.back().actionText.isEmpty());
+        test::saveScreenshot(&cards, QStringLiteral("stage_even_keel.png"));
 
         // A stage gone before the offer is taken: the offer does nothing.
         QTest::mouseClick(calculate, Qt::LeftButton);
