@@ -376,6 +376,9 @@ void StageCards::refreshCard(Card& card, int stage, const SurveySnapshot& snapsh
         const double cargo = given.stored.results.cargoOnBoard;
         status = QStringLiteral("Cargo on board %1 t · since the initial survey %2 t")
                      .arg(formatFixed(cargo, 3), formatFixed(cargo - m_model.results(Survey::initial).cargoOnBoard, 3));
+        // Figures read by another method than the trimmed tables say so where they stand.
+        if (given.stored.results.method == SurveyResults::Method::evenKeelBeyondTrims)
+            status += QStringLiteral(" · even-keel table, with the trim corrections");
     } else if (given.stored.calculated) {
         status = QStringLiteral("Not current: its inputs or the initial survey changed since it was calculated.");
     } else {

@@ -164,6 +164,15 @@ private Q_SLOTS:
         w.calculate(Survey::final);
         QTRY_VERIFY(final->isVisibleTo(w.form()));
         QVERIFY(final->text().startsWith(QStringLiteral("± ")));
+
+        // The Report tab asks for the same job once the form has its figure: it shows it too.
+        QTabWidget* tabs = w.app->home()->tabs();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+        QWidget* report = w.app->home()->screen(2);
+        QVERIFY(report);
+        QTRY_VERIFY(report->findChild<QLabel*>(QStringLiteral("uncertaintyHeadline"))
+            && report->findChild<QLabel*>(QStringLiteral("uncertaintyHeadline"))->isVisibleTo(report));
+        QVERIFY(report->findChild<QLabel*>(QStringLiteral("uncertaintyHeadline"))->text().endsWith(u" t (95 %)"));
     }
 
     void editsMarkResultsStaleAsTheReportDoes_data()

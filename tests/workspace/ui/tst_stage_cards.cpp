@@ -317,6 +317,11 @@ private Q_SLOTS:
             QStringLiteral("After hold 3 calculated. The trim is outside the trimmed tables: the even-keel "
                            "table was read, with the trim corrections."));
         QVERIFY(messages.back().actionText.isEmpty());
+        // The card says which method gave its figures.
+        auto* status = cards.card(0)->findChild<QLabel*>(QStringLiteral("stageStatus"));
+        QVERIFY(status);
+        QVERIFY2(status->text().endsWith(QStringLiteral(" · even-keel table, with the trim corrections")),
+            qPrintable(status->text()));
         test::saveScreenshot(&cards, QStringLiteral("stage_even_keel.png"));
 
         // A stage gone before the offer is taken: the offer does nothing.
