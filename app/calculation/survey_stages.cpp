@@ -17,9 +17,9 @@ SurveySnapshot stageSnapshot(const SurveySnapshot& snapshot, std::size_t stage)
     return view;
 }
 
-SurveyCalculation calculateStage(const SurveySnapshot& snapshot, std::size_t stage)
+SurveyCalculation calculateStage(const SurveySnapshot& snapshot, std::size_t stage, TrimBeyondTables beyondTrims)
 {
-    return calculateSurvey(stageSnapshot(snapshot, stage), Survey::final);
+    return calculateSurvey(stageSnapshot(snapshot, stage), Survey::final, beyondTrims);
 }
 
 QString stageSignature(const SurveySnapshot& snapshot, std::size_t stage)

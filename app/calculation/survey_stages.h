@@ -19,7 +19,9 @@ constexpr int maxIntermediateSurveys = 20;
 SurveySnapshot stageSnapshot(const SurveySnapshot& snapshot, std::size_t stage);
 
 // Calculates one intermediate survey (see calculateSurvey); it needs a current initial survey.
-SurveyCalculation calculateStage(const SurveySnapshot& snapshot, std::size_t stage);
+// A trim outside the trimmed tables is refused, or read off the even-keel table, as for a survey.
+SurveyCalculation calculateStage(
+    const SurveySnapshot& snapshot, std::size_t stage, TrimBeyondTables beyondTrims = TrimBeyondTables::refuse);
 
 // The signature of a stage's present inputs, and whether its stored results still belong to them
 // and to the present initial survey.

@@ -427,9 +427,9 @@ bool SurveyModel::stageHasReadings(int stage) const
     return false;
 }
 
-SurveyCalculation SurveyModel::calculateStage(int stage)
+SurveyCalculation SurveyModel::calculateStage(int stage, TrimBeyondTables beyondTrims)
 {
-    SurveyCalculation outcome = keltora::calculateStage(snapshot(), static_cast<std::size_t>(stage));
+    SurveyCalculation outcome = keltora::calculateStage(snapshot(), static_cast<std::size_t>(stage), beyondTrims);
     const ChangeBatch batch(*this);
     for (const LcfCell& cell : outcome.derivedLcf)
         m_table->setCell(HydroColumn::lcfs, cell.row, cell.text);

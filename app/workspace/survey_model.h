@@ -158,7 +158,7 @@ public:
     void setStages(std::vector<StageInputs> stages);
     // Whether a stage holds any of its six readings (removing it asks first).
     bool stageHasReadings(int stage) const;
-    SurveyCalculation calculateStage(int stage);
+    SurveyCalculation calculateStage(int stage, TrimBeyondTables beyondTrims = TrimBeyondTables::refuse);
     bool isStageCurrent(int stage) const;
 
     // A state update: the screens rebuild what they show from the model.

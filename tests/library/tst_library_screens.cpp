@@ -534,15 +534,15 @@ void LibraryScreensTest::operationChosenOnTheForm()
     LibraryWindow window;
     QComboBox* box = window.form()->operationBox();
     QCOMPARE(box->accessibleName(), QStringLiteral("Operation"));
-    QCOMPARE(box->currentText(), QStringLiteral("Operation not given"));
+    QCOMPARE(box->currentText(), QStringLiteral("Not given"));
     // Chosen with the keyboard, it is the survey's input; an opened survey shows its own.
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(window.model().text(Particular::operation), QStringLiteral("loading"));
     window.model().field(Particular::operation)->setText(QStringLiteral("discharging"));
-    QCOMPARE(box->currentText(), QStringLiteral("Operation: discharging"));
+    QCOMPARE(box->currentText(), QStringLiteral("Discharging"));
     QVERIFY(window.w->open(workedExample));
-    QCOMPARE(box->currentText(), QStringLiteral("Operation not given"));
+    QCOMPARE(box->currentText(), QStringLiteral("Not given"));
 }
 
 void LibraryScreensTest::exportedVesselOpensAsASurveyAndImports()

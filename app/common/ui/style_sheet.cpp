@@ -117,11 +117,28 @@ QString kit()
         "QComboBox[role=\"dropDown\"] { color: @text@; background: @fieldFill@; border: 1px solid @border@;"
         " border-radius: 6px; padding: 4px 8px; }"
         "QComboBox[role=\"dropDown\"]:focus, QComboBox[role=\"dropDown\"]:on { border: 1px solid @cyan@; }"
+        // With a single entry there is nothing to choose: the text dims, the box stays the theme's.
+        "QComboBox[role=\"dropDown\"]:disabled { color: @muted@; background: @fieldFill@; }"
         "QComboBox[role=\"dropDown\"] QAbstractItemView { color: @text@; background: @fieldFill@;"
         " border: 1px solid @border@; selection-background-color: @card@; selection-color: @text@; outline: 0; }"
         "QLineEdit[role=\"field\"] { color: @text@; background: @fieldFill@; border: 1px solid @border@;"
         " border-radius: 6px; padding: 4px 8px; }"
-        "QLineEdit[role=\"field\"]:focus { border: 1px solid @cyan@; }"));
+        "QLineEdit[role=\"field\"]:focus { border: 1px solid @cyan@; }"
+        // A spin box reads as a field: the same fill and outline, its arrows on the fill.
+        "QAbstractSpinBox[role=\"field\"] { color: @text@; background: @fieldFill@; border: 1px solid @border@;"
+        " border-radius: 6px; padding: 4px 6px; selection-background-color: @border@; selection-color: @text@; }"
+        "QAbstractSpinBox[role=\"field\"]:focus { border: 1px solid @cyan@; }"
+        "QAbstractSpinBox[role=\"field\"]:disabled { color: @muted@; }"
+        "QAbstractSpinBox[role=\"field\"]::up-button, QAbstractSpinBox[role=\"field\"]::down-button {"
+        " subcontrol-origin: border; width: 18px; background: transparent; border: none; }"
+        "QAbstractSpinBox[role=\"field\"]::up-button { subcontrol-position: top right; }"
+        "QAbstractSpinBox[role=\"field\"]::down-button { subcontrol-position: bottom right; }"
+        "QAbstractSpinBox[role=\"field\"]::up-button:hover, QAbstractSpinBox[role=\"field\"]::down-button:hover {"
+        " background: @card@; }"
+        "QAbstractSpinBox[role=\"field\"]::up-arrow { width: 0; height: 0; border-left: 4px solid transparent;"
+        " border-right: 4px solid transparent; border-bottom: 5px solid @muted@; }"
+        "QAbstractSpinBox[role=\"field\"]::down-arrow { width: 0; height: 0; border-left: 4px solid transparent;"
+        " border-right: 4px solid transparent; border-top: 5px solid @muted@; }"));
 }
 
 QString toneRules()
@@ -179,7 +196,8 @@ QString draftSurveyForm()
                                    " border: 1px solid @amber@; border-radius: 10px; }"));
     // Text drawn on filled accent buttons.
     const QColor onAccent {0x08, 0x11, 0x1D};
-    for (const QColor& accent : {theme::lightBlue, theme::cyan}) {
+    // The survey cards' accents, and the intermediate surveys' aqua.
+    for (const QColor& accent : {theme::lightBlue, theme::cyan, theme::aqua}) {
         const QString button = QStringLiteral("#draftSurveyForm QPushButton[accent=\"%1\"]").arg(toneName(accent));
         rules += fill(QStringLiteral("@b@[kind=\"filled\"] { color: @on@; background: @a@; border: 2px solid @a@;"
                                      " border-radius: 10px; padding: 6px 18px; }"
@@ -190,10 +208,12 @@ QString draftSurveyForm()
                                      " border: 1px solid @a@; border-radius: 10px; padding: 6px 18px; }"
                                      "@b@[kind=\"outlined\"]:hover { background: @tint@; }"
                                      "@b@[kind=\"outlined\"]:pressed { background: @shade@; }"
-                                     "@b@[kind=\"outlined\"]:focus { border: 2px solid #ffffff; }"),
+                                     "@b@[kind=\"outlined\"]:focus { border: 2px solid #ffffff; }"
+                                     "@b@:disabled { color: @muted@; border-color: @line@; background: transparent; }"),
             {{"b", button}, {"on", theme::css(onAccent)}, {"a", theme::css(accent)},
                 {"lighter", theme::css(accent.lighter(112))}, {"darker", theme::css(accent.darker(115))},
-                {"tint", rgba(withAlpha(accent, 30))}, {"shade", rgba(withAlpha(accent, 60))}});
+                {"tint", rgba(withAlpha(accent, 30))}, {"shade", rgba(withAlpha(accent, 60))},
+                {"muted", theme::css(theme::mutedText)}, {"line", theme::css(theme::border)}});
     }
     return rules;
 }

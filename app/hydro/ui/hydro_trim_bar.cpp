@@ -55,10 +55,15 @@ HydroTrimBar::HydroTrimBar(SurveyDocument& document, HydroTableHistory& history,
     m_chooser->setObjectName(QStringLiteral("trimChooser"));
     m_chooser->setAccessibleName(QStringLiteral("Trim of the table shown"));
     m_chooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The screen's own drop-down look: light text on the dark fill, as enabled as it reads.
+    kit::setStyleProperty(m_chooser, "role", QStringLiteral("dropDown"));
+    title->setObjectName(QStringLiteral("trimCaption"));
+    title->setBuddy(m_chooser);
     m_newTrim->setObjectName(QStringLiteral("newTrim"));
     m_newTrim->setAccessibleName(QStringLiteral("Trim of a new table (m, positive by the stern)"));
     m_newTrim->setPlaceholderText(QStringLiteral("Trim (m)"));
     m_newTrim->setMaximumWidth(90);
+    kit::setStyleProperty(m_newTrim, "role", QStringLiteral("field"));
     m_add->setObjectName(QStringLiteral("addTrimTable"));
     m_add->setAccessibleName(QStringLiteral("Add trim table"));
     m_remove->setObjectName(QStringLiteral("removeTrimTable"));

@@ -5,14 +5,13 @@
 #include "report/cargo_uncertainty_text.h"
 #include "report/report_layout.h"
 #include "report/ui/uncertainty_budget_chart.h"
+#include "workspace/job_uncertainty_worker.h"
 
 #include <QBoxLayout>
-#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QTableWidget>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace keltora {
 
@@ -100,34 +99,15 @@ CargoUncertaintySection::CargoUncertaintySection(SurveyModel&, QWidget* parent)
     settingsWhere->setText(QStringLiteral("The inputs’ standard uncertainties are set on the Information tab; the "
                                           "readings follow each survey’s reading condition on the Draft Survey tab."));
     layout->addWidget(settingsWhere);
+    m_worker = new JobUncertaintyWorker(this);
+    connect(m_worker, &JobUncertaintyWorker::changed, this, [this]() { showUncertainty(m_worker->uncertainty()); });
     hide();
 }
 
 void CargoUncertaintySection::showJob(
     const SurveySnapshot& snapshot, const UncertaintySettings& settings, bool bothCurrent)
 {
-    if (!bothCurrent) {
-        m_shownJob.clear();
-        showUncertainty(std::nullopt);
-        return;
-    }
-    const QString job = snapshot.storedSurvey(Survey::initial).signature + QStringLiteral("||")
-        + snapshot.storedSurvey(Survey::final).signature + QStringLiteral("||")
-        + QString::fromStdString(uncertaintySettingsJson(settings).dump());
-    if (job == m_shownJob)
-        return;
-    m_shownJob = job;
-    // Never the figure of other surveys beside these: nothing until this job's figure is in.
-    showUncertainty(std::nullopt);
-    // A hundred thousand trials take a moment (far longer with tanks): worked out off the
-    // user-interface thread, shown when done unless the surveys have changed meanwhile.
-    auto* watcher = new QFutureWatcher<CargoUncertainty>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job]() {
-        watcher->deleteLater();
-        if (job == m_shownJob)
-            showUncertainty(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([snapshot, settings]() { return calculateUncertainty(snapshot, settings); }));
+    m_worker->request(snapshot, settings, bothCurrent);
 }
 
 void CargoUncertaintySection::showUncertainty(const std::optional<CargoUncertainty>& uncertainty)

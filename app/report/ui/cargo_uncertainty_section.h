@@ -12,6 +12,7 @@ class QTableWidget;
 
 namespace keltora {
 
+class JobUncertaintyWorker;
 class SurveyModel;
 class UncertaintyBudgetChart;
 
@@ -48,7 +49,7 @@ private:
     QLabel* m_method = nullptr;
     QTableWidget* m_table = nullptr;
     UncertaintyBudgetChart* m_chart = nullptr;
-    QString m_shownJob; // the signatures and settings the card shows, empty when hidden
+    JobUncertaintyWorker* m_worker = nullptr;
 };
 
 } // namespace keltora

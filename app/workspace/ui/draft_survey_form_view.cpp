@@ -4,6 +4,7 @@
 #include "workspace/ui/stage_cards.h"
 #include "workspace/ui/survey_result_figures.h"
 
+#include "common/ui/floating_label_combo_box.h"
 #include "common/ui/floating_label_field.h"
 #include "common/ui/responsive_grid_layout.h"
 #include "common/ui/style_sheet.h"
@@ -12,6 +13,7 @@
 #include "tanks/tank_worksheet.h"
 #include "tanks/ui/deductibles_worksheet.h"
 #include "tanks/ui/tank_lines_model.h"
+#include "workspace/job_uncertainty_worker.h"
 #include "workspace/survey_document.h"
 #include "workspace/survey_model.h"
 #include "workspace/ui/draft_survey_density_warnings.h"
@@ -150,6 +152,12 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
         else
             m_resultsRefresh->start();
     });
+    // Each survey's displacement uncertainty comes with the cargo's, worked out off this thread.
+    m_uncertainty = new JobUncertaintyWorker(this);
+    connect(m_uncertainty, &JobUncertaintyWorker::changed, this, [this]() {
+        m_initialCard.results->showUncertainty(m_uncertainty->uncertainty());
+        m_finalCard.results->showUncertainty(m_uncertainty->uncertainty());
+    });
     setTabChain();
     refreshTanks();
     showResults();
@@ -162,6 +170,8 @@ void DraftSurveyFormView::showResults()
     m_initialCard.results->showResults(snapshot);
     m_finalCard.results->showResults(snapshot);
     m_cargoStrip->showResults(snapshot);
+    m_uncertainty->request(
+        snapshot, m_state->uncertaintySettings(), cargoResultState(snapshot) == ResultState::current);
 }
 
 SurveyResultFigures* DraftSurveyFormView::resultFigures(Survey survey) const
@@ -189,19 +199,16 @@ QWidget* DraftSurveyFormView::buildParticulars()
         fields.push_back({QString::fromUtf8(input.label), m_state->field(particular), false});
     }
     QWidget* box = grid(fields, 190, theme::cyan, QString(), body);
-    m_operation = new QComboBox(box);
+    // Labelled as the fields beside it are, so the entry chosen needs no "Operation" of its own.
+    auto* operation = new FloatingLabelComboBox(QStringLiteral("Operation"), box);
+    operation->setAccent(theme::cyan);
+    m_operation = operation;
     m_operation->setObjectName(QStringLiteral("operationBox"));
     m_operation->setAccessibleName(QStringLiteral("Operation"));
     m_operation->setToolTip(QStringLiteral("Whether the cargo was loaded or discharged between the two surveys"));
-    m_operation->addItem(QStringLiteral("Operation not given"), QString());
-    m_operation->addItem(QStringLiteral("Operation: loading"), QStringLiteral("loading"));
-    m_operation->addItem(QStringLiteral("Operation: discharging"), QStringLiteral("discharging"));
-    m_operation->setMinimumHeight(48);
-    // Drawn as the fields around it are: their fill, outline and corners.
-    m_operation->setStyleSheet(
-        QStringLiteral("QComboBox#operationBox { background: %1; color: %2; border: 1px solid %3; "
-                       "border-radius: 8px; padding: 0 12px; }")
-            .arg(theme::fieldFill.name(), theme::text.name(), theme::cyan.name()));
+    m_operation->addItem(QStringLiteral("Not given"), QString());
+    m_operation->addItem(QStringLiteral("Loading"), QStringLiteral("loading"));
+    m_operation->addItem(QStringLiteral("Discharging"), QStringLiteral("discharging"));
     box->layout()->addWidget(m_operation);
     connect(m_operation, &QComboBox::activated, this,
         [this](int index) { m_state->field(Particular::operation)->setText(m_operation->itemData(index).toString()); });

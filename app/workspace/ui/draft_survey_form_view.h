@@ -26,6 +26,7 @@ class DraftSurveyReadingWarnings;
 class DraftSurveySplitLayout;
 class DraftSurveyWrapRowLayout;
 class FloatingLabelField;
+class JobUncertaintyWorker;
 class SurveyDocument;
 class SurveyModel;
 class SurveyResultFigures;
@@ -184,6 +185,7 @@ private:
     CargoResultStrip* m_cargoStrip = nullptr;
     // Gathers the edits of a moment into one new look at the stored results.
     QTimer* m_resultsRefresh = nullptr;
+    JobUncertaintyWorker* m_uncertainty = nullptr;
     std::vector<FloatingLabelField*> m_inputs;
     std::vector<QWidget*> m_tabChain;
 

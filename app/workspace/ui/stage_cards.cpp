@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,9 +85,10 @@ bool askBeforeRemoving(QWidget* parent, const QString& stageName)
         == QMessageBox::Yes;
 }
 
+// The card's buttons in the form's outlined look, in the stages' aqua.
 QPushButton* smallButton(const QString& text, const QString& accessible, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
+    QPushButton* button = kit::outlinedButton(QIcon(), text, parent, theme::aqua);
     button->setAccessibleName(accessible);
     button->setAutoDefault(false);
     return button;
@@ -317,17 +319,7 @@ StageCards::Card StageCards::buildCard(int stage)
         if (const int at = indexOf(id); at >= 0)
             refreshCard(m_cards[static_cast<std::size_t>(at)], at, m_model.snapshot());
     });
-    connect(calculate, &QPushButton::clicked, this, [this, id]() {
-        const int at = indexOf(id);
-        if (at < 0)
-            return;
-        const QString title = stageTitle(m_model.stages()[static_cast<std::size_t>(at)].inputs, std::size_t(at));
-        const SurveyCalculation outcome = m_model.calculateStage(at);
-        m_document.showMessage(outcome.succeeded()
-                ? UserMessage {title + QStringLiteral(" calculated."), MessageKind::confirmation, {}}
-                : UserMessage {
-                    title + QStringLiteral(" calculation failed: ") + outcome.failure, MessageKind::failure, {}});
-    });
+    connect(calculate, &QPushButton::clicked, this, [this, id]() { calculateStage(id, TrimBeyondTables::refuse); });
     connect(card.up, &QPushButton::clicked, this, [this, id]() {
         if (const int at = indexOf(id); at > 0)
             m_model.moveStage(at, at - 1);
@@ -384,6 +376,9 @@ void StageCards::refreshCard(Card& card, int stage, const SurveySnapshot& snapsh
         const double cargo = given.stored.results.cargoOnBoard;
         status = QStringLiteral("Cargo on board %1 t · since the initial survey %2 t")
                      .arg(formatFixed(cargo, 3), formatFixed(cargo - m_model.results(Survey::initial).cargoOnBoard, 3));
+        // Figures read by another method than the trimmed tables say so where they stand.
+        if (given.stored.results.method == SurveyResults::Method::evenKeelBeyondTrims)
+            status += QStringLiteral(" · even-keel table, with the trim corrections");
     } else if (given.stored.calculated) {
         status = QStringLiteral("Not current: its inputs or the initial survey changed since it was calculated.");
     } else {
@@ -404,6 +399,34 @@ void StageCards::refreshCard(Card& card, int stage, const SurveySnapshot& snapsh
     card.interval->setVisible(!interval.isEmpty());
     card.interval->setText(interval);
     card.interval->setAccessibleName(title + QStringLiteral(" uncertainty"));
+}
+
+void StageCards::calculateStage(int id, TrimBeyondTables beyondTrims)
+{
+    const int at = indexOf(id);
+    if (at < 0)
+        return;
+    const QString title = stageTitle(m_model.stages()[static_cast<std::size_t>(at)].inputs, std::size_t(at));
+    const SurveyCalculation outcome = m_model.calculateStage(at, beyondTrims);
+    UserMessage message;
+    if (outcome.succeeded()) {
+        message = {title + QStringLiteral(" calculated."), MessageKind::confirmation, {}};
+        if (outcome.results.method == SurveyResults::Method::evenKeelBeyondTrims)
+            message.text += QStringLiteral(" The trim is outside the trimmed tables: the even-keel table was read, "
+                                           "with the trim corrections.");
+    } else {
+        message = {title + QStringLiteral(" calculation failed: ") + outcome.failure, MessageKind::failure, {}};
+    }
+    // The survey cards' offer: the choice holds for this one calculation of this stage.
+    if (outcome.evenKeelOffered) {
+        message.text += QStringLiteral(" Use even keel to read the trim-0 table with the trim corrections instead.");
+        message.actionText = QStringLiteral("Use even keel");
+        message.action = [cards = QPointer<StageCards>(this), id]() {
+            if (cards)
+                cards->calculateStage(id, TrimBeyondTables::useEvenKeel);
+        };
+    }
+    m_document.showMessage(message);
 }
 
 void StageCards::removeStage(int id)

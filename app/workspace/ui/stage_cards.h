@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calculation/survey_calculation.h"
 #include "calculation/uncertainty_stages.h"
 #include "common/survey_roles.h"
 
@@ -67,6 +68,9 @@ private:
     // Works the stages' uncertainty out again, off the user-interface thread, when what it
     // depends on has changed since the figures shown.
     void updateIntervals(const SurveySnapshot& snapshot);
+    // Calculates the stage and says how it went; a trim outside the trimmed tables offers the
+    // even-keel method, as the survey cards do.
+    void calculateStage(int id, TrimBeyondTables beyondTrims);
     void removeStage(int id);
     int indexOf(int id) const;
 

@@ -35,6 +35,7 @@ SurveyResultFigures::SurveyResultFigures(
     , m_survey(survey)
     , m_title(surveyTitle)
     , m_notice(kit::wrappedLabel(QStringLiteral("Inputs changed — recalculate"), theme::amber, 13, this, true))
+    , m_interval(kit::label(QString(), theme::font(13), theme::mutedText, this))
 {
     setObjectName(QStringLiteral("surveyResultFigures"));
     setAccessibleName(surveyTitle + QStringLiteral(" results"));
@@ -59,6 +60,7 @@ SurveyResultFigures::SurveyResultFigures(
     rows->setHorizontalSpacing(12);
     rows->setVerticalSpacing(4);
     rows->setColumnStretch(0, 1);
+    int row = 0;
     for (std::size_t i = 0; i < cardFigures.size(); ++i) {
         const ResultFigure& figure = resultFigure(cardFigures[i]);
         const QString caption = QString::fromUtf8(figure.label);
@@ -67,8 +69,17 @@ SurveyResultFigures::SurveyResultFigures(
         m_values[i]->setObjectName(QString::fromUtf8(figure.key));
         m_values[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        rows->addWidget(m_captions[i], int(i), 0);
-        rows->addWidget(m_values[i], int(i), 1);
+        rows->addWidget(m_captions[i], row, 0);
+        rows->addWidget(m_values[i], row, 1);
+        ++row;
+        if (i == 0) {
+            // The displacement's interval stands right under it.
+            m_interval->setObjectName(QStringLiteral("displacementUncertainty"));
+            m_interval->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_interval->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            m_interval->hide();
+            rows->addWidget(m_interval, row++, 1);
+        }
     }
     layout->addLayout(rows);
     hide();
@@ -86,7 +97,28 @@ void SurveyResultFigures::showResults(const SurveySnapshot& snapshot)
         m_values[i]->setAccessibleName(m_title + u' ' + m_captions[i]->text() + QStringLiteral(": ") + text);
     }
     m_notice->setVisible(m_state == ResultState::stale);
+    showInterval();
     setVisible(m_state != ResultState::notCalculated);
+}
+
+void SurveyResultFigures::showUncertainty(const std::optional<CargoUncertainty>& uncertainty)
+{
+    m_intervalText.clear();
+    if (uncertainty && uncertainty->succeeded()) {
+        const FigureUncertainty& displacement = uncertainty->displacements[static_cast<std::size_t>(m_survey)];
+        m_intervalText = QStringLiteral("± %1 t (95 %)").arg(formatFixed(displacement.expanded, 1));
+    }
+    showInterval();
+}
+
+void SurveyResultFigures::showInterval()
+{
+    // Never beside figures that no longer belong to the inputs.
+    const bool shown = m_state == ResultState::current && !m_intervalText.isEmpty();
+    m_interval->setText(shown ? m_intervalText : QString());
+    m_interval->setAccessibleName(
+        shown ? m_title + QStringLiteral(" displacement uncertainty: ") + m_intervalText : QString());
+    m_interval->setVisible(shown);
 }
 
 } // namespace keltora

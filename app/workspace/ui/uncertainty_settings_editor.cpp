@@ -65,6 +65,8 @@ UncertaintySettingsEditor::UncertaintySettingsEditor(SurveyModel& model, QWidget
         box->setSingleStep(field.step);
         box->setSuffix(QString::fromUtf8(field.suffix));
         box->setKeyboardTracking(false);
+        // The page's fields' look, not the system's light box.
+        kit::setStyleProperty(box, "role", QStringLiteral("field"));
         if (!field.member) {
             box->setAccessibleName(QStringLiteral("Hydrostatic table stated tolerance"));
             box->setSpecialValueText(QStringLiteral("Last printed digit"));

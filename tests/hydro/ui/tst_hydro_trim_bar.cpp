@@ -1,7 +1,10 @@
 #include "support/message_box_answer.h"
+#include "support/painted_pixels.h"
+#include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 
+#include "common/ui/theme.h"
 #include "hydro/hydro_import.h"
 #include "hydro/hydro_table_checks.h"
 #include "hydro/ui/hydro_table_model.h"
@@ -60,6 +63,36 @@ private Q_SLOTS:
         QVERIFY(bar->reverseButton()->isHidden());
         QCOMPARE(bar->convention()->text(), QStringLiteral("One even-keel table: the trim corrections apply."));
         QCOMPARE(m_view->model()->table(), m_state->table());
+    }
+
+    // The "Trim" caption names its box for the keyboard and screen readers, and the box is drawn
+    // on the screen's dark fill whether it offers a choice or holds the one even-keel table.
+    void trimCaptionNamesItsDarkBox_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::newRow("one table") << false;
+        QTest::newRow("three trims") << true;
+    }
+    void trimCaptionNamesItsDarkBox()
+    {
+        QFETCH(bool, set);
+        if (set)
+            m_state->setTrimmedTables(
+                makeTrimmedTables({table(-1.0, "19000"), table(0.0, "20000"), table(1.0, "21000")}));
+        HydroTrimBar* bar = m_view->trimBar();
+        QComboBox* chooser = bar->trimChooser();
+        QCOMPARE(chooser->isEnabled(), set);
+        auto* caption = bar->findChild<QLabel*>(QStringLiteral("trimCaption"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("Trim"));
+        QCOMPARE(caption->buddy(), chooser);
+        QVERIFY(chooser->accessibleName().startsWith(caption->text()));
+        QVERIFY2(test::darkShare(chooser) > 0.7, qPrintable(QString::number(test::darkShare(chooser))));
+        QVERIFY(test::pixelsNear(chooser, theme::fieldFill, 6) > chooser->width() * chooser->height() / 3);
+        // The field for a new table's trim beside it is drawn on the same fill.
+        QVERIFY(test::darkShare(bar->newTrimField()) > 0.7);
+        test::saveScreenshot(
+            m_view.get(), set ? QStringLiteral("trim_bar_set.png") : QStringLiteral("trim_bar_one.png"));
     }
 
     // The chosen trim's table is shown and edited; the even-keel table stays as it was.

@@ -1,4 +1,5 @@
 #include "common/asset_paths.h"
+#include "common/ui/floating_label_combo_box.h"
 #include "common/ui/floating_label_field.h"
 #include "common/ui/message_bar.h"
 #include "common/ui/responsive_grid_layout.h"
@@ -6,6 +7,7 @@
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
 #include "support/fake_file_dialogs.h"
+#include "support/painted_pixels.h"
 #include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
@@ -146,6 +148,7 @@ private Q_SLOTS:
     void typingAndStateChangesMeetInTheInput();
     void openingAFileShowsItsTextsAtOnce();
     void labelFloatsAndOutlineFollowsFocus();
+    void operationBoxHasTheFieldsLabel();
     void calculateButtonsStoreTheResults();
     void calculationFailureIsShownAtTheFoot_data();
     void calculationFailureIsShownAtTheFoot();
@@ -337,6 +340,34 @@ void DraftSurveyFormTest::labelFloatsAndOutlineFollowsFocus()
     QTest::keyClick(lbp, Qt::Key_Delete);
     other->setFocus(Qt::OtherFocusReason);
     QVERIFY(!lbp->labelFloats());
+}
+
+// The Operation list carries its own label, small at the top of the box as a floating-label
+// field's, at the height of the fields beside it; its entries no longer repeat the word.
+void DraftSurveyFormTest::operationBoxHasTheFieldsLabel()
+{
+    Form form;
+    auto* box = qobject_cast<FloatingLabelComboBox*>(form.view.operationBox());
+    QVERIFY(box);
+    QCOMPARE(box->label(), QStringLiteral("Operation"));
+    QCOMPARE(box->accessibleName(), QStringLiteral("Operation"));
+    QCOMPARE(box->height(), input(form.view, QStringLiteral("Call sign"))->height());
+    for (int i = 0; i < box->count(); ++i)
+        QVERIFY2(!box->itemText(i).contains(QStringLiteral("Operation")), qPrintable(box->itemText(i)));
+    form.view.ensureWidgetVisible(box);
+    QCoreApplication::processEvents();
+
+    // The label is painted in the top band, the entry chosen in the band under it.
+    const auto band
+        = [box](int top, int bottom) { return test::shownImage(box).copy(0, top, box->width(), bottom - top); };
+    const QImage labelled = band(4, 19);
+    const QImage entry = band(21, box->height() - 4);
+    box->setLabel(QString());
+    QCoreApplication::processEvents();
+    QVERIFY(band(4, 19) != labelled);
+    box->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QVERIFY(band(21, box->height() - 4) != entry);
 }
 
 void DraftSurveyFormTest::calculateButtonsStoreTheResults()

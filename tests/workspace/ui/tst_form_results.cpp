@@ -1,8 +1,11 @@
+#include "calculation/uncertainty.h"
 #include "common/asset_paths.h"
 #include "common/hydro_table.h"
+#include "common/number_format.h"
 #include "common/ui/floating_label_field.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
+#include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 #include "workspace/particulars_store.h"
@@ -124,6 +127,52 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(w.values(Survey::initial), initialFigures);
         QCOMPARE(w.cargo(), QStringLiteral("Cargo loaded  4479.64 t"));
+    }
+
+    // Each card shows its displacement's 95 % interval, the one the job's uncertainty gives for
+    // that survey, once both surveys are current, and never beside stale figures.
+    void displacementUncertaintyBesideEachDisplacement()
+    {
+        Window w;
+        QLabel* initial = w.figures(Survey::initial)->displacementUncertainty();
+        QLabel* final = w.figures(Survey::final)->displacementUncertainty();
+        w.calculate(Survey::initial);
+        QVERIFY(!initial->isVisibleTo(w.form())); // the job's uncertainty needs both surveys
+        w.calculate(Survey::final);
+
+        const CargoUncertainty expected = calculateUncertainty(w.state()->snapshot(), w.state()->uncertaintySettings());
+        QVERIFY2(expected.succeeded(), qPrintable(expected.failure));
+        const auto interval = [&](Survey survey) {
+            const double expanded = expected.displacements[static_cast<std::size_t>(survey)].expanded;
+            return QStringLiteral("± %1 t (95 %)").arg(formatFixed(expanded, 1));
+        };
+        QVERIFY(interval(Survey::initial) != interval(Survey::final));
+        QTRY_VERIFY(initial->isVisibleTo(w.form()) && final->isVisibleTo(w.form()));
+        QCOMPARE(initial->text(), interval(Survey::initial));
+        QCOMPARE(final->text(), interval(Survey::final));
+        QCOMPARE(initial->accessibleName(),
+            QStringLiteral("Initial Survey displacement uncertainty: ") + interval(Survey::initial));
+        w.form()->ensureWidgetVisible(final, 0, 120);
+        test::saveScreenshot(&w.window, QStringLiteral("form_displacement_uncertainty.png"));
+
+        // A final edit makes the job's interval stale: neither card shows it until recalculated.
+        w.state()->field(Survey::final, SurveyRole::fuelOil)->setText(QStringLiteral("101"));
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(w.cardStale(Survey::final));
+        QVERIFY(!final->isVisibleTo(w.form()));
+        QVERIFY(!initial->isVisibleTo(w.form()));
+        w.calculate(Survey::final);
+        QTRY_VERIFY(final->isVisibleTo(w.form()));
+        QVERIFY(final->text().startsWith(QStringLiteral("± ")));
+
+        // The Report tab asks for the same job once the form has its figure: it shows it too.
+        QTabWidget* tabs = w.app->home()->tabs();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+        QWidget* report = w.app->home()->screen(2);
+        QVERIFY(report);
+        QTRY_VERIFY(report->findChild<QLabel*>(QStringLiteral("uncertaintyHeadline"))
+            && report->findChild<QLabel*>(QStringLiteral("uncertaintyHeadline"))->isVisibleTo(report));
+        QVERIFY(report->findChild<QLabel*>(QStringLiteral("uncertaintyHeadline"))->text().endsWith(u" t (95 %)"));
     }
 
     void editsMarkResultsStaleAsTheReportDoes_data()

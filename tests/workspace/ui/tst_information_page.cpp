@@ -1,3 +1,4 @@
+#include "support/painted_pixels.h"
 #include "support/test_registry.h"
 
 #include "common/asset_paths.h"
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void paragraphTexts();
     void everyParagraphIsSelectable();
     void uncertaintySettingsFollowTheirStatement();
+    void uncertaintyBoxesAreDrawnAsThePageIs();
     void sectionCard();
     void cardsFillTheWidthAndLogoIsCentred();
     void missingLogoShowsNothing();
@@ -328,6 +330,28 @@ void InformationPageTest::uncertaintySettingsFollowTheirStatement()
     // Without a model (the page on its own) there is nothing to edit.
     InformationPage alone;
     QVERIFY(alone.findChildren<UncertaintySettingsEditor*>().isEmpty());
+}
+
+// The settings' boxes sit on the page's dark card drawn as its fields, with light figures, not
+// as the system's light boxes; a box can still be told from the card around it.
+void InformationPageTest::uncertaintyBoxesAreDrawnAsThePageIs()
+{
+    style::ensureApplicationStyleSheet();
+    SurveyModel model;
+    InformationPage page(&model);
+    page.resize(1280, 720);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* editor = page.findChild<UncertaintySettingsEditor*>();
+    QVERIFY(editor);
+    page.ensureWidgetVisible(editor, 0, 200);
+    for (QDoubleSpinBox* box : editor->findChildren<QDoubleSpinBox*>()) {
+        QCOMPARE(box->property("role").toString(), QStringLiteral("field"));
+        QVERIFY2(test::darkShare(box) > 0.7, qPrintable(box->objectName()));
+        QVERIFY2(test::pixelsNear(box, theme::fieldFill, 6) > box->width() * box->height() / 3,
+            qPrintable(box->objectName()));
+        QVERIFY2(test::pixelsNear(box, theme::text, 60) > 10, qPrintable(box->objectName()));
+    }
 }
 
 void InformationPageTest::everyParagraphIsSelectable()

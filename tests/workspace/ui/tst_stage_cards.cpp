@@ -1,4 +1,8 @@
+#include "calculation/survey_stages.h"
 #include "common/ui/floating_label_field.h"
+#include "common/ui/theme.h"
+#include "support/painted_pixels.h"
+#include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
 #include "tanks/ui/tank_lines_model.h"
@@ -267,6 +271,90 @@ private Q_SLOTS:
         auto* ballast = qobject_cast<FloatingLabelField*>(
             fieldNamed(cards.card(0), QStringLiteral("Tanks as final Ballast water (t)")));
         QTRY_VERIFY(!ballast->isComputed());
+    }
+
+    // A stage whose trim lies outside the trimmed tables is refused with the even-keel method on
+    // offer, as a survey is; taking the offer calculates it by that method and says so.
+    void stageBeyondTheTrimmedTablesOffersEvenKeel()
+    {
+        SurveyModel state;
+        applySurveyFile(state, readSurveyFile(stagedExample));
+        // The stage read through the even-keel table: what the offer must give.
+        QVERIFY(state.calculate(Survey::initial).succeeded());
+        const SurveyCalculation evenKeel = calculateStage(state.snapshot(), 0);
+        QVERIFY2(evenKeel.succeeded(), qPrintable(evenKeel.failure));
+        QVERIFY(evenKeel.results.trim > 0.2);
+        // A book with tables for trims 0 and 0.2 m only: both surveys and the stage lie beyond them.
+        QVERIFY(state.addTrimTable(0.2));
+        QVERIFY(state.calculate(Survey::initial, TrimBeyondTables::useEvenKeel).succeeded());
+        StageCards cards(documentOf(state));
+        std::vector<UserMessage> messages;
+        connect(&documentOf(state), &SurveyDocument::messageRequested, this,
+            [&messages](const UserMessage& message) { messages.push_back(message); });
+        cards.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cards));
+
+        QPushButton* calculate = buttonNamed(cards.card(0), QStringLiteral("After hold 3 Calculate"));
+        QVERIFY(calculate);
+        QTest::mouseClick(calculate, Qt::LeftButton);
+        QCOMPARE(messages.size(), std::size_t(1));
+        QVERIFY(!state.isStageCurrent(0));
+        QCOMPARE(messages.back().kind, MessageKind::failure);
+        QVERIFY2(messages.back().text.startsWith(QStringLiteral("After hold 3 calculation failed: The true trim of ")),
+            qPrintable(messages.back().text));
+        QVERIFY(messages.back().text.endsWith(
+            QStringLiteral(" Use even keel to read the trim-0 table with the trim corrections instead.")));
+        QCOMPARE(messages.back().actionText, QStringLiteral("Use even keel"));
+        QVERIFY(messages.back().action);
+
+        messages.back().action();
+        QCOMPARE(messages.size(), std::size_t(2));
+        QVERIFY(state.isStageCurrent(0));
+        const SurveyResults& results = state.stages()[0].stored.results;
+        QCOMPARE(results.method, SurveyResults::Method::evenKeelBeyondTrims);
+        QCOMPARE(results.displacement, evenKeel.results.displacement);
+        QCOMPARE(messages.back().text,
+            QStringLiteral("After hold 3 calculated. The trim is outside the trimmed tables: the even-keel "
+                           "table was read, with the trim corrections."));
+        QVERIFY(messages.back().actionText.isEmpty());
+        // The card says which method gave its figures.
+        auto* status = cards.card(0)->findChild<QLabel*>(QStringLiteral("stageStatus"));
+        QVERIFY(status);
+        QVERIFY2(status->text().endsWith(QStringLiteral(" · even-keel table, with the trim corrections")),
+            qPrintable(status->text()));
+        test::saveScreenshot(&cards, QStringLiteral("stage_even_keel.png"));
+
+        // A stage gone before the offer is taken: the offer does nothing.
+        QTest::mouseClick(calculate, Qt::LeftButton);
+        const std::function<void()> late = messages.back().action;
+        QVERIFY(late);
+        state.removeStage(0);
+        const std::size_t before = messages.size();
+        late();
+        QCOMPARE(messages.size(), before);
+    }
+
+    // The card's buttons and "Add intermediate survey" have the form's outlined look: the page's
+    // dark fill behind aqua text, not a light system button.
+    void buttonsHaveTheFormsLook()
+    {
+        SurveyModel state;
+        state.addStage(QStringLiteral("After hold 3"));
+        DraftSurveyFormView view(&documentOf(state), makeShipPlanPreview);
+        view.resize(1280, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* cards = view.findChild<StageCards*>();
+        QVERIFY(cards);
+        for (QPushButton* button :
+            {cards->addButton(), buttonNamed(cards->card(0), QStringLiteral("After hold 3 Remove"))}) {
+            QVERIFY(button);
+            QCOMPARE(button->property("kind").toString(), QStringLiteral("outlined"));
+            view.ensureWidgetVisible(button, 0, 40);
+            QCoreApplication::processEvents();
+            QVERIFY2(test::darkShare(button) > 0.6, qPrintable(button->text()));
+            QVERIFY2(test::pixelsNear(button, theme::aqua) > 20, qPrintable(button->text()));
+        }
     }
 
     // The cards on the form, calculated, as a picture when KELTORA_SCREENSHOTS names a folder.
