@@ -1,0 +1,71 @@
+#include "hydro_pdf_trims.h"
+
+#include "hydro/hydro_sheet_trim.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace keltora {
+
+std::optional<QString> hydroPdfTrimTitle(const QStringList& cells)
+{
+    const QString line = cells.join(QLatin1Char(' ')).simplified();
+    // Short lines only: a title is a few words, never a row of figures.
+    if (line.size() > 120)
+        return std::nullopt;
+    static const QRegularExpression trimWord(
+        QStringLiteral("\\b(?:trim|even\\s+keel|level\\s+keel)\\b"), QRegularExpression::CaseInsensitiveOption);
+    std::vector<qsizetype> starts;
+    for (QRegularExpressionMatchIterator it = trimWord.globalMatch(line); it.hasNext();)
+        starts.push_back(it.next().capturedStart());
+    if (starts.size() != 1)
+        return std::nullopt;
+    const QString title = line.mid(starts.front());
+    if (!hydroSheetTrim(title))
+        return std::nullopt;
+    return title;
+}
+
+HydroSheets hydroPdfSheets(std::vector<QStringList> rows)
+{
+    struct Title
+    {
+        std::size_t row;
+        QString text;
+        double trim;
+    };
+    std::vector<Title> titles;
+    std::vector<double> trims;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (const std::optional<QString> title = hydroPdfTrimTitle(rows[r])) {
+            const double trim = *hydroSheetTrim(*title);
+            titles.push_back({r, *title, trim});
+            if (std::find(trims.begin(), trims.end(), trim) == trims.end())
+                trims.push_back(trim);
+        }
+    }
+    // One table, titled with its trim or not: the text as it stands.
+    if (trims.size() < 2)
+        return {HydroSheet {QStringLiteral("PDF text"), std::move(rows)}};
+
+    const std::vector<QStringList> above(rows.begin(), rows.begin() + std::ptrdiff_t(titles.front().row));
+    HydroSheets sheets;
+    for (std::size_t t = 0; t < titles.size(); ++t) {
+        const Title& title = titles[t];
+        const std::size_t end = t + 1 < titles.size() ? titles[t + 1].row : rows.size();
+        auto sheet = std::find_if(sheets.begin(), sheets.end(),
+            [&title](const HydroSheet& s) { return *hydroSheetTrim(s.name) == title.trim; });
+        std::size_t from = title.row + 1; // a trim titled again continues below its own title
+        if (sheet == sheets.end()) {
+            sheets.push_back({title.text, above});
+            sheet = sheets.end() - 1;
+            from = title.row;
+        }
+        for (std::size_t r = from; r < end; ++r)
+            sheet->rows.push_back(std::move(rows[r]));
+    }
+    return sheets;
+}
+
+} // namespace keltora

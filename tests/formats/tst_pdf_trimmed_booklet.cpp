@@ -1,0 +1,155 @@
+// A booklet that prints the tables of several trims, each under its own title, one a page or one
+// after another on a page, written by Ghostscript and read through the whole PDF import: each
+// trim's block becomes a table of the trimmed set, and a block that copies another trim's or
+// breaks the trend is named and left out, as a workbook's sheets are.
+#include "pdf_test_documents.h"
+#include "support/test_registry.h"
+
+#include "hydro/hydro_import.h"
+#include "hydro/hydro_pdf_trims.h"
+#include "hydro/hydrostatics_import.h"
+
+#include <QTest>
+
+using namespace keltora;
+using namespace keltora::test;
+
+namespace {
+
+const QList<int> columns {50, 160, 270, 380};
+
+// The heading and five rows of draughts 2 to 6 m whose displacement is 50 t more for every metre
+// of trim by the stern (a sound set), after `shift` tonnes added to each displacement.
+TableRows trimRows(double trim, double shift)
+{
+    TableRows rows {{QStringLiteral("Draught (m)"), QStringLiteral("Displacement (t)"), QStringLiteral("TPC (t/cm)"),
+        QStringLiteral("MTC (t.m/cm)")}};
+    for (int i = 0; i < 5; ++i) {
+        const double draft = 2.0 + i;
+        rows.append(
+            {QString::number(draft, 'f', 2), QString::number(1000.0 * (draft - 1.0) + 50.0 * trim + shift, 'f', 1),
+                QStringLiteral("10.00"), QString::number(100.0 + i, 'f', 1)});
+    }
+    return rows;
+}
+
+// How a title names a trim by the stern (positive), by the head (negative) or none.
+QString trimTitle(double trim)
+{
+    if (trim == 0.0)
+        return QStringLiteral("Even keel");
+    return QStringLiteral("Trim %1 m by %2").arg(std::abs(trim), 0, 'f', 2).arg(trim > 0 ? "stern" : "head");
+}
+
+} // namespace
+
+class PdfTrimmedBookletTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titles_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("title"); // empty: no title
+        QTest::newRow("words of a title")
+            << QStringList {"Trim", "0.50", "m", "by", "stern"} << QStringLiteral("Trim 0.50 m by stern");
+        QTest::newRow("after the table's name")
+            << QStringList {"HYDROSTATIC PARTICULARS", "TRIM 1.00 M BY HEAD"} << QStringLiteral("TRIM 1.00 M BY HEAD");
+        QTest::newRow("even keel") << QStringList {"Hydrostatics", "-", "even", "keel"} << QStringLiteral("even keel");
+        QTest::newRow("a heading of trim columns")
+            << QStringList {"Draught (m)", "Trim 0.5 m", "Trim 1.0 m"} << QString();
+        QTest::newRow("a trim column's heading") << QStringList {"Trim (m)", "Volume (m3)"} << QString();
+        QTest::newRow("the sign of trim") << QStringList {"Trim", "positive", "by", "the", "head"} << QString();
+        QTest::newRow("a note that mentions a trim")
+            << QStringList {"Values", "at", "trim", "0.5", "m", "are", "on", "page", "3"} << QString();
+        QTest::newRow("a row of figures") << QStringList {"0.50", "1025.0", "10.00"} << QString();
+    }
+
+    void titles()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, title);
+        QCOMPARE(hydroPdfTrimTitle(cells).value_or(QString()), title);
+    }
+
+    void eachTrimIsATable_data()
+    {
+        QTest::addColumn<QList<double>>("trims");
+        QTest::addColumn<bool>("pagePerTrim");
+        QTest::addColumn<QString>("damage"); // "copy FROM TO" or "shift TRIM TONNES"
+        QTest::addColumn<QList<double>>("kept"); // empty: one table, no set
+        QTest::addColumn<QString>("firstWarning");
+        const QList<double> four {-0.5, 0.0, 0.5, 1.0};
+        QTest::newRow("one trim a page") << four << true << QString() << four << QString();
+        QTest::newRow("one after another on a page") << four << false << QString() << four << QString();
+        QTest::newRow("a block copies the even-keel one")
+            << four << false << QStringLiteral("copy 0 1") << QList<double> {-0.5, 0.0, 0.5}
+            << QStringLiteral("The sheet \"Trim 1.00 m by stern\" (trim 1.00 m) was left out of the trimmed tables: "
+                              "its 5 rows are identical to those of the sheet \"Even keel\" (trim 0.00 m)");
+        QTest::newRow("a block off the trend")
+            << four << true << QStringLiteral("shift 0.5 100") << QList<double> {-0.5, 0.0, 1.0}
+            << QStringLiteral("The sheet \"Trim 0.50 m by stern\" (trim 0.50 m) was left out of the trimmed tables: "
+                              "at the same draught its displacement lies 0.100 m of draught");
+        QTest::newRow("one titled table stays one table")
+            << QList<double> {0.0} << false << QString() << QList<double> {} << QString();
+    }
+
+    void eachTrimIsATable()
+    {
+        QFETCH(QList<double>, trims);
+        QFETCH(bool, pagePerTrim);
+        QFETCH(QString, damage);
+        QFETCH(QList<double>, kept);
+        QFETCH(QString, firstWarning);
+        const QStringList words = damage.split(QLatin1Char(' '));
+        const auto rowsOf = [&words](double trim) {
+            if (words.value(0) == QLatin1StringView("copy") && trim == words.value(2).toDouble())
+                return trimRows(words.value(1).toDouble(), 0.0);
+            if (words.value(0) == QLatin1StringView("shift") && trim == words.value(1).toDouble())
+                return trimRows(trim, words.value(2).toDouble());
+            return trimRows(trim, 0.0);
+        };
+        const TableRows preamble {{QStringLiteral("MV TEST VESSEL - HYDROSTATIC PARTICULARS")}};
+        QByteArray program;
+        TableRows page = preamble;
+        for (const double trim : trims) {
+            page.append({trimTitle(trim)});
+            page.append(rowsOf(trim));
+            if (pagePerTrim) {
+                program += postscriptTable(page, "Helvetica", columns);
+                page.clear();
+            }
+        }
+        if (!page.isEmpty())
+            program += postscriptTable(page, "Helvetica", columns);
+        const QByteArray pdf = ghostscriptPdf(program);
+        if (pdf.isEmpty())
+            QSKIP("Ghostscript (gs) is missing or failed");
+
+        const HydroSheets sheets = hydroSheetsFromBytes(HydroFileKind::pdf, pdf);
+        QCOMPARE(sheets.size(), std::size_t(kept.isEmpty() ? 1 : trims.size()));
+        const HydroImportOutcome outcome = importHydrostatics(sheets, 0.0);
+        const QString warnings = outcome.warnings.join(QLatin1Char('\n'));
+        QVERIFY2(outcome.accepted(), qPrintable(warnings));
+        QCOMPARE(outcome.table.rows.size(), std::size_t(5));
+        QCOMPARE(outcome.table.rows.front().at(HydroField::displacement), 1000.0);
+        QVERIFY2(!warnings.contains(QStringLiteral("non-increasing")), qPrintable(warnings));
+        QList<double> read;
+        for (const HydroTrimmedSheet& sheet : outcome.trimmed.sheets) {
+            read << sheet.trim;
+            QCOMPARE(sheet.rows.size(), std::size_t(5));
+            QCOMPARE(sheet.rows.back().at(HydroField::displacement), 5000.0 + 50.0 * sheet.trim);
+        }
+        QVERIFY2(read == kept, qPrintable(warnings));
+        if (firstWarning.isEmpty()) {
+            QVERIFY2(outcome.trimmed.leftOut.empty(), qPrintable(warnings));
+        } else {
+            QVERIFY2(outcome.warnings.value(0).startsWith(firstWarning), qPrintable(warnings));
+            QCOMPARE(outcome.trimmed.leftOut.size(), std::size_t(1));
+        }
+    }
+};
+
+KELTORA_TEST(PdfTrimmedBookletTest)
+#include "tst_pdf_trimmed_booklet.moc"
