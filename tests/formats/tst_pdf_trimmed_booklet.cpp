@@ -76,29 +76,32 @@ private Q_SLOTS:
     void eachTrimIsATable_data()
     {
         QTest::addColumn<QList<double>>("trims");
-        QTest::addColumn<bool>("pagePerTrim");
+        QTest::addColumn<QString>("layout"); // "pages", "one page" or "continued" (each trim over two pages)
         QTest::addColumn<QString>("damage"); // "copy FROM TO" or "shift TRIM TONNES"
         QTest::addColumn<QList<double>>("kept"); // empty: one table, no set
         QTest::addColumn<QString>("firstWarning");
         const QList<double> four {-0.5, 0.0, 0.5, 1.0};
-        QTest::newRow("one trim a page") << four << true << QString() << four << QString();
-        QTest::newRow("one after another on a page") << four << false << QString() << four << QString();
+        QTest::newRow("one trim a page") << four << QStringLiteral("pages") << QString() << four << QString();
+        QTest::newRow("one after another on a page")
+            << four << QStringLiteral("one page") << QString() << four << QString();
+        QTest::newRow("each trim continued on the next page, titled again")
+            << four << QStringLiteral("continued") << QString() << four << QString();
         QTest::newRow("a block copies the even-keel one")
-            << four << false << QStringLiteral("copy 0 1") << QList<double> {-0.5, 0.0, 0.5}
+            << four << QStringLiteral("one page") << QStringLiteral("copy 0 1") << QList<double> {-0.5, 0.0, 0.5}
             << QStringLiteral("The sheet \"Trim 1.00 m by stern\" (trim 1.00 m) was left out of the trimmed tables: "
                               "its 5 rows are identical to those of the sheet \"Even keel\" (trim 0.00 m)");
         QTest::newRow("a block off the trend")
-            << four << true << QStringLiteral("shift 0.5 100") << QList<double> {-0.5, 0.0, 1.0}
+            << four << QStringLiteral("pages") << QStringLiteral("shift 0.5 100") << QList<double> {-0.5, 0.0, 1.0}
             << QStringLiteral("The sheet \"Trim 0.50 m by stern\" (trim 0.50 m) was left out of the trimmed tables: "
                               "at the same draught its displacement lies 0.100 m of draught");
         QTest::newRow("one titled table stays one table")
-            << QList<double> {0.0} << false << QString() << QList<double> {} << QString();
+            << QList<double> {0.0} << QStringLiteral("one page") << QString() << QList<double> {} << QString();
     }
 
     void eachTrimIsATable()
     {
         QFETCH(QList<double>, trims);
-        QFETCH(bool, pagePerTrim);
+        QFETCH(QString, layout);
         QFETCH(QString, damage);
         QFETCH(QList<double>, kept);
         QFETCH(QString, firstWarning);
@@ -114,9 +117,18 @@ private Q_SLOTS:
         QByteArray program;
         TableRows page = preamble;
         for (const double trim : trims) {
+            const TableRows rows = rowsOf(trim);
             page.append({trimTitle(trim)});
-            page.append(rowsOf(trim));
-            if (pagePerTrim) {
+            if (layout == QLatin1StringView("continued")) {
+                // The heading and two rows, then the title, the heading and the rest over the page.
+                page.append(rows.mid(0, 3));
+                program += postscriptTable(page, "Helvetica", columns);
+                page = {{trimTitle(trim)}, rows.front()};
+                page.append(rows.mid(3));
+            } else {
+                page.append(rows);
+            }
+            if (layout != QLatin1StringView("one page")) {
                 program += postscriptTable(page, "Helvetica", columns);
                 page.clear();
             }
