@@ -33,9 +33,12 @@ TableRows trimRows(double trim, double shift)
     return rows;
 }
 
-// How a title names a trim by the stern (positive), by the head (negative) or none.
-QString trimTitle(double trim)
+// How a title names a trim by the stern (positive), by the head (negative) or none; with
+// `headPositive`, as a signed trim counted positive by the head.
+QString trimTitle(double trim, bool headPositive = false)
 {
+    if (headPositive)
+        return QStringLiteral("Trim %1 m").arg(trim == 0.0 ? 0.0 : -trim, 0, 'f', 2);
     if (trim == 0.0)
         return QStringLiteral("Even keel");
     return QStringLiteral("Trim %1 m by %2").arg(std::abs(trim), 0, 'f', 2).arg(trim > 0 ? "stern" : "head");
@@ -76,7 +79,9 @@ private Q_SLOTS:
     void eachTrimIsATable_data()
     {
         QTest::addColumn<QList<double>>("trims");
-        QTest::addColumn<QString>("layout"); // "pages", "one page" or "continued" (each trim over two pages)
+        // "pages", "one page", "continued" (each trim over two pages) or "head positive" (signed titles,
+        // one page)
+        QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("damage"); // "copy FROM TO" or "shift TRIM TONNES"
         QTest::addColumn<QList<double>>("kept"); // empty: one table, no set
         QTest::addColumn<QString>("firstWarning");
@@ -94,6 +99,10 @@ private Q_SLOTS:
             << four << QStringLiteral("pages") << QStringLiteral("shift 0.5 100") << QList<double> {-0.5, 0.0, 1.0}
             << QStringLiteral("The sheet \"Trim 0.50 m by stern\" (trim 0.50 m) was left out of the trimmed tables: "
                               "at the same draught its displacement lies 0.100 m of draught");
+        QTest::newRow("trims counted positive by the head, said above the tables")
+            << four << QStringLiteral("head positive") << QString() << four
+            << QStringLiteral("The sheets count trim positive by the head (\"Trim positive by the head\" in the "
+                              "sheet \"Trim 0.50 m\"): their trims were turned round to positive by the stern");
         QTest::newRow("one titled table stays one table")
             << QList<double> {0.0} << QStringLiteral("one page") << QString() << QList<double> {} << QString();
     }
@@ -113,12 +122,15 @@ private Q_SLOTS:
                 return trimRows(trim, words.value(2).toDouble());
             return trimRows(trim, 0.0);
         };
-        const TableRows preamble {{QStringLiteral("MV TEST VESSEL - HYDROSTATIC PARTICULARS")}};
+        const bool headPositive = layout == QLatin1StringView("head positive");
+        TableRows preamble {{QStringLiteral("MV TEST VESSEL - HYDROSTATIC PARTICULARS")}};
+        if (headPositive)
+            preamble.append({QStringLiteral("Trim positive by the head")});
         QByteArray program;
         TableRows page = preamble;
         for (const double trim : trims) {
             const TableRows rows = rowsOf(trim);
-            page.append({trimTitle(trim)});
+            page.append({trimTitle(trim, headPositive)});
             if (layout == QLatin1StringView("continued")) {
                 // The heading and two rows, then the title, the heading and the rest over the page.
                 page.append(rows.mid(0, 3));
@@ -128,7 +140,7 @@ private Q_SLOTS:
             } else {
                 page.append(rows);
             }
-            if (layout != QLatin1StringView("one page")) {
+            if (layout == QLatin1StringView("pages") || layout == QLatin1StringView("continued")) {
                 program += postscriptTable(page, "Helvetica", columns);
                 page.clear();
             }
@@ -154,12 +166,8 @@ private Q_SLOTS:
             QCOMPARE(sheet.rows.back().at(HydroField::displacement), 5000.0 + 50.0 * sheet.trim);
         }
         QVERIFY2(read == kept, qPrintable(warnings));
-        if (firstWarning.isEmpty()) {
-            QVERIFY2(outcome.trimmed.leftOut.empty(), qPrintable(warnings));
-        } else {
-            QVERIFY2(outcome.warnings.value(0).startsWith(firstWarning), qPrintable(warnings));
-            QCOMPARE(outcome.trimmed.leftOut.size(), std::size_t(1));
-        }
+        QCOMPARE(outcome.trimmed.leftOut.size(), std::size_t(trims.size() - std::max<qsizetype>(kept.size(), 1)));
+        QVERIFY2(outcome.warnings.value(0).startsWith(firstWarning), qPrintable(warnings));
     }
 };
 
