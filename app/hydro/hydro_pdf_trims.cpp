@@ -27,15 +27,43 @@ std::optional<QString> hydroPdfTrimTitle(const QStringList& cells)
     return title;
 }
 
+namespace {
+
+struct TrimTitle
+{
+    std::size_t row;
+    QString text;
+    double trim;
+};
+
+// One sheet a trim, named by its first title: the lines above the first title, then the trim's
+// title and rows; a trim titled again continues its sheet below its own title.
+HydroSheets splitAtTitles(const std::vector<QStringList>& rows, const std::vector<TrimTitle>& titles)
+{
+    const std::vector<QStringList> above(rows.begin(), rows.begin() + std::ptrdiff_t(titles.front().row));
+    HydroSheets sheets;
+    for (std::size_t t = 0; t < titles.size(); ++t) {
+        const TrimTitle& title = titles[t];
+        const std::size_t end = t + 1 < titles.size() ? titles[t + 1].row : rows.size();
+        auto sheet = std::find_if(sheets.begin(), sheets.end(),
+            [&title](const HydroSheet& s) { return *hydroSheetTrim(s.name) == title.trim; });
+        std::size_t from = title.row + 1; // a trim titled again continues below its own title
+        if (sheet == sheets.end()) {
+            sheets.push_back({title.text, above});
+            sheet = sheets.end() - 1;
+            from = title.row;
+        }
+        for (std::size_t r = from; r < end; ++r)
+            sheet->rows.push_back(rows[r]);
+    }
+    return sheets;
+}
+
+} // namespace
+
 HydroSheets hydroPdfSheets(std::vector<QStringList> rows)
 {
-    struct Title
-    {
-        std::size_t row;
-        QString text;
-        double trim;
-    };
-    std::vector<Title> titles;
+    std::vector<TrimTitle> titles;
     std::vector<double> trims;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (const std::optional<QString> title = hydroPdfTrimTitle(rows[r])) {
@@ -49,22 +77,12 @@ HydroSheets hydroPdfSheets(std::vector<QStringList> rows)
     if (trims.size() < 2)
         return {HydroSheet {QStringLiteral("PDF text"), std::move(rows)}};
 
-    const std::vector<QStringList> above(rows.begin(), rows.begin() + std::ptrdiff_t(titles.front().row));
-    HydroSheets sheets;
-    for (std::size_t t = 0; t < titles.size(); ++t) {
-        const Title& title = titles[t];
-        const std::size_t end = t + 1 < titles.size() ? titles[t + 1].row : rows.size();
-        auto sheet = std::find_if(sheets.begin(), sheets.end(),
-            [&title](const HydroSheet& s) { return *hydroSheetTrim(s.name) == title.trim; });
-        std::size_t from = title.row + 1; // a trim titled again continues below its own title
-        if (sheet == sheets.end()) {
-            sheets.push_back({title.text, above});
-            sheet = sheets.end() - 1;
-            from = title.row;
-        }
-        for (std::size_t r = from; r < end; ++r)
-            sheet->rows.push_back(std::move(rows[r]));
-    }
+    HydroSheets sheets = splitAtTitles(rows, titles);
+    // Titled trims that are not a set of hydrostatic tables (a booklet's KN tables by trim after its
+    // one hydrostatic table): the text stays whole, so the table ends where the other begins and
+    // says so, as for any booklet.
+    if (autoImportHydro(sheets, HydroParticulars {}).trimmedSheets.empty())
+        return {HydroSheet {QStringLiteral("PDF text"), std::move(rows)}};
     return sheets;
 }
 

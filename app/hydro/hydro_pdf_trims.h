@@ -17,10 +17,11 @@ namespace keltora {
 std::optional<QString> hydroPdfTrimTitle(const QStringList& cells);
 
 // The rows of a PDF's text as sheets: one sheet "PDF text" for a single table, or, when the text
-// holds the tables of two or more trims each under its own title, one sheet a trim named by its
-// title, so that the set is read as a workbook's sheets of trims are. The lines above the first
-// title (the vessel, the density, the sign of trim) head every sheet; a trim titled again (its
-// table runs on to the next page) continues its sheet.
+// holds the hydrostatic tables of two or more trims each under its own title (the recognition
+// finds them a trimmed set), one sheet a trim named by its title, so that the set is read as a
+// workbook's sheets of trims are. The lines above the first title (the vessel, the density, the
+// sign of trim) head every sheet; a trim titled again (its table runs on to the next page)
+// continues its sheet.
 HydroSheets hydroPdfSheets(std::vector<QStringList> rows);
 
 } // namespace keltora

@@ -33,6 +33,17 @@ TableRows trimRows(double trim, double shift)
     return rows;
 }
 
+// A table of righting levers by displacement, as a booklet prints after its hydrostatics.
+TableRows knRows()
+{
+    TableRows rows {{QStringLiteral("Displacement (t)"), QStringLiteral("KN 10 deg (m)"),
+        QStringLiteral("KN 20 deg (m)"), QStringLiteral("KN 30 deg (m)")}};
+    for (int i = 1; i <= 5; ++i)
+        rows.append({QString::number(1000.0 * i, 'f', 1), QString::number(1.5 - 0.05 * i, 'f', 3),
+            QString::number(3.0 - 0.1 * i, 'f', 3), QString::number(4.4 - 0.15 * i, 'f', 3)});
+    return rows;
+}
+
 // How a title names a trim by the stern (positive), by the head (negative) or none; with
 // `headPositive`, as a signed trim counted positive by the head.
 QString trimTitle(double trim, bool headPositive = false)
@@ -82,7 +93,7 @@ private Q_SLOTS:
         // "pages", "one page", "continued" (each trim over two pages) or "head positive" (signed titles,
         // one page)
         QTest::addColumn<QString>("layout");
-        QTest::addColumn<QString>("damage"); // "copy FROM TO" or "shift TRIM TONNES"
+        QTest::addColumn<QString>("damage"); // "copy FROM TO", "shift TRIM TONNES" or "kn TRIM"
         QTest::addColumn<QList<double>>("kept"); // empty: one table, no set
         QTest::addColumn<QString>("firstWarning");
         const QList<double> four {-0.5, 0.0, 0.5, 1.0};
@@ -103,6 +114,9 @@ private Q_SLOTS:
             << four << QStringLiteral("head positive") << QString() << four
             << QStringLiteral("The sheets count trim positive by the head (\"Trim positive by the head\" in the "
                               "sheet \"Trim 0.50 m\"): their trims were turned round to positive by the stern");
+        QTest::newRow("a table of levers titled by trim after the hydrostatics")
+            << QList<double> {0.0, 0.5} << QStringLiteral("one page") << QStringLiteral("kn 0.5") << QList<double> {}
+            << QString();
         QTest::newRow("one titled table stays one table")
             << QList<double> {0.0} << QStringLiteral("one page") << QString() << QList<double> {} << QString();
     }
@@ -118,6 +132,8 @@ private Q_SLOTS:
         const auto rowsOf = [&words](double trim) {
             if (words.value(0) == QLatin1StringView("copy") && trim == words.value(2).toDouble())
                 return trimRows(words.value(1).toDouble(), 0.0);
+            if (words.value(0) == QLatin1StringView("kn") && trim == words.value(1).toDouble())
+                return knRows();
             if (words.value(0) == QLatin1StringView("shift") && trim == words.value(1).toDouble())
                 return trimRows(trim, words.value(2).toDouble());
             return trimRows(trim, 0.0);
@@ -166,7 +182,8 @@ private Q_SLOTS:
             QCOMPARE(sheet.rows.back().at(HydroField::displacement), 5000.0 + 50.0 * sheet.trim);
         }
         QVERIFY2(read == kept, qPrintable(warnings));
-        QCOMPARE(outcome.trimmed.leftOut.size(), std::size_t(trims.size() - std::max<qsizetype>(kept.size(), 1)));
+        const qsizetype leftOut = kept.isEmpty() ? 0 : trims.size() - kept.size();
+        QCOMPARE(outcome.trimmed.leftOut.size(), std::size_t(leftOut));
         QVERIFY2(outcome.warnings.value(0).startsWith(firstWarning), qPrintable(warnings));
     }
 };
