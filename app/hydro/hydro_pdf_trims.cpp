@@ -36,8 +36,8 @@ struct TrimTitle
     double trim;
 };
 
-// One sheet a trim, named by its first title: the lines above the first title, then the trim's
-// title and rows; a trim titled again continues its sheet below its own title.
+// One sheet a trim, named by its first title: the title, the lines above the first title, then the
+// trim's rows; a trim titled again continues its sheet below its own title.
 HydroSheets splitAtTitles(const std::vector<QStringList>& rows, const std::vector<TrimTitle>& titles)
 {
     const std::vector<QStringList> above(rows.begin(), rows.begin() + std::ptrdiff_t(titles.front().row));
@@ -49,9 +49,11 @@ HydroSheets splitAtTitles(const std::vector<QStringList>& rows, const std::vecto
             [&title](const HydroSheet& s) { return *hydroSheetTrim(s.name) == title.trim; });
         std::size_t from = title.row + 1; // a trim titled again continues below its own title
         if (sheet == sheets.end()) {
-            sheets.push_back({title.text, above});
+            // The title first, above the lines over the first title: a heading printed once over
+            // all the trims then heads each sheet with no title between it and the rows.
+            sheets.push_back({title.text, {rows[title.row]}});
             sheet = sheets.end() - 1;
-            from = title.row;
+            sheet->rows.insert(sheet->rows.end(), above.begin(), above.end());
         }
         for (std::size_t r = from; r < end; ++r)
             sheet->rows.push_back(rows[r]);

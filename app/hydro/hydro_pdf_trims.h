@@ -20,8 +20,8 @@ std::optional<QString> hydroPdfTrimTitle(const QStringList& cells);
 // holds the hydrostatic tables of two or more trims each under its own title (the recognition
 // finds them a trimmed set), one sheet a trim named by its title, so that the set is read as a
 // workbook's sheets of trims are. The lines above the first title (the vessel, the density, the
-// sign of trim) head every sheet; a trim titled again (its table runs on to the next page)
-// continues its sheet.
+// sign of trim, a heading printed once for all) follow each title; a trim titled again (its table runs on to the next
+// page) continues its sheet.
 HydroSheets hydroPdfSheets(std::vector<QStringList> rows);
 
 } // namespace keltora

@@ -90,8 +90,8 @@ private Q_SLOTS:
     void eachTrimIsATable_data()
     {
         QTest::addColumn<QList<double>>("trims");
-        // "pages", "one page", "continued" (each trim over two pages) or "head positive" (signed titles,
-        // one page)
+        // "pages", "one page", "continued" (each trim over two pages), "one heading" (printed once
+        // above all the trims, one page) or "head positive" (signed titles, one page)
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("damage"); // "copy FROM TO", "shift TRIM TONNES" or "kn TRIM"
         QTest::addColumn<QList<double>>("kept"); // empty: one table, no set
@@ -102,6 +102,8 @@ private Q_SLOTS:
             << four << QStringLiteral("one page") << QString() << four << QString();
         QTest::newRow("each trim continued on the next page, titled again")
             << four << QStringLiteral("continued") << QString() << four << QString();
+        QTest::newRow("one heading over every trim")
+            << four << QStringLiteral("one heading") << QString() << four << QString();
         QTest::newRow("a block copies the even-keel one")
             << four << QStringLiteral("one page") << QStringLiteral("copy 0 1") << QList<double> {-0.5, 0.0, 0.5}
             << QStringLiteral("The sheet \"Trim 1.00 m by stern\" (trim 1.00 m) was left out of the trimmed tables: "
@@ -142,6 +144,9 @@ private Q_SLOTS:
         TableRows preamble {{QStringLiteral("MV TEST VESSEL - HYDROSTATIC PARTICULARS")}};
         if (headPositive)
             preamble.append({QStringLiteral("Trim positive by the head")});
+        const bool oneHeading = layout == QLatin1StringView("one heading");
+        if (oneHeading)
+            preamble.append(trimRows(0.0, 0.0).front());
         QByteArray program;
         TableRows page = preamble;
         for (const double trim : trims) {
@@ -154,7 +159,7 @@ private Q_SLOTS:
                 page = {{trimTitle(trim)}, rows.front()};
                 page.append(rows.mid(3));
             } else {
-                page.append(rows);
+                page.append(oneHeading ? rows.mid(1) : rows);
             }
             if (layout == QLatin1StringView("pages") || layout == QLatin1StringView("continued")) {
                 program += postscriptTable(page, "Helvetica", columns);
@@ -175,6 +180,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.table.rows.size(), std::size_t(5));
         QCOMPARE(outcome.table.rows.front().at(HydroField::displacement), 1000.0);
         QVERIFY2(!warnings.contains(QStringLiteral("non-increasing")), qPrintable(warnings));
+        QVERIFY2(!warnings.contains(QStringLiteral("were skipped")), qPrintable(warnings));
         QList<double> read;
         for (const HydroTrimmedSheet& sheet : outcome.trimmed.sheets) {
             read << sheet.trim;
