@@ -36,11 +36,15 @@ struct TrimTitle
     double trim;
 };
 
-// One sheet a trim, named by its first title: the title, the lines above the first title, then the
-// trim's rows; a trim titled again continues its sheet below its own title.
+// One sheet a trim, named by its first title: the title, the lines above the first title (all of
+// them for the first trim, the last hydroPdfLinesAboveKept for the others), then the trim's rows;
+// a trim titled again continues its sheet below its own title.
 HydroSheets splitAtTitles(const std::vector<QStringList>& rows, const std::vector<TrimTitle>& titles)
 {
-    const std::vector<QStringList> above(rows.begin(), rows.begin() + std::ptrdiff_t(titles.front().row));
+    const std::size_t first = titles.front().row;
+    const std::size_t kept = std::min(first, hydroPdfLinesAboveKept);
+    const std::vector<QStringList> above(
+        rows.begin() + std::ptrdiff_t(first - kept), rows.begin() + std::ptrdiff_t(first));
     HydroSheets sheets;
     for (std::size_t t = 0; t < titles.size(); ++t) {
         const TrimTitle& title = titles[t];
@@ -53,7 +57,10 @@ HydroSheets splitAtTitles(const std::vector<QStringList>& rows, const std::vecto
             // all the trims then heads each sheet with no title between it and the rows.
             sheets.push_back({title.text, {rows[title.row]}});
             sheet = sheets.end() - 1;
-            sheet->rows.insert(sheet->rows.end(), above.begin(), above.end());
+            if (t == 0)
+                sheet->rows.insert(sheet->rows.end(), rows.begin(), rows.begin() + std::ptrdiff_t(first));
+            else
+                sheet->rows.insert(sheet->rows.end(), above.begin(), above.end());
         }
         for (std::size_t r = from; r < end; ++r)
             sheet->rows.push_back(rows[r]);
@@ -76,7 +83,7 @@ HydroSheets hydroPdfSheets(std::vector<QStringList> rows)
         }
     }
     // One table, titled with its trim or not: the text as it stands.
-    if (trims.size() < 2)
+    if (trims.size() < 2 || trims.size() > hydroPdfMaximumTrims)
         return {HydroSheet {QStringLiteral("PDF text"), std::move(rows)}};
 
     HydroSheets sheets = splitAtTitles(rows, titles);

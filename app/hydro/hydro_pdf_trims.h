@@ -10,6 +10,13 @@
 
 namespace keltora {
 
+// A booklet tabulates a dozen trims or so: a text titled with more is read as one text, so a
+// hostile file cannot multiply its lines into thousands of sheets.
+inline constexpr std::size_t hydroPdfMaximumTrims = 40;
+// The lines above the first title that follow each title: the title block and a heading printed
+// once for all (a longer text above is another part of the booklet, read with the first trim).
+inline constexpr std::size_t hydroPdfLinesAboveKept = 40;
+
 // The trim title a PDF line gives, as a booklet heads each trim's table: "Trim 0.50 m by stern",
 // "HYDROSTATIC PARTICULARS   TRIM 1.00 M BY HEAD", "Even keel". The text from "trim" on is the
 // title, read as a sheet name is; a line that names more than one trim (a heading of trim columns)

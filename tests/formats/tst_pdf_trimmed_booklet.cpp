@@ -192,6 +192,49 @@ private Q_SLOTS:
         QCOMPARE(outcome.trimmed.leftOut.size(), std::size_t(leftOut));
         QVERIFY2(outcome.warnings.value(0).startsWith(firstWarning), qPrintable(warnings));
     }
+
+    // A text titled with more trims than any booklet tabulates stays one text; a long text above
+    // the first title is read with the first trim, and only its last lines head the others.
+    void boundsOfTheSplit_data()
+    {
+        QTest::addColumn<int>("trimCount");
+        QTest::addColumn<int>("linesAbove");
+        QTest::addColumn<QList<int>>("sheetRows"); // of each sheet, in order
+        const int table = 1 + 6; // the title, the heading and five rows
+        QTest::newRow("as many trims as a booklet may hold")
+            << int(hydroPdfMaximumTrims) << 1 << QList<int>(qsizetype(hydroPdfMaximumTrims), 1 + table);
+        QTest::newRow("one trim more") << int(hydroPdfMaximumTrims) + 1 << 1 << QList<int> {};
+        QTest::newRow("a long text above")
+            << 2 << int(hydroPdfLinesAboveKept) + 10
+            << QList<int> {int(hydroPdfLinesAboveKept) + 10 + table, int(hydroPdfLinesAboveKept) + table};
+    }
+
+    void boundsOfTheSplit()
+    {
+        QFETCH(int, trimCount);
+        QFETCH(int, linesAbove);
+        QFETCH(QList<int>, sheetRows);
+        std::vector<QStringList> rows;
+        for (int i = 0; i < linesAbove; ++i)
+            rows.push_back({QStringLiteral("Note"), QString::number(i + 1)});
+        for (int t = 0; t < trimCount; ++t) {
+            const double trim = 0.25 * (t - trimCount / 2);
+            rows.push_back({trimTitle(trim)});
+            for (const QStringList& row : trimRows(trim, 0.0))
+                rows.push_back(row);
+        }
+        const std::size_t lines = rows.size();
+        const HydroSheets sheets = hydroPdfSheets(rows);
+        QList<int> read;
+        for (const HydroSheet& sheet : sheets)
+            read << int(sheet.rows.size());
+        if (sheetRows.isEmpty()) {
+            QCOMPARE(read, QList<int> {int(lines)});
+            QCOMPARE(sheets.front().name, QStringLiteral("PDF text"));
+        } else {
+            QCOMPARE(read, sheetRows);
+        }
+    }
 };
 
 KELTORA_TEST(PdfTrimmedBookletTest)

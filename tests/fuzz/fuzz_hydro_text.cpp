@@ -7,6 +7,8 @@
 #include "formats/hydro_pdf_rows.h"
 #include "hydro/hydro_pdf_trims.h"
 
+#include <algorithm>
+
 using namespace keltora;
 using namespace keltora::fuzz;
 
@@ -44,9 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         std::size_t kept = 0;
         for (const HydroSheet& sheet : sheets)
-            kept += sheet.rows.size() - above;
-        // Each sheet holds the lines above the first title, its own title once and its rows.
-        check(kept == rows.size() - above - titles + sheets.size(), "every row but a repeated title is kept once");
+            kept += sheet.rows.size();
+        // Each sheet holds its own title once, its rows and the lines above the first title (the
+        // first sheet all of them, the others the last few).
+        const std::size_t copies = (sheets.size() - 1) * std::min(above, hydroPdfLinesAboveKept);
+        check(kept == rows.size() - titles + sheets.size() + copies, "every row but a repeated title is kept once");
         checkHydroImport(sheets);
     }
     return 0;
