@@ -31,7 +31,9 @@ inline constexpr double tankMaximumSounding = 50.0;
 
 // Why the tank's table cannot be imported, or empty: soundings deeper than any tank, the first
 // sounding that does not rise above the one before it, or the first volume that falls below the
-// one above it in its column.
+// one above it in its column. Where the row at fault falls in line with the rows beside it once
+// read in the likely other unit (a sounding in cm under a heading in m, a volume in litres under
+// one in m³), the message names that unit and the corrected value.
 QString tankTableOrderFailure(const Tank& tank, const TankTablePlace& place);
 
 // A volume steps implausibly where, per metre of sounding, it rises more than four times as
