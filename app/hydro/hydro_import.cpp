@@ -3,6 +3,7 @@
 #include "formats/hydro_pdf_rows.h"
 #include "formats/xlsx_import_workbook.h"
 #include "hydro/hydro_left_out_sheets.h"
+#include "hydro/hydro_pdf_trims.h"
 #include "hydro/hydrostatics_import.h"
 
 #include "calculation/hydrostatic_lookups.h"
@@ -187,7 +188,7 @@ HydroSheets hydroSheetsFromPdfPages(const QStringList& pageTexts)
     std::vector<QStringList> rows = hydroPdfRows(pageTexts.join(QLatin1Char('\n')));
     if (rows.size() > static_cast<std::size_t>(maximumPdfRows))
         throw FormatError(QStringLiteral("PDF exceeds 5,000 text rows."));
-    return {HydroSheet {QStringLiteral("PDF text"), std::move(rows)}};
+    return hydroPdfSheets(std::move(rows));
 }
 
 HydroSheets hydroSheetsFromXlsx(const QByteArray& bytes, HydroReadControl* control)

@@ -34,7 +34,8 @@ std::optional<HydroFileKind> hydroFileKindOf(const QString& path);
 // progress is the pages read and HydroReadCancelled is thrown once it is cancelled.
 QStringList extractPdfPageTexts(const QByteArray& bytes, HydroReadControl* control = nullptr);
 
-// The single sheet "PDF text" of the kept page texts. Throws FormatError "No selectable text found.
+// The sheets of the kept page texts, as hydroPdfSheets makes them: one "PDF text", or one a trim
+// for a booklet of several trims' tables. Throws FormatError "No selectable text found.
 // Scanned PDFs require OCR." when there are none, "PDF exceeds 5,000 text rows." over the limit.
 HydroSheets hydroSheetsFromPdfPages(const QStringList& pageTexts);
 

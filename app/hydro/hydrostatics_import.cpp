@@ -26,10 +26,15 @@ SheetTrimSign statedTrimSign(const HydroSheets& sheets, const HydroAutoResult& t
         QStringList cells;
         for (std::size_t r = 0; r < sheet->rows.size(); ++r) {
             if (r < edgeRows || r + edgeRows >= sheet->rows.size()) {
+                QStringList words;
                 for (const QString& cell : sheet->rows[r]) {
                     if (!cell.isEmpty() && !cell.startsWith(hydroNumericMarker))
-                        cells << cell;
+                        words << cell;
                 }
+                cells << words;
+                // A PDF line of single spaces comes as words: the note is the whole line.
+                if (words.size() > 1)
+                    cells << words.join(QLatin1Char(' '));
             }
         }
         if (const std::optional<QString> quote = hydroTrimPositiveByTheHead(cells)) {

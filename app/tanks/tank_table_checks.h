@@ -31,7 +31,9 @@ inline constexpr double tankMaximumSounding = 50.0;
 
 // Why the tank's table cannot be imported, or empty: soundings deeper than any tank, the first
 // sounding that does not rise above the one before it, or the first volume that falls below the
-// one above it in its column.
+// one above it in its column. Where the row at fault falls in line with the rows beside it once
+// read in the likely other unit (a sounding in cm under a heading in m, a volume in litres under
+// one in m³), the message names that unit and the corrected value.
 QString tankTableOrderFailure(const Tank& tank, const TankTablePlace& place);
 
 // A volume steps implausibly where, per metre of sounding, it rises more than four times as
@@ -49,11 +51,22 @@ QStringList tankTableStepWarnings(const Tank& tank, const TankTablePlace& place)
 // of sounding holds volumes in a smaller unit than its heading says (litres read as m³).
 inline constexpr double tankLargestSection = 4000.0;
 
+// The largest horizontal section a tank of the vessel may have, and how a message names it.
+struct TankSectionLimit
+{
+    double area = tankLargestSection; // m²
+    QString named = QStringLiteral("a tank 4,000 m\u00B2 in section");
+};
+
+// L × B when both the LBP and the breadth are known (each above 0): no tank is longer than the
+// ship between its perpendiculars or wider than the ship; else tankLargestSection.
+TankSectionLimit tankSectionLimit(double lbp, double breadth);
+
 // Why the tank's volumes cannot be its own, or empty: over its sounding range a column rises by
-// more than the range × tankLargestSection; or the last row is far off the rows above it and in
+// more than the range × the limit's area; or the last row is far off the rows above it and in
 // line with them when read in the likely other unit (its sounding in cm, its volume in litres).
 // Other steep steps are left to tankTableStepWarnings.
-QString tankTableSizeFailure(const Tank& tank, const TankTablePlace& place);
+QString tankTableSizeFailure(const Tank& tank, const TankTablePlace& place, const TankSectionLimit& limit = {});
 
 // How many times the median step a volume step may be, and how many times each step beside it.
 inline constexpr double tankStepMedianFactor = 4.0;

@@ -416,13 +416,15 @@ std::vector<ReadTank> readSideBySide(const XlsxSheet& sheet, const SheetHeading&
 
 } // namespace
 
-TankTableImport importTankTables(const QByteArray& xlsxBytes, HydroReadControl* control)
+TankTableImport importTankTables(const QByteArray& xlsxBytes, HydroReadControl* control, const TankSectionLimit& limit)
 {
-    return importTankSheets(readImportWorkbook(
-        xlsxBytes, QStringLiteral("Split the tank tables over several sheets, one tank a sheet."), control));
+    return importTankSheets(
+        readImportWorkbook(
+            xlsxBytes, QStringLiteral("Split the tank tables over several sheets, one tank a sheet."), control),
+        limit);
 }
 
-TankTableImport importTankSheets(const std::vector<XlsxSheet>& workbook)
+TankTableImport importTankSheets(const std::vector<XlsxSheet>& workbook, const TankSectionLimit& limit)
 {
     TankTableImport result;
     std::vector<ReadTank> read;
@@ -506,7 +508,7 @@ TankTableImport importTankSheets(const std::vector<XlsxSheet>& workbook)
         }
         if (const QString failure = tankTableOrderFailure(tank.tank, tank.place); !failure.isEmpty())
             throw FormatError(failure);
-        if (const QString failure = tankTableSizeFailure(tank.tank, tank.place); !failure.isEmpty())
+        if (const QString failure = tankTableSizeFailure(tank.tank, tank.place, limit); !failure.isEmpty())
             throw FormatError(failure);
     }
     result.warnings = skipped;

@@ -4,6 +4,7 @@
 
 #include "formats/xlsx_reader.h"
 #include "tanks/tank_table.h"
+#include "tanks/tank_table_checks.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,11 +42,13 @@ struct TankTableImport
 // in a unit that is no volume, two tables for one tank, a sheet over the row or column limit; and
 // OperationError for a file that is not a workbook or is damaged.
 // With a control, HydroReadControl's cancel is seen between the inflated pieces of the workbook
-// and HydroReadCancelled is thrown.
-TankTableImport importTankTables(const QByteArray& xlsxBytes, HydroReadControl* control = nullptr);
+// and HydroReadCancelled is thrown. Volumes that rise faster than a tank of the limit's section
+// could hold are refused (the vessel's L × B when the survey gives them, else 4,000 m²).
+TankTableImport importTankTables(
+    const QByteArray& xlsxBytes, HydroReadControl* control = nullptr, const TankSectionLimit& limit = {});
 
 // The tank tables of worksheets already read (number cells carry the numeric-cell marker), as
 // importTankTables reads them; throws FormatError as it does.
-TankTableImport importTankSheets(const std::vector<XlsxSheet>& sheets);
+TankTableImport importTankSheets(const std::vector<XlsxSheet>& sheets, const TankSectionLimit& limit = {});
 
 } // namespace keltora

@@ -398,45 +398,113 @@ private Q_SLOTS:
             QVERIFY2(read.warnings[i].startsWith(warnings[i]), qPrintable(read.warnings[i]));
     }
 
-    // Volumes no tank could hold, and a last row in another unit, are refused with what to correct;
-    // a wide tank and a last step steep for no unit's sake are imported.
+    // Volumes no tank could hold (past 4,000 m² of section, or the vessel's L × B when it is
+    // known), and a row in another unit, are refused with what to correct, the unit named where the
+    // row falls in line under it; a wide tank and a last step steep for no unit's sake are imported.
     void checksSizeAndUnitSlips_data()
     {
         QTest::addColumn<std::vector<XlsxTestRow>>("rows");
         QTest::addColumn<QString>("refusal"); // empty: imported
+        QTest::addColumn<double>("lbp"); // 0: the vessel is not known
+        QTest::addColumn<double>("breadth");
         const XlsxTestRow heading {t("Sounding (m)"), t("Volume (m3)")};
+        const XlsxTestRow headingCm {t("Sounding (cm)"), t("Volume (m3)")};
+        const auto rising = [&heading](std::size_t slip, double sounding, double volume) {
+            std::vector<XlsxTestRow> rows {heading};
+            for (std::size_t i = 0; i < 6; ++i)
+                rows.push_back({i == slip ? sounding : 0.5 * double(i), i == slip ? volume : 10.0 * double(i) + 5.0});
+            return rows;
+        };
         QTest::newRow("volumes in litres headed as m3")
             << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {1.0, 9000.0}, {2.0, 18000.0}}
             << QStringLiteral("Tank DB on sheet \"DB\", rows 2 to 4: the volume rises by 18000 m\u00B3 over "
                               "soundings of 0 m to 2 m, more than a tank 4,000 m\u00B2 in section would hold; if the "
-                              "volumes are in litres, say so in the heading, as in \"Volume (ltrs)\".");
+                              "volumes are in litres, say so in the heading, as in \"Volume (ltrs)\".")
+            << 0.0 << 0.0;
         QTest::newRow("a hold-wide tank")
-            << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {1.0, 3000.0}, {2.0, 6000.0}} << QString();
+            << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {1.0, 3000.0}, {2.0, 6000.0}} << QString() << 0.0 << 0.0;
         QTest::newRow("the last sounding in cm")
             << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {0.1, 1.0}, {0.2, 2.0}, {0.3, 3.0}, {45.0, 4.5}}
             << QStringLiteral("Tank DB on sheet \"DB\", row 6: the volume of 4.5 m\u00B3 at 45 m is far off the "
                               "rows above it, and in line with them if it is the sounding in cm read as m (0.45 m); "
-                              "correct the row.");
+                              "correct the row.")
+            << 0.0 << 0.0;
         QTest::newRow("the last volume in litres")
             << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {0.1, 1.0}, {0.2, 2.0}, {0.3, 3.0}, {0.4, 4000.0}}
             << QStringLiteral("Tank DB on sheet \"DB\", row 6: the volume of 4000 m\u00B3 at 0.4 m is far off the "
                               "rows above it, and in line with them if it is the volume in litres read as m\u00B3 "
-                              "(4 m\u00B3); correct the row.");
-        QTest::newRow("a last step ten times as steep: only a warning") << std::vector<XlsxTestRow> {heading,
-            {0.0, 0.0}, {0.1, 1.0}, {0.2, 2.0}, {0.3, 3.0}, {0.4, 13.0}} << QString();
+                              "(4 m\u00B3); correct the row.")
+            << 0.0 << 0.0;
+        QTest::newRow("a last step ten times as steep: only a warning")
+            << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {0.1, 1.0}, {0.2, 2.0}, {0.3, 3.0}, {0.4, 13.0}}
+            << QString() << 0.0 << 0.0;
+        QTest::newRow("a hold-wide tank past the vessel's L \u00D7 B")
+            << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {1.0, 3000.0}, {2.0, 6000.0}}
+            << QStringLiteral("Tank DB on sheet \"DB\", rows 2 to 4: the volume rises by 6000 m\u00B3 over "
+                              "soundings of 0 m to 2 m, more than a tank as large in section as the ship\u2019s LBP "
+                              "\u00D7 breadth (100 m \u00D7 20 m = 2,000 m\u00B2) would hold; if the volumes are in "
+                              "litres, say so in the heading, as in \"Volume (ltrs)\".")
+            << 100.0 << 20.0;
+        QTest::newRow("a tank past 4,000 m\u00B2 within a large vessel's L \u00D7 B") << std::vector<XlsxTestRow> {
+            heading, {0.0, 0.0}, {1.0, 9000.0}, {2.0, 18000.0}} << QString() << 300.0 << 50.0;
+        // Rows of 0.5 m and 10 m³ steps from 5 m³; row 4 of the sheet (the third of the table) slips.
+        QTest::newRow("a sounding in cm amid rows in m")
+            << rising(2, 100.0, 25.0)
+            << QStringLiteral("Tank DB on sheet \"DB\", row 4: the sounding 100 m is deeper than any tank, and in "
+                              "line with the rows beside it if it is the sounding in cm read as m (1 m); correct the "
+                              "row.")
+            << 0.0 << 0.0;
+        QTest::newRow("a shallow sounding in cm amid rows in m")
+            << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {0.1, 1.0}, {20.0, 2.0}, {0.3, 3.0}, {0.4, 4.0}}
+            << QStringLiteral("Tank DB on sheet \"DB\", row 5: the sounding 0.3 m does not rise above the 20 m of "
+                              "row 4; the soundings of a calibration table must rise from the bottom of the tank up. "
+                              "Row 4 falls in line with the rows beside it if its sounding is in cm read as m (0.2 m); "
+                              "correct that row.")
+            << 0.0 << 0.0;
+        QTest::newRow("the first sounding in cm")
+            << std::vector<XlsxTestRow> {heading, {10.0, 0.0}, {0.2, 1.0}, {0.3, 2.0}, {0.4, 3.0}}
+            << QStringLiteral("Tank DB on sheet \"DB\", row 3: the sounding 0.2 m does not rise above the 10 m of "
+                              "row 2; the soundings of a calibration table must rise from the bottom of the tank up. "
+                              "Row 2 falls in line with the rows beside it if its sounding is in cm read as m (0.1 m); "
+                              "correct that row.")
+            << 0.0 << 0.0;
+        QTest::newRow("a sounding out of order for no unit's sake")
+            << std::vector<XlsxTestRow> {heading, {0.0, 0.0}, {0.1, 1.0}, {0.5, 2.0}, {0.3, 3.0}, {0.4, 4.0}}
+            << QStringLiteral("Tank DB on sheet \"DB\", row 5: the sounding 0.3 m does not rise above the 0.5 m of "
+                              "row 4; the soundings of a calibration table must rise from the bottom of the tank up.")
+            << 0.0 << 0.0;
+        QTest::newRow("a table in cm with one row too deep is not read as a slip to m")
+            << std::vector<XlsxTestRow> {headingCm, {0.0, 0.0}, {10.0, 1.0}, {2000.0, 2.0}, {30.0, 3.0}, {40.0, 4.0}}
+            << QStringLiteral("Tank DB on sheet \"DB\", row 5: the sounding 30 cm does not rise above the 2000 cm of "
+                              "row 4; the soundings of a calibration table must rise from the bottom of the tank up.")
+            << 0.0 << 0.0;
+        QTest::newRow("a volume in litres amid rows in m\u00B3")
+            << rising(3, 1.5, 35000.0)
+            << QStringLiteral("Tank DB on sheet \"DB\", row 6: the volume falls from 35000 m\u00B3 to 45 m\u00B3; a "
+                              "tank holds more, never less, as its sounding rises. Row 5 falls in line with the rows "
+                              "beside it if its volume is in litres read as m\u00B3 (35 m\u00B3); correct that row.")
+            << 0.0 << 0.0;
+        QTest::newRow("a volume too large for no unit's sake")
+            << rising(3, 1.5, 350.0)
+            << QStringLiteral("Tank DB on sheet \"DB\", row 6: the volume falls from 350 m\u00B3 to 45 m\u00B3; a "
+                              "tank holds more, never less, as its sounding rises.")
+            << 0.0 << 0.0;
     }
 
     void checksSizeAndUnitSlips()
     {
         QFETCH(std::vector<XlsxTestRow>, rows);
         QFETCH(QString, refusal);
+        QFETCH(double, lbp);
+        QFETCH(double, breadth);
         const QByteArray workbook = book({{QStringLiteral("DB"), rows}});
+        const TankSectionLimit limit = tankSectionLimit(lbp, breadth);
         if (refusal.isEmpty()) {
-            QCOMPARE(importTankTables(workbook).tanks.size(), std::size_t(1));
+            QCOMPARE(importTankTables(workbook, nullptr, limit).tanks.size(), std::size_t(1));
             return;
         }
         try {
-            importTankTables(workbook);
+            importTankTables(workbook, nullptr, limit);
             QFAIL("the workbook was imported");
         } catch (const FormatError& error) {
             QCOMPARE(error.message(), refusal);

@@ -1,6 +1,7 @@
 #include "tank_tables_dialog.h"
 
 #include "calculation/survey_snapshot.h"
+#include "common/decimal_parse.h"
 #include "common/errors.h"
 #include "common/file_dialogs.h"
 #include "common/number_format.h"
@@ -170,9 +171,16 @@ TankTablesDialog::TankTablesDialog(SurveyDocument& document, QWidget* parent, Ta
     chooseTank(m_tanks.empty() ? -1 : 0);
 }
 
-TankTableImport readTankTables(const QByteArray& xlsxBytes, HydroReadControl& control)
+TankTableImport readTankTables(const QByteArray& xlsxBytes, HydroReadControl& control, const TankSectionLimit& limit)
 {
-    return importTankTables(xlsxBytes, &control);
+    return importTankTables(xlsxBytes, &control, limit);
+}
+
+TankSectionLimit surveyTankSectionLimit(const SurveyModel& model)
+{
+    const auto number
+        = [&model](Particular particular) { return parseDecimal(model.text(particular).trimmed()).value_or(0.0); };
+    return tankSectionLimit(number(Particular::lbp), number(Particular::breadth));
 }
 
 TankTablesDialog::~TankTablesDialog()
@@ -541,8 +549,8 @@ struct WorkbookReading
 };
 
 // Reads the file and its tables; runs off the user-interface thread.
-WorkbookReading readWorkbook(
-    const QString& path, const TankTableReader& reader, std::shared_ptr<HydroReadControl> control)
+WorkbookReading readWorkbook(const QString& path, const TankTableReader& reader,
+    std::shared_ptr<HydroReadControl> control, const TankSectionLimit& limit)
 {
     const QString failurePrefix = QStringLiteral("The tank tables could not be imported: ");
     WorkbookReading reading;
@@ -555,7 +563,7 @@ WorkbookReading readWorkbook(
         }
         if (control->cancelled())
             throw HydroReadCancelled {};
-        reading.imported = reader(*bytes, *control);
+        reading.imported = reader(*bytes, *control, limit);
         if (control->cancelled())
             throw HydroReadCancelled {};
     } catch (const HydroReadCancelled&) {
@@ -608,7 +616,8 @@ void TankTablesDialog::importWorkbook()
             applyImport(file, std::move(reading.imported));
         Q_EMIT importFinished();
     });
-    watcher->setFuture(QtConcurrent::run(readPool(), readWorkbook, *path, m_reader, m_importControl));
+    watcher->setFuture(QtConcurrent::run(
+        readPool(), readWorkbook, *path, m_reader, m_importControl, surveyTankSectionLimit(m_document.model())));
 }
 
 void TankTablesDialog::applyImport(const QString& path, TankTableImport imported)

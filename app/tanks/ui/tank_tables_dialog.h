@@ -23,12 +23,17 @@ class SurveyDocument;
 class SurveyModel;
 class TankCalibrationModel;
 
-// importTankTables with the control: the dialog's own reader.
-TankTableImport readTankTables(const QByteArray& xlsxBytes, HydroReadControl& control);
+// importTankTables with the control and the limit: the dialog's own reader.
+TankTableImport readTankTables(const QByteArray& xlsxBytes, HydroReadControl& control, const TankSectionLimit& limit);
 
 // Reads the tank tables of a workbook's bytes (importTankTables, or what a test hands in),
-// looking at the control's cancel as it goes.
-using TankTableReader = std::function<TankTableImport(const QByteArray& xlsxBytes, HydroReadControl& control)>;
+// looking at the control's cancel as it goes, with the largest section the survey's vessel allows.
+using TankTableReader = std::function<TankTableImport(
+    const QByteArray& xlsxBytes, HydroReadControl& control, const TankSectionLimit& limit)>;
+
+// The largest tank section of the survey's vessel: L × B from the LBP and breadth typed in the
+// form, else the fixed bound.
+TankSectionLimit surveyTankSectionLimit(const SurveyModel& model);
 
 // "Vessel tanks": the vessel's tanks and their calibration tables, edited as a working copy of the
 // state's list. The list of tanks (name and kind) with adding and removing; for the chosen tank

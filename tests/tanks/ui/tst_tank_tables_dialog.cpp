@@ -52,13 +52,15 @@ private:
     QByteArray m_readBytes;
     std::function<TankTableImport(const QByteArray&)> m_import;
     HydroReadControl* m_control = nullptr; // the running import's, while it runs
+    TankSectionLimit m_limit; // the largest section the latest reading was given
 
     void open(std::vector<Tank> tanks = {})
     {
         QCOMPARE(m_state->setTanks(std::move(tanks)), QString());
-        m_dialog = std::make_unique<TankTablesDialog>(
-            documentOf(*m_state), nullptr, [this](const QByteArray& bytes, HydroReadControl& control) {
+        m_dialog = std::make_unique<TankTablesDialog>(documentOf(*m_state), nullptr,
+            [this](const QByteArray& bytes, HydroReadControl& control, const TankSectionLimit& limit) {
                 m_control = &control;
+                m_limit = limit;
                 ++m_reads;
                 m_readBytes = bytes;
                 return m_import(bytes);
@@ -315,6 +317,45 @@ private Q_SLOTS:
         click(m_dialog->okButton());
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_state->tanks(), tanks);
+    }
+
+    // The reading is bounded by the vessel's L × B when the form gives its LBP and breadth, else
+    // by the fixed largest section, and the limit says which.
+    void importIsBoundedByTheVessel_data()
+    {
+        QTest::addColumn<QString>("lbp");
+        QTest::addColumn<QString>("breadth");
+        QTest::addColumn<double>("area");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("LBP and breadth typed")
+            << QStringLiteral("120") << QStringLiteral("20.5") << 2460.0
+            << QStringLiteral("a tank as large in section as the ship\u2019s LBP \u00D7 breadth (120 m \u00D7 20.5 m "
+                              "= 2,460 m\u00B2)");
+        QTest::newRow("no breadth") << QStringLiteral("120") << QString() << tankLargestSection
+                                    << QStringLiteral("a tank 4,000 m\u00B2 in section");
+        QTest::newRow("an LBP that is no number") << QStringLiteral("12O") << QStringLiteral("20") << tankLargestSection
+                                                  << QStringLiteral("a tank 4,000 m\u00B2 in section");
+    }
+
+    void importIsBoundedByTheVessel()
+    {
+        QFETCH(QString, lbp);
+        QFETCH(QString, breadth);
+        QFETCH(double, area);
+        QFETCH(QString, named);
+        m_state->field(Particular::lbp)->setText(lbp);
+        m_state->field(Particular::breadth)->setText(breadth);
+        open();
+        m_import = [](const QByteArray&) {
+            return TankTableImport {{soundedTank(QStringLiteral("FWT"), TankKind::freshWater)}, {}};
+        };
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        m_files->openAnswer = workbook(folder, QByteArrayLiteral("PK\x03\x04 a workbook"));
+        importAndWait();
+        QCOMPARE(m_reads, 1);
+        QCOMPARE(m_limit.area, area);
+        QCOMPARE(m_limit.named, named);
     }
 
     // The workbook is read off the user-interface thread: while a slow reading runs, the dialog
