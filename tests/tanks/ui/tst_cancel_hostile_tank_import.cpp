@@ -60,20 +60,21 @@ private Q_SLOTS:
 
         auto end = std::make_shared<std::atomic<ReaderEnd>>(ReaderEnd::running);
         auto started = std::make_shared<std::atomic<bool>>(false);
-        TankTablesDialog dialog(document, nullptr, [end, started](const QByteArray& bytes, HydroReadControl& control) {
-            started->store(true);
-            try {
-                TankTableImport read = readTankTables(bytes, control);
-                end->store(ReaderEnd::returned);
-                return read;
-            } catch (const HydroReadCancelled&) {
-                end->store(ReaderEnd::cancelled);
-                throw;
-            } catch (...) {
-                end->store(ReaderEnd::failed);
-                throw;
-            }
-        });
+        TankTablesDialog dialog(document, nullptr,
+            [end, started](const QByteArray& bytes, HydroReadControl& control, const TankSectionLimit& limit) {
+                started->store(true);
+                try {
+                    TankTableImport read = readTankTables(bytes, control, limit);
+                    end->store(ReaderEnd::returned);
+                    return read;
+                } catch (const HydroReadCancelled&) {
+                    end->store(ReaderEnd::cancelled);
+                    throw;
+                } catch (...) {
+                    end->store(ReaderEnd::failed);
+                    throw;
+                }
+            });
         QStringList questions;
         dialog.setAnswerer([&questions](const QString& question) {
             questions << question;
