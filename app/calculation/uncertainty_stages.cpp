@@ -14,6 +14,8 @@ struct LineInputs
     const std::array<QString, surveyRoleCount>* inputs;
     const std::vector<TankLine>* tankLines;
     ReadingCondition condition;
+    // How its tables were read when it was calculated (even keel beyond the trimmed tables or not).
+    SurveyResults::Method method;
 };
 
 LineInputs lineInputs(const SurveySnapshot& snapshot, const UncertaintySettings& settings, std::size_t line)
@@ -22,10 +24,11 @@ LineInputs lineInputs(const SurveySnapshot& snapshot, const UncertaintySettings&
     if (line == 0 || line == last) {
         const Survey survey = line == 0 ? Survey::initial : Survey::final;
         return {&snapshot.inputs[static_cast<std::size_t>(survey)],
-            &snapshot.tankLines[static_cast<std::size_t>(survey)], settings.readingCondition(survey)};
+            &snapshot.tankLines[static_cast<std::size_t>(survey)], settings.readingCondition(survey),
+            snapshot.storedSurvey(survey).results.method};
     }
-    const StageInputs& stage = snapshot.stages.at(line - 1).inputs;
-    return {&stage.inputs, &stage.tankLines, stage.readingCondition};
+    const SurveyStage& stage = snapshot.stages.at(line - 1);
+    return {&stage.inputs.inputs, &stage.inputs.tankLines, stage.inputs.readingCondition, stage.stored.results.method};
 }
 
 } // namespace
@@ -40,6 +43,9 @@ SurveySnapshot stagePairSnapshot(const SurveySnapshot& snapshot, std::size_t fro
     pair.tankLines[static_cast<std::size_t>(Survey::initial)] = *earlier.tankLines;
     pair.inputs[static_cast<std::size_t>(Survey::final)] = *later.inputs;
     pair.tankLines[static_cast<std::size_t>(Survey::final)] = *later.tankLines;
+    // The trials read each line's tables the way that line was calculated.
+    pair.stored[static_cast<std::size_t>(Survey::initial)].results.method = earlier.method;
+    pair.stored[static_cast<std::size_t>(Survey::final)].results.method = later.method;
     pair.stages.clear();
     return pair;
 }

@@ -97,6 +97,34 @@ private Q_SLOTS:
         QCOMPARE(stages[2].sincePrevious->low, stages[2].total->low);
     }
 
+    // Surveys worked by even keel beyond the trimmed tables have their intervals worked out the
+    // same way, the stages between them too.
+    void stagesByEvenKeelBeyondTheTablesHaveIntervals()
+    {
+        SurveyModel state;
+        loadOneStageAtTheFinal(state, ReadingCondition::calm);
+        // The stage trimmed far by the stern, the final survey within the tables of trims 0 and
+        // 0.4 m: the stage alone is worked by even keel.
+        state.setStageInput(0, SurveyRole::aftPort, QStringLiteral("9.10"));
+        state.setStageInput(0, SurveyRole::aftStbd, QStringLiteral("9.14"));
+        QVERIFY(state.addTrimTable(0.4));
+        for (const SurveyModel::TrimTable& trimTable : state.trimTables()) {
+            if (trimTable.table != state.table())
+                trimTable.table->setCells(state.table()->cells());
+        }
+        QVERIFY(state.calculate(Survey::initial, TrimBeyondTables::useEvenKeel).succeeded());
+        QVERIFY(!state.calculateStage(0).succeeded());
+        QVERIFY(state.calculateStage(0, TrimBeyondTables::useEvenKeel).succeeded());
+        const SurveyCalculation final = state.calculate(Survey::final);
+        QVERIFY2(final.succeeded(), qPrintable(final.failure));
+        QCOMPARE(final.results.method, SurveyResults::Method::trimmedTables);
+        const std::vector<StageUncertainty> stages
+            = stageUncertainties(state.snapshot(), state.uncertaintySettings(), fewTrials());
+        QCOMPARE(stages.size(), std::size_t(3));
+        for (std::size_t line : {std::size_t(1), std::size_t(2)})
+            QVERIFY2(stages[line].total && stages[line].sincePrevious, qPrintable(stages[line].failure));
+    }
+
     // The stage's reading condition is kept in the survey file and read back; a stage without one
     // (a file written before) is read in calm water.
     void readingConditionRoundTrip()
