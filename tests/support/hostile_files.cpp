@@ -3,6 +3,7 @@
 #include "hydro/xlsx_package.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace keltora::test {
@@ -156,7 +157,7 @@ QByteArray objOfLargeFaces(int faces, int corners)
     // Each face runs round a circle of its own, a little further along the ship than the last.
     for (int face = 0; face < faces; ++face) {
         for (int i = 0; i < corners; ++i) {
-            const double angle = 2.0 * M_PI * i / corners;
+            const double angle = 2.0 * std::numbers::pi * i / corners;
             text += "v " + QByteArray::number(0.1 * face, 'f', 1) + " "
                 + QByteArray::number(10.0 + 10.0 * std::sin(angle), 'f', 4) + " "
                 + QByteArray::number(15.0 * std::cos(angle), 'f', 4) + "\n";
