@@ -4,14 +4,12 @@
 #include "report/report_layout.h"
 #include "workspace/survey_model.h"
 
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace keltora {
 
@@ -39,6 +37,7 @@ ReportStagesPanel::ReportStagesPanel(SurveyModel& model, QWidget* parent)
 {
     setObjectName(QStringLiteral("stagesPanel"));
     setAccessibleName(QStringLiteral("Stages"));
+    connect(&m_intervals, &StageUncertaintyWorker::finished, this, &ReportStagesPanel::refresh);
     setFrameShape(QFrame::StyledPanel);
     setStyleSheet(
         QStringLiteral("#stagesPanel { background: white; border: 1px solid #d6dee8; border-radius: 12px; }"));
@@ -80,33 +79,12 @@ ReportStagesPanel::ReportStagesPanel(SurveyModel& model, QWidget* parent)
     refresh();
 }
 
-void ReportStagesPanel::updateIntervals(const SurveySnapshot& snapshot)
-{
-    const UncertaintySettings settings = m_model.uncertaintySettings();
-    const QString job = stageUncertaintyJob(snapshot, settings);
-    if (job == m_intervalsJob)
-        return;
-    m_intervalsJob = job;
-    m_intervals.clear();
-    if (job.isEmpty())
-        return;
-    auto* watcher = new QFutureWatcher<std::vector<StageUncertainty>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job]() {
-        watcher->deleteLater();
-        if (job != m_intervalsJob)
-            return;
-        m_intervals = watcher->result();
-        refresh();
-    });
-    watcher->setFuture(QtConcurrent::run([snapshot, settings]() { return stageUncertainties(snapshot, settings); }));
-}
-
 void ReportStagesPanel::refresh()
 {
     const SurveySnapshot snapshot = m_model.snapshot();
-    updateIntervals(snapshot);
+    m_intervals.request(snapshot, m_model.uncertaintySettings());
     ReportStageTable shown = reportStageTable(snapshot, false);
-    setStageUncertainty(shown, m_intervals);
+    setStageUncertainty(shown, m_intervals.intervals());
     setVisible(!shown.empty());
     if (shown == m_shown && m_table->rowCount() > 0)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/report_stages.h"
+#include "workspace/stage_uncertainty_worker.h"
 
 #include <QFrame>
 
@@ -26,9 +27,6 @@ public:
 
 private:
     void refresh();
-    // Works the stages' uncertainty out again, off the user-interface thread, when what it
-    // depends on has changed.
-    void updateIntervals(const SurveySnapshot& snapshot);
 
     SurveyModel& m_model;
     QTableWidget* m_table;
@@ -36,8 +34,7 @@ private:
     QVBoxLayout* m_detailsLayout;
     ReportStageTable m_shown;
     bool m_refreshDue = false;
-    QString m_intervalsJob;
-    std::vector<StageUncertainty> m_intervals;
+    StageUncertaintyWorker m_intervals;
 };
 
 } // namespace keltora

@@ -13,7 +13,6 @@
 #include "workspace/survey_model.h"
 
 #include <QComboBox>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,7 +20,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -104,6 +102,7 @@ StageCards::StageCards(SurveyDocument& document, QWidget* parent)
 {
     setObjectName(QStringLiteral("stageCards"));
     setAccessibleName(QStringLiteral("Intermediate surveys"));
+    connect(&m_intervals, &StageUncertaintyWorker::finished, this, &StageCards::sync);
     // The survey cards' colours: light text on the dark card, fields on the darker fill.
     setStyleSheet(QStringLiteral("#stageCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
                                  "#stageCard QLabel { color: %3; font-size: 12px; }"
@@ -164,33 +163,10 @@ void StageCards::sync()
         return;
     }
     const SurveySnapshot snapshot = m_model.snapshot();
-    updateIntervals(snapshot);
+    m_intervals.request(snapshot, m_model.uncertaintySettings());
     for (std::size_t i = 0; i < m_cards.size(); ++i)
         refreshCard(m_cards[i], static_cast<int>(i), snapshot);
     m_add->setEnabled(stages.size() < static_cast<std::size_t>(maxIntermediateSurveys));
-}
-
-void StageCards::updateIntervals(const SurveySnapshot& snapshot)
-{
-    const UncertaintySettings settings = m_model.uncertaintySettings();
-    const QString job = stageUncertaintyJob(snapshot, settings);
-    if (job == m_intervalsJob)
-        return;
-    m_intervalsJob = job;
-    m_intervals.clear();
-    if (job.isEmpty())
-        return;
-    // Each stage's intervals take a full uncertainty run or two: worked out off the
-    // user-interface thread, shown when done unless the stages have changed meanwhile.
-    auto* watcher = new QFutureWatcher<std::vector<StageUncertainty>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job]() {
-        watcher->deleteLater();
-        if (job != m_intervalsJob)
-            return;
-        m_intervals = watcher->result();
-        sync();
-    });
-    watcher->setFuture(QtConcurrent::run([snapshot, settings]() { return stageUncertainties(snapshot, settings); }));
 }
 
 void StageCards::rebuild()
@@ -206,7 +182,7 @@ void StageCards::rebuild()
     m_cards.clear();
     const int count = static_cast<int>(m_model.stages().size());
     const SurveySnapshot snapshot = m_model.snapshot();
-    updateIntervals(snapshot);
+    m_intervals.request(snapshot, m_model.uncertaintySettings());
     for (int i = 0; i < count; ++i) {
         m_cards.push_back(buildCard(i));
         m_cardsLayout->addWidget(m_cards.back().frame);
@@ -389,10 +365,10 @@ void StageCards::refreshCard(Card& card, int stage, const SurveySnapshot& snapsh
     const auto line = static_cast<std::size_t>(stage) + 1; // the initial survey is line 0
     QString interval;
     if (m_model.isStageCurrent(stage)) {
-        if (line < m_intervals.size() && m_intervals[line].total)
-            interval = intervalText(m_intervals[line]);
-        else if (line < m_intervals.size() && !m_intervals[line].failure.isEmpty())
-            interval = QStringLiteral("The uncertainty cannot be worked out: ") + m_intervals[line].failure;
+        if (line < m_intervals.intervals().size() && m_intervals.intervals()[line].total)
+            interval = intervalText(m_intervals.intervals()[line]);
+        else if (line < m_intervals.intervals().size() && !m_intervals.intervals()[line].failure.isEmpty())
+            interval = QStringLiteral("The uncertainty cannot be worked out: ") + m_intervals.intervals()[line].failure;
         else
             interval = QStringLiteral("Uncertainty (95 %): being worked out…");
     }

@@ -3,6 +3,7 @@
 #include "calculation/survey_calculation.h"
 #include "calculation/uncertainty_stages.h"
 #include "common/survey_roles.h"
+#include "workspace/stage_uncertainty_worker.h"
 
 #include <QWidget>
 
@@ -65,9 +66,6 @@ private:
     void rebuild();
     Card buildCard(int stage);
     void refreshCard(Card& card, int stage, const SurveySnapshot& snapshot);
-    // Works the stages' uncertainty out again, off the user-interface thread, when what it
-    // depends on has changed since the figures shown.
-    void updateIntervals(const SurveySnapshot& snapshot);
     // Calculates the stage and says how it went; a trim outside the trimmed tables offers the
     // even-keel method, as the survey cards do.
     void calculateStage(int id, TrimBeyondTables beyondTrims);
@@ -81,8 +79,7 @@ private:
     std::vector<Card> m_cards;
     std::vector<int> m_collapsed; // ids of the collapsed stages
     RemoveQuestion m_removeQuestion;
-    QString m_intervalsJob; // what the intervals shown were worked out for
-    std::vector<StageUncertainty> m_intervals; // by line: the initial survey, the stages, the final
+    StageUncertaintyWorker m_intervals;
 };
 
 } // namespace keltora
