@@ -62,14 +62,20 @@ QString methodText(CargoUncertainty::Method method)
     return method == CargoUncertainty::Method::gum ? QStringLiteral("GUM") : QStringLiteral("Monte Carlo");
 }
 
+std::size_t shortestIntervalCount(std::size_t count, double probability)
+{
+    if (count == 0)
+        return 0;
+    const double exact = probability * static_cast<double>(count);
+    return std::clamp<std::size_t>(static_cast<std::size_t>(std::floor(exact + 0.5)), 1, count);
+}
+
 std::pair<double, double> shortestInterval(const std::vector<double>& sorted, double probability)
 {
     const std::size_t count = sorted.size();
     if (count == 0)
         return {0.0, 0.0};
-    const double exact = probability * static_cast<double>(count);
-    std::size_t q = static_cast<std::size_t>(std::floor(exact + 0.5));
-    q = std::clamp<std::size_t>(q, 1, count);
+    const std::size_t q = shortestIntervalCount(count, probability);
     std::size_t best = 0;
     for (std::size_t r = 1; r + q <= count; ++r) {
         if (sorted[r + q - 1] - sorted[r] < sorted[best + q - 1] - sorted[best])
@@ -143,7 +149,8 @@ CargoUncertainty calculateUncertainty(
     outcome.displacements[1] = byPropagation(nominal.finalDisplacement, displacementVariance[1]);
 
     if (options.trials > 0) {
-        const MonteCarloCheck check = runMonteCarlo(snapshot, inputs, options.trials, options.slowTrials, options.seed);
+        const MonteCarloCheck check
+            = runMonteCarlo(snapshot, inputs, options.trials, options.slowTrials, options.seed, options.threads);
         outcome.monteCarlo = check;
         const double monteCarloHalfWidth = (check.high - check.low) / 2.0;
         if (check.trials > 1 && std::fabs(monteCarloHalfWidth - outcome.gum.expanded) > 0.1 * outcome.gum.expanded) {

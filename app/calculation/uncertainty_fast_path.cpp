@@ -1,6 +1,7 @@
 #include "uncertainty_fast_path.h"
 
 #include "calculation/survey_calculation.h"
+#include "calculation/trimmed_hydrostatics.h"
 #include "common/decimal_parse.h"
 #include "common/number_format.h"
 #include "tanks/tank_index.h"
@@ -84,9 +85,26 @@ std::optional<std::vector<Row>> blockOfRows(const HydroValues& table, bool needs
     return block;
 }
 
-// An LCF derived as the calculation writes it: three decimals, read back.
+// An LCF derived as the calculation writes it: three decimals (half away from zero, on the
+// double's exact value), read back. Done in numbers for the trials; where the product by 1000
+// might not be exact, or lies too near a half to tell, through the text as the calculation does.
 double derivedLcf(double lcf)
 {
+    const double magnitude = std::fabs(lcf);
+    if (magnitude >= 1.0 && magnitude < 1e12) {
+        double thousandths = std::floor(magnitude * 1000.0);
+        // The product's exact excess over the thousandths (exact for these magnitudes), the
+        // floor corrected where the rounded product crossed a whole number.
+        double rest = std::fma(magnitude, 1000.0, -thousandths);
+        if (rest < 0.0 || rest >= 1.0) {
+            thousandths += rest < 0.0 ? -1.0 : 1.0;
+            rest = std::fma(magnitude, 1000.0, -thousandths);
+        }
+        if (std::fabs(rest - 0.5) > 1e-6) {
+            const double rounded = (rest > 0.5 ? thousandths + 1.0 : thousandths) / 1000.0;
+            return std::signbit(lcf) ? -rounded : rounded;
+        }
+    }
     return *parseDecimal(formatFixed(lcf, 3));
 }
 
@@ -254,6 +272,22 @@ std::optional<FastJobCalculation> FastJobCalculation::create(const SurveySnapsho
             if (!rows)
                 return std::nullopt;
             calculation.m_trimmed.push_back({table.trim, std::move(*rows)});
+        }
+        // A survey the user had worked by even keel beyond the trims is tried the same way: its
+        // trials beyond them read the even-keel table.
+        bool anyEvenKeel = false;
+        for (Survey survey : {Survey::initial, Survey::final}) {
+            const bool evenKeel
+                = snapshot.storedSurvey(survey).results.method == SurveyResults::Method::evenKeelBeyondTrims
+                && hasEvenKeelTable(*snapshot.trimmedTables);
+            calculation.m_evenKeelBeyondTrims[static_cast<std::size_t>(survey)] = evenKeel;
+            anyEvenKeel = anyEvenKeel || evenKeel;
+        }
+        if (anyEvenKeel) {
+            std::optional<std::vector<Row>> rows = blockOfRows(snapshot.table, true);
+            if (!rows)
+                return std::nullopt;
+            calculation.m_rows = std::move(*rows);
         }
     } else {
         std::optional<std::vector<Row>> rows = blockOfRows(snapshot.table, true);
@@ -426,7 +460,9 @@ std::optional<FastJobCalculation::Figures> FastJobCalculation::evaluate(const Pa
         const double portSide = mp + midshipCorrection;
         const double starboardSide = ms + midshipCorrection;
         double corrected = 0.0;
-        if (m_trimmed.empty()) {
+        const bool beyondTrims
+            = !m_trimmed.empty() && !(trim >= m_trimmed.front().trim && trim <= m_trimmed.back().trim);
+        if (m_trimmed.empty() || (beyondTrims && m_evenKeelBeyondTrims[s])) {
             const int pair = pairAt(m_rows, quarterMean);
             if (pair < 0)
                 return std::nullopt;

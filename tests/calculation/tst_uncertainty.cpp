@@ -1,6 +1,7 @@
 #include "calculation/uncertainty.h"
 #include "calculation/uncertainty_evaluation.h"
 #include "calculation/uncertainty_fast_path.h"
+#include "calculation/uncertainty_monte_carlo.h"
 #include "common/decimal_parse.h"
 #include "common/number_format.h"
 #include "support/test_registry.h"
@@ -133,7 +134,8 @@ TrimmedHydroTables trimmedSetOf(const SurveySnapshot& snapshot)
 }
 
 // "worked example", "tank lines" (the example with twelve tanks), "trimmed tables", or
-// "trimmed tables and tank lines".
+// "trimmed tables and tank lines"; "even keel beyond the trims": tables for 1 m by the head and
+// even keel only, both surveys (trimmed by the stern) worked by the even-keel method.
 void loadJob(SurveyModel& state, const QString& job)
 {
     if (job.contains(QStringLiteral("tank lines"))) {
@@ -145,6 +147,17 @@ void loadJob(SurveyModel& state, const QString& job)
     }
     if (job.contains(QStringLiteral("trimmed")))
         state.setTrimmedTables(trimmedSetOf(state.snapshot()));
+    if (job.contains(QStringLiteral("even keel beyond"))) {
+        TrimmedHydroTable evenKeel {0.0, state.snapshot().tableTexts, {}};
+        TrimmedHydroTable byTheHead = evenKeel;
+        byTheHead.trim = -1.0;
+        state.setTrimmedTables(makeTrimmedTables({byTheHead, evenKeel}));
+        for (Survey survey : {Survey::initial, Survey::final}) {
+            QVERIFY(!state.calculate(survey).succeeded());
+            QVERIFY(state.calculate(survey, TrimBeyondTables::useEvenKeel).succeeded());
+            QCOMPARE(state.results(survey).method, SurveyResults::Method::evenKeelBeyondTrims);
+        }
+    }
     // The LCF cells left blank for the calculation to derive: from LCA (forward of the aft
     // perpendicular, the LBP being 180 m), or from LCB, every cell but the first.
     const bool fromLca = job.contains(QStringLiteral("LCA"));
@@ -300,6 +313,7 @@ private Q_SLOTS:
         QTest::newRow("trimmed tables and tank lines") << QStringLiteral("trimmed tables and tank lines");
         QTest::newRow("LCF derived from LCA") << QStringLiteral("LCF derived from LCA");
         QTest::newRow("LCF derived from LCB") << QStringLiteral("LCF derived from LCB");
+        QTest::newRow("even keel beyond the trims") << QStringLiteral("even keel beyond the trims");
     }
     void theNumericPathGivesTheCalculationsFigures()
     {
@@ -377,6 +391,52 @@ private Q_SLOTS:
         QVERIFY(outcome.monteCarlo);
         QVERIFY(outcome.monteCarlo->fastPath);
         QCOMPARE(outcome.monteCarlo->trials + outcome.monteCarlo->failedTrials, options.trials);
+    }
+
+    // The trials are shared among threads in fixed chunks, each drawing its own stream: one
+    // thread or many give the very same figures, on the numeric path and the full calculation's,
+    // for a number of trials that is not a whole number of chunks.
+    void theFiguresDoNotDependOnTheThreads_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<int>("fastTrials");
+        QTest::addColumn<int>("slowTrials");
+        QTest::newRow("numeric path") << QStringLiteral("worked example") << 20001 << 0;
+        QTest::newRow("numeric path, tank lines") << QStringLiteral("tank lines") << 13000 << 0;
+        QTest::newRow("full calculation") << QStringLiteral("worked example") << 0 << 601;
+    }
+    void theFiguresDoNotDependOnTheThreads()
+    {
+        QFETCH(QString, job);
+        QFETCH(int, fastTrials);
+        QFETCH(int, slowTrials);
+        SurveyModel state;
+        loadJob(state, job);
+        SurveySnapshot snapshot = state.snapshot();
+        if (slowTrials > 0) {
+            // A fifth row a metre deeper without MTC (the trials never read it): the numeric path
+            // declines the table, the calculation takes it.
+            for (HydroColumn column :
+                {HydroColumn::drafts, HydroColumn::displacements, HydroColumn::tpcs, HydroColumn::lcfs}) {
+                const double last = *snapshot.table.value(column, 3);
+                snapshot.table.setValue(column, 4, last + (last - *snapshot.table.value(column, 2)));
+            }
+            QVERIFY(!FastJobCalculation::create(snapshot));
+        }
+        const std::vector<UncertainInput> inputs = uncertainInputs(snapshot, UncertaintySettings());
+        const MonteCarloCheck one = runMonteCarlo(snapshot, inputs, fastTrials, slowTrials, 5, 1);
+        QCOMPARE(one.fastPath, fastTrials > 0);
+        QCOMPARE(one.trials + one.failedTrials, std::max(fastTrials, slowTrials));
+        QVERIFY(one.low < one.high);
+        for (int threads : {2, 3, 16}) {
+            const MonteCarloCheck many = runMonteCarlo(snapshot, inputs, fastTrials, slowTrials, 5, threads);
+            QCOMPARE(many.trials, one.trials);
+            QCOMPARE(many.failedTrials, one.failedTrials);
+            QVERIFY2(many.low == one.low && many.high == one.high && many.standard == one.standard,
+                qPrintable(QString::number(threads)));
+        }
+        const MonteCarloCheck otherSeed = runMonteCarlo(snapshot, inputs, fastTrials, slowTrials, 6, 1);
+        QVERIFY(otherSeed.low != one.low || otherSeed.high != one.high);
     }
 
     // What the numeric path cannot follow it declines: an LCF blank with neither LCA nor LCB to
