@@ -40,8 +40,30 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("%1 against %2").arg(actual, 0, 'g', 17).arg(expected, 0, 'g', 17)));
     }
 
+    // Its exponential likewise, over the range the ziggurat's layers and wedges use and beyond.
+    void theExponentialIsTheLibrarys_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("a wedge's") << -0.0123456789;
+        QTest::newRow("the tail's edge") << -0.5 * 3.442619855899 * 3.442619855899;
+        QTest::newRow("half ln 2") << 0.34657359027997264;
+        QTest::newRow("minus one") << -1.0;
+        QTest::newRow("large") << 700.0;
+        QTest::newRow("very small") << -700.0;
+    }
+    void theExponentialIsTheLibrarys()
+    {
+        QFETCH(double, x);
+        const double expected = std::exp(x);
+        const double actual = portableExp(x);
+        const double tolerance = 4.0 * std::numeric_limits<double>::epsilon() * expected;
+        QVERIFY2(std::fabs(actual - expected) <= tolerance,
+            qPrintable(QStringLiteral("%1 against %2").arg(actual, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    }
+
     // A stream's uniforms lie in [0, 1) about a half, its normals have mean 0, variance 1 and
-    // 95 % within ±1.96; two chunks of one seed draw different numbers.
+    // 95 % within ±1.96 and 0.27 % beyond ±3 (the ziggurat's tail); two chunks of one seed draw different numbers.
     void aStreamDrawsItsDistributions()
     {
         constexpr int draws = 200000;
@@ -56,17 +78,21 @@ private Q_SLOTS:
         double sum = 0.0;
         double squares = 0.0;
         int within = 0;
+        int beyondThree = 0;
         for (int i = 0; i < draws; ++i) {
             const double n = stream.normal();
             sum += n;
             squares += n * n;
             within += std::fabs(n) < 1.959964 ? 1 : 0;
+            beyondThree += std::fabs(n) > 3.0 ? 1 : 0;
         }
         const double mean = sum / draws;
         QVERIFY2(std::fabs(mean) < 0.01, qPrintable(QString::number(mean)));
         const double variance = squares / draws - mean * mean;
         QVERIFY2(std::fabs(variance - 1.0) < 0.015, qPrintable(QString::number(variance)));
         QVERIFY2(std::fabs(static_cast<double>(within) / draws - 0.95) < 0.003, qPrintable(QString::number(within)));
+        QVERIFY2(std::fabs(static_cast<double>(beyondThree) / draws - 0.0027) < 0.0005,
+            qPrintable(QString::number(beyondThree)));
 
         TrialStream first(7, 0);
         TrialStream second(7, 1);
