@@ -86,15 +86,16 @@ std::optional<std::vector<Row>> blockOfRows(const HydroValues& table, bool needs
 }
 
 // An LCF derived as the calculation writes it: three decimals (half away from zero, on the
-// double's exact value), read back. Done in numbers for the trials; where the product by 1000
-// might not be exact, or lies too near a half to tell, through the text as the calculation does.
+// double's exact value), read back. Done in numbers for the trials: fma gives the product's excess
+// over the thousandths to within 2⁻⁵³, so only a value within a millionth of a half needs the
+// text, as the calculation writes it.
 double derivedLcf(double lcf)
 {
     const double magnitude = std::fabs(lcf);
-    if (magnitude >= 1.0 && magnitude < 1e12) {
+    if (magnitude < 1e12) {
         double thousandths = std::floor(magnitude * 1000.0);
-        // The product's exact excess over the thousandths (exact for these magnitudes), the
-        // floor corrected where the rounded product crossed a whole number.
+        // The floor corrected where the rounded product crossed a whole number (the excess's
+        // sign is exact).
         double rest = std::fma(magnitude, 1000.0, -thousandths);
         if (rest < 0.0 || rest >= 1.0) {
             thousandths += rest < 0.0 ? -1.0 : 1.0;
@@ -102,6 +103,8 @@ double derivedLcf(double lcf)
         }
         if (std::fabs(rest - 0.5) > 1e-6) {
             const double rounded = (rest > 0.5 ? thousandths + 1.0 : thousandths) / 1000.0;
+            if (rounded == 0.0)
+                return 0.0; // written "0.000", never "-0.000"
             return std::signbit(lcf) ? -rounded : rounded;
         }
     }

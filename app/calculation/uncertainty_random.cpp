@@ -15,6 +15,23 @@ std::uint64_t splitMix(std::uint64_t& state)
     return z ^ (z >> 31);
 }
 
+// The series' coefficients, worked out by the compiler: 1/n! and 1/(2k + 1).
+constexpr std::array<double, 17> inverseFactorials = [] {
+    std::array<double, 17> values {};
+    double factorial = 1.0;
+    for (std::size_t n = 0; n < values.size(); ++n) {
+        factorial *= n > 0 ? static_cast<double>(n) : 1.0;
+        values[n] = 1.0 / factorial;
+    }
+    return values;
+}();
+constexpr std::array<double, 11> inverseOdds = [] {
+    std::array<double, 11> values {};
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = 1.0 / static_cast<double>(2 * k + 1);
+    return values;
+}();
+
 std::uint64_t rotateLeft(std::uint64_t x, int k)
 {
     return (x << k) | (x >> (64 - k));
@@ -66,9 +83,9 @@ double portableExp(double x)
         return HUGE_VAL;
     const double k = std::floor(x / 0.69314718055994530942 + 0.5);
     const double r = (x - k * ln2High) - k * ln2Low;
-    double series = 1.0;
-    for (int n = 16; n >= 1; --n)
-        series = 1.0 + series * r / static_cast<double>(n);
+    double series = inverseFactorials[16];
+    for (int n = 15; n >= 0; --n)
+        series = series * r + inverseFactorials[static_cast<std::size_t>(n)];
     return std::ldexp(series, static_cast<int>(k));
 }
 
@@ -84,9 +101,9 @@ double portableLog(double x)
     }
     const double z = (mantissa - 1.0) / (mantissa + 1.0);
     const double w = z * z;
-    double series = 1.0 / 21.0;
-    for (int k = 19; k >= 1; k -= 2)
-        series = series * w + 1.0 / static_cast<double>(k);
+    double series = inverseOdds[10];
+    for (int k = 9; k >= 0; --k)
+        series = series * w + inverseOdds[static_cast<std::size_t>(k)];
     // ln 2 in two parts: the first has few enough bits that its product with e is exact.
     constexpr double ln2High = 6.93147180369123816490e-01;
     constexpr double ln2Low = 1.90821492927058770002e-10;
