@@ -29,7 +29,8 @@ double drawError(TrialStream& stream, const UncertainInput& input)
     return input.standardUncertainty * stream.normal();
 }
 
-// Fills cargoes[first, first + count) with the chunk's trials, NaN where the calculation refuses.
+// Writes the cargo of each of the chunk's `count` trials, in order, from `cargoes` on; a trial the
+// calculation refuses leaves its NaN.
 using ChunkRun = std::function<void(TrialStream& stream, double* cargoes, int count)>;
 
 // Runs the chunks of `trials` on up to `threads` threads and gives every trial's cargo in trial
