@@ -2,6 +2,7 @@
 
 #include "calculation/uncertainty_evaluation.h"
 #include "calculation/uncertainty_monte_carlo.h"
+#include "calculation/uncertainty_parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,9 +98,23 @@ CargoUncertainty calculateUncertainty(
 
     // Sensitivities by central differences, a standard uncertainty either side; one-sided where
     // a side leaves what the calculation accepts (a draught beyond the table's last row).
+    // The job is evaluated twice an input, each pair on whichever thread is free; the budget is
+    // then summed in the inputs' order, so its figures do not depend on the threads.
+    std::vector<std::pair<JobFigures, JobFigures>> shiftedJobs(inputs.size());
+    forEachInParallel(static_cast<int>(inputs.size()), options.threads, [&](int i) {
+        const UncertainInput& input = inputs[static_cast<std::size_t>(i)];
+        const auto shifted = [&](double delta) {
+            SurveySnapshot moved = snapshot;
+            shiftInput(moved, input, delta);
+            return evaluateJob(std::move(moved));
+        };
+        shiftedJobs[static_cast<std::size_t>(i)]
+            = {shifted(input.standardUncertainty), shifted(-input.standardUncertainty)};
+    });
     double cargoVariance = 0.0;
     std::array<double, 2> displacementVariance {};
-    for (const UncertainInput& input : inputs) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const UncertainInput& input = inputs[i];
         BudgetLine line;
         line.input = input.key;
         line.label = input.label;
@@ -108,13 +123,7 @@ CargoUncertainty calculateUncertainty(
         line.survey = input.survey;
         line.standardUncertainty = input.standardUncertainty;
         line.step = input.standardUncertainty;
-        const auto shifted = [&](double delta) {
-            SurveySnapshot moved = snapshot;
-            shiftInput(moved, input, delta);
-            return evaluateJob(std::move(moved));
-        };
-        const JobFigures up = shifted(line.step);
-        const JobFigures down = shifted(-line.step);
+        const auto& [up, down] = shiftedJobs[i];
         double span = 2.0 * line.step;
         JobFigures high = up;
         JobFigures low = down;

@@ -2,16 +2,13 @@
 
 #include "calculation/uncertainty_evaluation.h"
 #include "calculation/uncertainty_fast_path.h"
+#include "calculation/uncertainty_parallel.h"
 #include "calculation/uncertainty_random.h"
 
-#include <QThread>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <thread>
 
 namespace keltora {
 
@@ -39,25 +36,11 @@ std::vector<double> runChunks(int trials, int perChunk, std::uint64_t seed, int 
 {
     std::vector<double> cargoes(static_cast<std::size_t>(std::max(trials, 0)), noFigure);
     const int chunks = (trials + perChunk - 1) / perChunk;
-    if (chunks <= 0)
-        return cargoes;
-    std::atomic<int> nextChunk {0};
-    const auto work = [&] {
-        for (int chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
-            const int first = chunk * perChunk;
-            TrialStream stream(seed, static_cast<std::uint64_t>(chunk));
-            run(stream, cargoes.data() + first, std::min(perChunk, trials - first));
-        }
-    };
-    const int wanted = threads > 0 ? threads : QThread::idealThreadCount();
-    const int helpers = std::clamp(wanted, 1, chunks) - 1;
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(helpers));
-    for (int i = 0; i < helpers; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool)
-        thread.join();
+    forEachInParallel(chunks, threads, [&](int chunk) {
+        const int first = chunk * perChunk;
+        TrialStream stream(seed, static_cast<std::uint64_t>(chunk));
+        run(stream, cargoes.data() + first, std::min(perChunk, trials - first));
+    });
     return cargoes;
 }
 

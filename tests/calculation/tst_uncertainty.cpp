@@ -439,6 +439,29 @@ private Q_SLOTS:
         QVERIFY(otherSeed.low != one.low || otherSeed.high != one.high);
     }
 
+    // The budget's evaluations run on several threads; its lines, their order and the combined
+    // uncertainty are those of one thread.
+    void theBudgetDoesNotDependOnTheThreads()
+    {
+        SurveyModel state;
+        loadJob(state, QStringLiteral("tank lines"));
+        UncertaintyOptions options;
+        options.trials = 0;
+        options.threads = 1;
+        const CargoUncertainty one = calculateUncertainty(state.snapshot(), UncertaintySettings(), options);
+        QVERIFY2(one.succeeded(), qPrintable(one.failure));
+        QVERIFY(one.budget.size() > 20);
+        options.threads = 8;
+        const CargoUncertainty many = calculateUncertainty(state.snapshot(), UncertaintySettings(), options);
+        QCOMPARE(many.budget.size(), one.budget.size());
+        for (std::size_t i = 0; i < one.budget.size(); ++i) {
+            QCOMPARE(many.budget[i].input, one.budget[i].input);
+            QVERIFY2(many.budget[i].sensitivity == one.budget[i].sensitivity, qPrintable(one.budget[i].input));
+        }
+        QVERIFY(many.cargo.standard == one.cargo.standard);
+        QVERIFY(many.displacements[1].standard == one.displacements[1].standard);
+    }
+
     // What the numeric path cannot follow it declines: an LCF blank with neither LCA nor LCB to
     // derive it from, a tank line the worksheet refuses.
     void theNumericPathDeclinesWhatItDoesNotFollow()
