@@ -133,14 +133,17 @@ std::optional<double> lcfOf(
     return derivedLcf(lbp / 2.0 - lcb);
 }
 
-// The first pair of rows around the draught, as the lookups search them, or -1.
+// The first pair of rows around the draught, as the lookups search them, or -1. The draughts
+// rise, so the pair is found by halving: the row below the first draught not below it.
 int pairAt(const std::vector<Row>& rows, double draft)
 {
-    for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
-        if (rows[row].draft <= draft && draft <= rows[row + 1].draft)
-            return static_cast<int>(row);
-    }
-    return -1;
+    const auto above = std::lower_bound(
+        rows.begin(), rows.end(), draft, [](const Row& row, double value) { return row.draft < value; });
+    if (above == rows.end() || rows.size() < 2)
+        return -1;
+    if (above == rows.begin())
+        return above->draft == draft ? 0 : -1;
+    return static_cast<int>(above - rows.begin()) - 1;
 }
 
 bool tpcAt(const std::vector<Row>& rows, double shift, double draft, double& tpc)
@@ -199,13 +202,14 @@ double between(double a, double b, double fraction)
     return a + (b - a) * fraction;
 }
 
-// The interval of rising values that holds x, as the tank lookups search it.
+// The interval of rising values that holds x, as the tank lookups search it (the first whose
+// upper end is not below x, else the last), found by halving.
 std::size_t intervalOf(const std::vector<double>& values, double x)
 {
-    std::size_t i = 0;
-    while (i + 2 < values.size() && x > values[i + 1])
-        ++i;
-    return i;
+    if (values.size() < 3)
+        return 0;
+    const auto upper = std::lower_bound(values.begin() + 1, values.end() - 1, x);
+    return static_cast<std::size_t>(upper - values.begin()) - 1;
 }
 
 double linear(double x0, double x1, double y0, double y1, double x)

@@ -134,6 +134,7 @@ TrimmedHydroTables trimmedSetOf(const SurveySnapshot& snapshot)
 }
 
 // "worked example", "tank lines" (the example with twelve tanks), "trimmed tables", or
+// "fine table" (the worked example's table interpolated to 121 rows, 2.5 cm apart), or
 // "trimmed tables and tank lines"; "even keel beyond the trims": tables for 1 m by the head and
 // even keel only, both surveys (trimmed by the stern) worked by the even-keel method.
 void loadJob(SurveyModel& state, const QString& job)
@@ -147,6 +148,26 @@ void loadJob(SurveyModel& state, const QString& job)
     }
     if (job.contains(QStringLiteral("trimmed")))
         state.setTrimmedTables(trimmedSetOf(state.snapshot()));
+    if (job.contains(QStringLiteral("fine table"))) {
+        HydroTable& table = *state.table();
+        std::vector<std::array<std::optional<double>, 4>> columns;
+        for (HydroColumn column : allHydroColumns) {
+            std::array<std::optional<double>, 4>& rows = columns.emplace_back();
+            for (int row = 0; row < 4; ++row)
+                rows[static_cast<std::size_t>(row)] = parseFiniteDecimal(table.cell(column, row));
+        }
+        for (int fine = 0; fine <= 120; ++fine) {
+            const int below = std::min(fine / 40, 2);
+            const double fraction = (fine - 40 * below) / 40.0;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const auto& rows = columns[c];
+                const auto& a = rows[static_cast<std::size_t>(below)];
+                const auto& b = rows[static_cast<std::size_t>(below) + 1];
+                table.setCell(
+                    allHydroColumns[c], fine, a && b ? shortestDecimal(*a + (*b - *a) * fraction) : QString());
+            }
+        }
+    }
     if (job.contains(QStringLiteral("even keel beyond"))) {
         TrimmedHydroTable evenKeel {0.0, state.snapshot().tableTexts, {}};
         TrimmedHydroTable byTheHead = evenKeel;
@@ -308,6 +329,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("job");
         QTest::newRow("worked example") << QStringLiteral("worked example");
+        QTest::newRow("fine table") << QStringLiteral("worked example, fine table");
         QTest::newRow("tank lines") << QStringLiteral("tank lines");
         QTest::newRow("trimmed tables") << QStringLiteral("trimmed tables");
         QTest::newRow("trimmed tables and tank lines") << QStringLiteral("trimmed tables and tank lines");

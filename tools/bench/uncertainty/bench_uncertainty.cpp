@@ -1,9 +1,9 @@
 // Times the Monte Carlo check of the cargo, 100,000 trials on the numeric path, for the worked
-// example, the example with twelve tank lines, the worked example read from four trimmed tables
-// and the worked example whose LCF is derived from LCA; and the whole uncertainty (the budget's
-// central differences through calculateSurvey, then the trials), each on one thread and on one a
-// core (pinned with taskset -c 0, "one a core" is one thread too). Each figure is the median of
-// RUNS runs (default 11).
+// example, the example with twelve tank lines, the worked example read from four trimmed tables,
+// the worked example whose LCF is derived from LCA and the worked example on a 121-row table; and
+// the whole uncertainty (the budget's central differences through calculateSurvey, then the
+// trials), each on one thread and on one a core (pinned with taskset -c 0, "one a core" is one
+// thread too). Each figure is the median of RUNS runs (default 11).
 #include "../median_time.h"
 #include "calculation/uncertainty.h"
 #include "calculation/uncertainty_monte_carlo.h"
@@ -81,6 +81,27 @@ SurveySnapshot withLcfFromLca(SurveySnapshot snapshot)
     return snapshot;
 }
 
+// The worked example's table interpolated to 121 rows, 2.5 cm apart, as a vessel's booklet gives
+// it: each lookup of a trial searches the rows.
+SurveySnapshot withFineTable(SurveySnapshot snapshot)
+{
+    const HydroValues coarse = snapshot.table;
+    for (HydroColumn column : allHydroColumns) {
+        for (int fine = 0; fine <= 120; ++fine) {
+            const int below = std::min(fine / 40, 2);
+            const double fraction = (fine - 40 * below) / 40.0;
+            const std::optional<double> a = coarse.value(column, below);
+            const std::optional<double> b = coarse.value(column, below + 1);
+            const std::optional<double> value
+                = a && b ? std::optional<double>(*a + (*b - *a) * fraction) : std::nullopt;
+            snapshot.table.setValue(column, fine, value);
+            snapshot.tableTexts[static_cast<std::size_t>(column)][static_cast<std::size_t>(fine)]
+                = value ? shortestDecimal(*value) : QString();
+        }
+    }
+    return snapshot;
+}
+
 void timeJob(const char* name, const SurveySnapshot& snapshot, int runs)
 {
     const std::vector<UncertainInput> inputs = uncertainInputs(snapshot, UncertaintySettings());
@@ -112,5 +133,6 @@ int main(int argc, char** argv)
     timeJob("the example with tank lines", exampleSnapshot("tank-survey.klt"), runs);
     timeJob("the worked example on trimmed tables", withTrimmedTables(worked), runs);
     timeJob("the worked example with its LCF derived from LCA", withLcfFromLca(worked), runs);
+    timeJob("the worked example on a 121-row table", withFineTable(worked), runs);
     return 0;
 }
