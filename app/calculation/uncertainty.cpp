@@ -1,6 +1,7 @@
 #include "uncertainty.h"
 
 #include "calculation/uncertainty_evaluation.h"
+#include "calculation/uncertainty_fast_path.h"
 #include "calculation/uncertainty_monte_carlo.h"
 #include "calculation/uncertainty_parallel.h"
 
@@ -11,6 +12,21 @@
 namespace keltora {
 
 namespace {
+
+// The numeric path's figures as an evaluation of the job gives them; where it gives none the
+// calculation refuses the job as shifted (only whether it did is read).
+JobFigures figuresOf(const std::optional<FastJobCalculation::Figures>& figures)
+{
+    JobFigures job;
+    if (!figures) {
+        job.failure = QStringLiteral("The survey as shifted is outside what the calculation accepts.");
+        return job;
+    }
+    job.initialDisplacement = figures->initialDisplacement;
+    job.finalDisplacement = figures->finalDisplacement;
+    job.cargo = figures->cargo;
+    return job;
+}
 
 // What the surveyor can do about the input that gives most of the uncertainty.
 QString remedy(const BudgetLine& line)
@@ -98,19 +114,35 @@ CargoUncertainty calculateUncertainty(
 
     // Sensitivities by central differences, a standard uncertainty either side; one-sided where
     // a side leaves what the calculation accepts (a draught beyond the table's last row).
-    // The job is evaluated twice an input, each pair on whichever thread is free; the budget is
-    // then summed in the inputs' order, so its figures do not depend on the threads.
+    // The job evaluated a standard uncertainty either side of each input: on the numeric path
+    // where it follows the job (the calculation's very doubles, in a fraction of the time), else
+    // by the calculation itself, each input on whichever thread is free. The budget is summed in
+    // the inputs' order, so its figures do not depend on the threads.
     std::vector<std::pair<JobFigures, JobFigures>> shiftedJobs(inputs.size());
-    forEachInParallel(static_cast<int>(inputs.size()), options.threads, [&](int i) {
-        const UncertainInput& input = inputs[static_cast<std::size_t>(i)];
-        const auto shifted = [&](double delta) {
-            SurveySnapshot moved = snapshot;
-            shiftInput(moved, input, delta);
-            return evaluateJob(std::move(moved));
-        };
-        shiftedJobs[static_cast<std::size_t>(i)]
-            = {shifted(input.standardUncertainty), shifted(-input.standardUncertainty)};
-    });
+    const std::optional<FastJobCalculation> fast = FastJobCalculation::create(snapshot);
+    const std::optional<std::vector<std::vector<int>>> moved = fast ? fast->parametersMovedBy(inputs) : std::nullopt;
+    if (moved) {
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const auto shifted = [&](double delta) {
+                FastJobCalculation::Parameters parameters = fast->nominal();
+                for (int index : (*moved)[i])
+                    parameters[static_cast<std::size_t>(index)] += delta;
+                return figuresOf(fast->evaluate(parameters));
+            };
+            shiftedJobs[i] = {shifted(inputs[i].standardUncertainty), shifted(-inputs[i].standardUncertainty)};
+        }
+    } else {
+        forEachInParallel(static_cast<int>(inputs.size()), options.threads, [&](int i) {
+            const UncertainInput& input = inputs[static_cast<std::size_t>(i)];
+            const auto shifted = [&](double delta) {
+                SurveySnapshot movedSnapshot = snapshot;
+                shiftInput(movedSnapshot, input, delta);
+                return evaluateJob(std::move(movedSnapshot));
+            };
+            shiftedJobs[static_cast<std::size_t>(i)]
+                = {shifted(input.standardUncertainty), shifted(-input.standardUncertainty)};
+        });
+    }
     double cargoVariance = 0.0;
     std::array<double, 2> displacementVariance {};
     for (std::size_t i = 0; i < inputs.size(); ++i) {

@@ -270,6 +270,23 @@ int FastJobCalculation::parameterIndex(const InputTarget& target) const
     return -1;
 }
 
+std::optional<std::vector<std::vector<int>>> FastJobCalculation::parametersMovedBy(
+    const std::vector<UncertainInput>& inputs) const
+{
+    std::vector<std::vector<int>> moved;
+    moved.reserve(inputs.size());
+    for (const UncertainInput& input : inputs) {
+        std::vector<int>& indices = moved.emplace_back();
+        for (const InputTarget& target : input.targets) {
+            const int index = parameterIndex(target);
+            if (index < 0)
+                return std::nullopt;
+            indices.push_back(index);
+        }
+    }
+    return moved;
+}
+
 std::optional<FastJobCalculation> FastJobCalculation::create(const SurveySnapshot& snapshot)
 {
     FastJobCalculation calculation;

@@ -40,6 +40,10 @@ public:
     // The parameter an input's target moves, or -1 for one this path does not hold.
     int parameterIndex(const InputTarget& target) const;
 
+    // The parameters each input moves, in the inputs' order; none when one of them moves
+    // something this path does not hold.
+    std::optional<std::vector<std::vector<int>>> parametersMovedBy(const std::vector<UncertainInput>& inputs) const;
+
     const Parameters& nominal() const { return m_nominal; }
 
     // The figures for the parameters, or none where calculateSurvey would fail.

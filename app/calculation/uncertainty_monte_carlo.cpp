@@ -91,30 +91,17 @@ MonteCarloCheck summarise(const std::vector<double>& trialCargoes)
 MonteCarloCheck runMonteCarlo(const SurveySnapshot& snapshot, const std::vector<UncertainInput>& inputs, int fastTrials,
     int slowTrials, std::uint64_t seed, int threads)
 {
-    std::optional<FastJobCalculation> fast = FastJobCalculation::create(snapshot);
-    std::vector<std::vector<int>> parameters;
-    for (const UncertainInput& input : inputs) {
-        if (!fast)
-            break;
-        std::vector<int>& moved = parameters.emplace_back();
-        for (const InputTarget& target : input.targets) {
-            const int index = fast->parameterIndex(target);
-            if (index < 0) {
-                fast.reset();
-                break;
-            }
-            moved.push_back(index);
-        }
-    }
-
-    if (fast) {
+    const std::optional<FastJobCalculation> fast = FastJobCalculation::create(snapshot);
+    const std::optional<std::vector<std::vector<int>>> parameters
+        = fast ? fast->parametersMovedBy(inputs) : std::nullopt;
+    if (parameters) {
         const auto chunk = [&](TrialStream& stream, double* cargoes, int count) {
             FastJobCalculation::Parameters drawn;
             for (int trial = 0; trial < count; ++trial) {
                 drawn = fast->nominal(); // the same size each time: no allocation after the first
                 for (std::size_t i = 0; i < inputs.size(); ++i) {
                     const double error = drawError(stream, inputs[i]);
-                    for (int index : parameters[i])
+                    for (int index : (*parameters)[i])
                         drawn[static_cast<std::size_t>(index)] += error;
                 }
                 if (const auto figures = fast->evaluate(drawn))

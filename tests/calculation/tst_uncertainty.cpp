@@ -197,6 +197,16 @@ void loadJob(SurveyModel& state, const QString& job)
     }
 }
 
+// A fifth row a metre below the worked example's last, without MTC (no draw of the example reads
+// it): the numeric path declines the table, the calculation takes it.
+void addRowWithoutMtc(SurveySnapshot& snapshot)
+{
+    for (HydroColumn column : {HydroColumn::drafts, HydroColumn::displacements, HydroColumn::tpcs, HydroColumn::lcfs}) {
+        const double last = *snapshot.table.value(column, 3);
+        snapshot.table.setValue(column, 4, last + (last - *snapshot.table.value(column, 2)));
+    }
+}
+
 const BudgetLine* lineOf(const CargoUncertainty& outcome, const QString& input)
 {
     for (const BudgetLine& line : outcome.budget) {
@@ -396,6 +406,16 @@ private Q_SLOTS:
             QVERIFY2(high && low, qPrintable(input.key));
             QVERIFY2(
                 closeTo((high->cargo - low->cargo) / (2.0 * line->step), line->sensitivity), qPrintable(input.key));
+            // The budget may itself run on the numeric path: its differences are the calculation's.
+            SurveySnapshot shiftedUp = snapshot;
+            SurveySnapshot shiftedDown = snapshot;
+            shiftInput(shiftedUp, input, line->step);
+            shiftInput(shiftedDown, input, -line->step);
+            const JobFigures slowHigh = evaluateJob(shiftedUp);
+            const JobFigures slowLow = evaluateJob(shiftedDown);
+            QVERIFY2(slowHigh.succeeded() && slowLow.succeeded(), qPrintable(input.key));
+            QVERIFY2(closeTo((slowHigh.cargo - slowLow.cargo) / (2.0 * line->step), line->sensitivity),
+                qPrintable(input.key));
         }
     }
 
@@ -436,13 +456,7 @@ private Q_SLOTS:
         loadJob(state, job);
         SurveySnapshot snapshot = state.snapshot();
         if (slowTrials > 0) {
-            // A fifth row a metre deeper without MTC (the trials never read it): the numeric path
-            // declines the table, the calculation takes it.
-            for (HydroColumn column :
-                {HydroColumn::drafts, HydroColumn::displacements, HydroColumn::tpcs, HydroColumn::lcfs}) {
-                const double last = *snapshot.table.value(column, 3);
-                snapshot.table.setValue(column, 4, last + (last - *snapshot.table.value(column, 2)));
-            }
+            addRowWithoutMtc(snapshot);
             QVERIFY(!FastJobCalculation::create(snapshot));
         }
         const std::vector<UncertainInput> inputs = uncertainInputs(snapshot, UncertaintySettings());
@@ -461,20 +475,23 @@ private Q_SLOTS:
         QVERIFY(otherSeed.low != one.low || otherSeed.high != one.high);
     }
 
-    // The budget's evaluations run on several threads; its lines, their order and the combined
-    // uncertainty are those of one thread.
+    // The budget's evaluations by the calculation itself run on several threads; its lines, their
+    // order and the combined uncertainty are those of one thread.
     void theBudgetDoesNotDependOnTheThreads()
     {
         SurveyModel state;
         loadJob(state, QStringLiteral("tank lines"));
+        SurveySnapshot snapshot = state.snapshot();
+        addRowWithoutMtc(snapshot);
+        QVERIFY(!FastJobCalculation::create(snapshot));
         UncertaintyOptions options;
         options.trials = 0;
         options.threads = 1;
-        const CargoUncertainty one = calculateUncertainty(state.snapshot(), UncertaintySettings(), options);
+        const CargoUncertainty one = calculateUncertainty(snapshot, UncertaintySettings(), options);
         QVERIFY2(one.succeeded(), qPrintable(one.failure));
         QVERIFY(one.budget.size() > 20);
         options.threads = 8;
-        const CargoUncertainty many = calculateUncertainty(state.snapshot(), UncertaintySettings(), options);
+        const CargoUncertainty many = calculateUncertainty(snapshot, UncertaintySettings(), options);
         QCOMPARE(many.budget.size(), one.budget.size());
         for (std::size_t i = 0; i < one.budget.size(); ++i) {
             QCOMPARE(many.budget[i].input, one.budget[i].input);
