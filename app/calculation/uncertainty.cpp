@@ -1,7 +1,9 @@
 #include "uncertainty.h"
 
 #include "calculation/uncertainty_evaluation.h"
+#include "calculation/uncertainty_fast_path.h"
 #include "calculation/uncertainty_monte_carlo.h"
+#include "calculation/uncertainty_parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,21 @@
 namespace keltora {
 
 namespace {
+
+// The numeric path's figures as an evaluation of the job gives them; where it gives none the
+// calculation refuses the job as shifted (only whether it did is read).
+JobFigures figuresOf(const std::optional<FastJobCalculation::Figures>& figures)
+{
+    JobFigures job;
+    if (!figures) {
+        job.failure = QStringLiteral("The survey as shifted is outside what the calculation accepts.");
+        return job;
+    }
+    job.initialDisplacement = figures->initialDisplacement;
+    job.finalDisplacement = figures->finalDisplacement;
+    job.cargo = figures->cargo;
+    return job;
+}
 
 // What the surveyor can do about the input that gives most of the uncertainty.
 QString remedy(const BudgetLine& line)
@@ -62,14 +79,20 @@ QString methodText(CargoUncertainty::Method method)
     return method == CargoUncertainty::Method::gum ? QStringLiteral("GUM") : QStringLiteral("Monte Carlo");
 }
 
+std::size_t shortestIntervalCount(std::size_t count, double probability)
+{
+    if (count == 0)
+        return 0;
+    const double exact = probability * static_cast<double>(count);
+    return std::clamp<std::size_t>(static_cast<std::size_t>(std::floor(exact + 0.5)), 1, count);
+}
+
 std::pair<double, double> shortestInterval(const std::vector<double>& sorted, double probability)
 {
     const std::size_t count = sorted.size();
     if (count == 0)
         return {0.0, 0.0};
-    const double exact = probability * static_cast<double>(count);
-    std::size_t q = static_cast<std::size_t>(std::floor(exact + 0.5));
-    q = std::clamp<std::size_t>(q, 1, count);
+    const std::size_t q = shortestIntervalCount(count, probability);
     std::size_t best = 0;
     for (std::size_t r = 1; r + q <= count; ++r) {
         if (sorted[r + q - 1] - sorted[r] < sorted[best + q - 1] - sorted[best])
@@ -91,9 +114,39 @@ CargoUncertainty calculateUncertainty(
 
     // Sensitivities by central differences, a standard uncertainty either side; one-sided where
     // a side leaves what the calculation accepts (a draught beyond the table's last row).
+    // The job evaluated a standard uncertainty either side of each input: on the numeric path
+    // where it follows the job (the calculation's very doubles, in a fraction of the time), else
+    // by the calculation itself, each input on whichever thread is free. The budget is summed in
+    // the inputs' order, so its figures do not depend on the threads.
+    std::vector<std::pair<JobFigures, JobFigures>> shiftedJobs(inputs.size());
+    const std::optional<FastJobCalculation> fast = FastJobCalculation::create(snapshot);
+    const std::optional<std::vector<std::vector<int>>> moved = fast ? fast->parametersMovedBy(inputs) : std::nullopt;
+    if (moved) {
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const auto shifted = [&](double delta) {
+                FastJobCalculation::Parameters parameters = fast->nominal();
+                for (int index : (*moved)[i])
+                    parameters[static_cast<std::size_t>(index)] += delta;
+                return figuresOf(fast->evaluate(parameters));
+            };
+            shiftedJobs[i] = {shifted(inputs[i].standardUncertainty), shifted(-inputs[i].standardUncertainty)};
+        }
+    } else {
+        forEachInParallel(static_cast<int>(inputs.size()), options.threads, [&](int i) {
+            const UncertainInput& input = inputs[static_cast<std::size_t>(i)];
+            const auto shifted = [&](double delta) {
+                SurveySnapshot movedSnapshot = snapshot;
+                shiftInput(movedSnapshot, input, delta);
+                return evaluateJob(std::move(movedSnapshot));
+            };
+            shiftedJobs[static_cast<std::size_t>(i)]
+                = {shifted(input.standardUncertainty), shifted(-input.standardUncertainty)};
+        });
+    }
     double cargoVariance = 0.0;
     std::array<double, 2> displacementVariance {};
-    for (const UncertainInput& input : inputs) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const UncertainInput& input = inputs[i];
         BudgetLine line;
         line.input = input.key;
         line.label = input.label;
@@ -102,13 +155,7 @@ CargoUncertainty calculateUncertainty(
         line.survey = input.survey;
         line.standardUncertainty = input.standardUncertainty;
         line.step = input.standardUncertainty;
-        const auto shifted = [&](double delta) {
-            SurveySnapshot moved = snapshot;
-            shiftInput(moved, input, delta);
-            return evaluateJob(std::move(moved));
-        };
-        const JobFigures up = shifted(line.step);
-        const JobFigures down = shifted(-line.step);
+        const auto& [up, down] = shiftedJobs[i];
         double span = 2.0 * line.step;
         JobFigures high = up;
         JobFigures low = down;
@@ -143,7 +190,8 @@ CargoUncertainty calculateUncertainty(
     outcome.displacements[1] = byPropagation(nominal.finalDisplacement, displacementVariance[1]);
 
     if (options.trials > 0) {
-        const MonteCarloCheck check = runMonteCarlo(snapshot, inputs, options.trials, options.slowTrials, options.seed);
+        const MonteCarloCheck check
+            = runMonteCarlo(snapshot, inputs, options.trials, options.slowTrials, options.seed, options.threads);
         outcome.monteCarlo = check;
         const double monteCarloHalfWidth = (check.high - check.low) / 2.0;
         if (check.trials > 1 && std::fabs(monteCarloHalfWidth - outcome.gum.expanded) > 0.1 * outcome.gum.expanded) {

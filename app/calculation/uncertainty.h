@@ -82,6 +82,7 @@ struct UncertaintyOptions
     int trials = 100000; // Monte Carlo trials on the numeric path; 0: no Monte Carlo check
     int slowTrials = 5000; // where only calculateSurvey itself can follow the job (a table not in one block)
     std::uint64_t seed = 20080901; // fixed, so that the same job always gives the same interval
+    int threads = 0; // the threads sharing the trials (0: one a core); the figures do not depend on it
 };
 
 // The cargo's uncertainty by the GUM (JCGM 100:2008): the sensitivities by central differences
@@ -91,7 +92,12 @@ struct UncertaintyOptions
 CargoUncertainty calculateUncertainty(
     const SurveySnapshot& snapshot, const UncertaintySettings& settings, const UncertaintyOptions& options = {});
 
+// How many of `count` values the shortest interval holding the fraction `probability` spans.
+std::size_t shortestIntervalCount(std::size_t count, double probability);
+
 // The shortest interval holding the fraction `probability` of the sorted values (JCGM 101 §7.7).
+// Only the values below and above the middle shortestIntervalCount ones are read: those must be
+// in order, the middle ones only between them.
 std::pair<double, double> shortestInterval(const std::vector<double>& sorted, double probability);
 
 } // namespace keltora

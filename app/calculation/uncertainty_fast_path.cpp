@@ -1,6 +1,7 @@
 #include "uncertainty_fast_path.h"
 
 #include "calculation/survey_calculation.h"
+#include "calculation/trimmed_hydrostatics.h"
 #include "common/decimal_parse.h"
 #include "common/number_format.h"
 #include "tanks/tank_index.h"
@@ -84,9 +85,29 @@ std::optional<std::vector<Row>> blockOfRows(const HydroValues& table, bool needs
     return block;
 }
 
-// An LCF derived as the calculation writes it: three decimals, read back.
+// An LCF derived as the calculation writes it: three decimals (half away from zero, on the
+// double's exact value), read back. Done in numbers for the trials: fma gives the product's excess
+// over the thousandths to within 2⁻⁵³, so only a value within a millionth of a half needs the
+// text, as the calculation writes it.
 double derivedLcf(double lcf)
 {
+    const double magnitude = std::fabs(lcf);
+    if (magnitude < 1e12) {
+        double thousandths = std::floor(magnitude * 1000.0);
+        // The floor corrected where the rounded product crossed a whole number (the excess's
+        // sign is exact).
+        double rest = std::fma(magnitude, 1000.0, -thousandths);
+        if (rest < 0.0 || rest >= 1.0) {
+            thousandths += rest < 0.0 ? -1.0 : 1.0;
+            rest = std::fma(magnitude, 1000.0, -thousandths);
+        }
+        if (std::fabs(rest - 0.5) > 1e-6) {
+            const double rounded = (rest > 0.5 ? thousandths + 1.0 : thousandths) / 1000.0;
+            if (rounded == 0.0)
+                return 0.0; // written "0.000", never "-0.000"
+            return std::signbit(lcf) ? -rounded : rounded;
+        }
+    }
     return *parseDecimal(formatFixed(lcf, 3));
 }
 
@@ -112,14 +133,17 @@ std::optional<double> lcfOf(
     return derivedLcf(lbp / 2.0 - lcb);
 }
 
-// The first pair of rows around the draught, as the lookups search them, or -1.
+// The first pair of rows around the draught, as the lookups search them, or -1. The draughts
+// rise, so the pair is found by halving: the row below the first draught not below it.
 int pairAt(const std::vector<Row>& rows, double draft)
 {
-    for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
-        if (rows[row].draft <= draft && draft <= rows[row + 1].draft)
-            return static_cast<int>(row);
-    }
-    return -1;
+    const auto above = std::lower_bound(
+        rows.begin(), rows.end(), draft, [](const Row& row, double value) { return row.draft < value; });
+    if (above == rows.end() || rows.size() < 2)
+        return -1;
+    if (above == rows.begin())
+        return above->draft == draft ? 0 : -1;
+    return static_cast<int>(above - rows.begin()) - 1;
 }
 
 bool tpcAt(const std::vector<Row>& rows, double shift, double draft, double& tpc)
@@ -178,13 +202,14 @@ double between(double a, double b, double fraction)
     return a + (b - a) * fraction;
 }
 
-// The interval of rising values that holds x, as the tank lookups search it.
+// The interval of rising values that holds x, as the tank lookups search it (the first whose
+// upper end is not below x, else the last), found by halving.
 std::size_t intervalOf(const std::vector<double>& values, double x)
 {
-    std::size_t i = 0;
-    while (i + 2 < values.size() && x > values[i + 1])
-        ++i;
-    return i;
+    if (values.size() < 3)
+        return 0;
+    const auto upper = std::lower_bound(values.begin() + 1, values.end() - 1, x);
+    return static_cast<std::size_t>(upper - values.begin()) - 1;
 }
 
 double linear(double x0, double x1, double y0, double y1, double x)
@@ -245,6 +270,23 @@ int FastJobCalculation::parameterIndex(const InputTarget& target) const
     return -1;
 }
 
+std::optional<std::vector<std::vector<int>>> FastJobCalculation::parametersMovedBy(
+    const std::vector<UncertainInput>& inputs) const
+{
+    std::vector<std::vector<int>> moved;
+    moved.reserve(inputs.size());
+    for (const UncertainInput& input : inputs) {
+        std::vector<int>& indices = moved.emplace_back();
+        for (const InputTarget& target : input.targets) {
+            const int index = parameterIndex(target);
+            if (index < 0)
+                return std::nullopt;
+            indices.push_back(index);
+        }
+    }
+    return moved;
+}
+
 std::optional<FastJobCalculation> FastJobCalculation::create(const SurveySnapshot& snapshot)
 {
     FastJobCalculation calculation;
@@ -254,6 +296,22 @@ std::optional<FastJobCalculation> FastJobCalculation::create(const SurveySnapsho
             if (!rows)
                 return std::nullopt;
             calculation.m_trimmed.push_back({table.trim, std::move(*rows)});
+        }
+        // A survey the user had worked by even keel beyond the trims is tried the same way: its
+        // trials beyond them read the even-keel table.
+        bool anyEvenKeel = false;
+        for (Survey survey : {Survey::initial, Survey::final}) {
+            const bool evenKeel
+                = snapshot.storedSurvey(survey).results.method == SurveyResults::Method::evenKeelBeyondTrims
+                && hasEvenKeelTable(*snapshot.trimmedTables);
+            calculation.m_evenKeelBeyondTrims[static_cast<std::size_t>(survey)] = evenKeel;
+            anyEvenKeel = anyEvenKeel || evenKeel;
+        }
+        if (anyEvenKeel) {
+            std::optional<std::vector<Row>> rows = blockOfRows(snapshot.table, true);
+            if (!rows)
+                return std::nullopt;
+            calculation.m_rows = std::move(*rows);
         }
     } else {
         std::optional<std::vector<Row>> rows = blockOfRows(snapshot.table, true);
@@ -426,7 +484,9 @@ std::optional<FastJobCalculation::Figures> FastJobCalculation::evaluate(const Pa
         const double portSide = mp + midshipCorrection;
         const double starboardSide = ms + midshipCorrection;
         double corrected = 0.0;
-        if (m_trimmed.empty()) {
+        const bool beyondTrims
+            = !m_trimmed.empty() && !(trim >= m_trimmed.front().trim && trim <= m_trimmed.back().trim);
+        if (m_trimmed.empty() || (beyondTrims && m_evenKeelBeyondTrims[s])) {
             const int pair = pairAt(m_rows, quarterMean);
             if (pair < 0)
                 return std::nullopt;

@@ -3,6 +3,7 @@
 #include "calculation/survey_snapshot.h"
 #include "calculation/uncertainty_inputs.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace keltora {
 // The calculation of both surveys over numbers read once, for the many trials of a Monte Carlo
 // run: the same steps as calculateSurvey in the same order of operations, so that it gives the
 // same doubles, without the texts, messages and signatures around them. It follows the even-keel
-// table, a set of trimmed tables and the tank lines of the deductibles worksheet.
+// table, a set of trimmed tables (and the even-keel table beyond their trims, for a survey the
+// user worked that way) and the tank lines of the deductibles worksheet.
 class FastJobCalculation
 {
 public:
@@ -37,6 +39,10 @@ public:
 
     // The parameter an input's target moves, or -1 for one this path does not hold.
     int parameterIndex(const InputTarget& target) const;
+
+    // The parameters each input moves, in the inputs' order; none when one of them moves
+    // something this path does not hold.
+    std::optional<std::vector<std::vector<int>>> parametersMovedBy(const std::vector<UncertainInput>& inputs) const;
 
     const Parameters& nominal() const { return m_nominal; }
 
@@ -65,7 +71,8 @@ public:
     };
 
 private:
-    std::vector<Row> m_rows; // the even-keel table; empty with trimmed tables
+    std::vector<Row> m_rows; // the even-keel table; with trimmed tables only where a survey reads it
+    std::array<bool, 2> m_evenKeelBeyondTrims {}; // a survey's trials beyond the trims read m_rows
     std::vector<TrimmedTable> m_trimmed; // in rising trim
     std::vector<Tank> m_tanks;
     std::array<std::vector<LineOfTank>, 2> m_lines;

@@ -2,41 +2,75 @@
 
 #include "calculation/uncertainty_evaluation.h"
 #include "calculation/uncertainty_fast_path.h"
+#include "calculation/uncertainty_parallel.h"
+#include "calculation/uncertainty_random.h"
 
 #include <algorithm>
 #include <cmath>
-#include <random>
+#include <functional>
+#include <limits>
 
 namespace keltora {
 
 namespace {
 
+constexpr double noFigure = std::numeric_limits<double>::quiet_NaN();
+
 // One draw of an input's error from its distribution.
-class ErrorDraw
+double drawError(TrialStream& stream, const UncertainInput& input)
 {
-public:
-    explicit ErrorDraw(std::uint64_t seed)
-        : m_engine(seed)
-    {
+    if (input.distribution == Distribution::rectangular) {
+        const double halfWidth = input.standardUncertainty * std::sqrt(3.0);
+        return (2.0 * stream.uniform() - 1.0) * halfWidth;
     }
-    double operator()(const UncertainInput& input)
-    {
-        if (input.distribution == Distribution::rectangular) {
-            const double halfWidth = input.standardUncertainty * std::sqrt(3.0);
-            return std::uniform_real_distribution<double>(-halfWidth, halfWidth)(m_engine);
-        }
-        return std::normal_distribution<double>(0.0, input.standardUncertainty)(m_engine);
-    }
+    return input.standardUncertainty * stream.normal();
+}
 
-private:
-    std::mt19937_64 m_engine;
-};
+// Writes the cargo of each of the chunk's `count` trials, in order, from `cargoes` on; a trial the
+// calculation refuses leaves its NaN.
+using ChunkRun = std::function<void(TrialStream& stream, double* cargoes, int count)>;
 
-MonteCarloCheck summarise(std::vector<double>& cargoes, int failed)
+// Runs the chunks of `trials` on up to `threads` threads and gives every trial's cargo in trial
+// order: each chunk writes only its own slots, so no merging can reorder them.
+std::vector<double> runChunks(int trials, int perChunk, std::uint64_t seed, int threads, const ChunkRun& run)
 {
+    std::vector<double> cargoes(static_cast<std::size_t>(std::max(trials, 0)), noFigure);
+    const int chunks = (trials + perChunk - 1) / perChunk;
+    forEachInParallel(chunks, threads, [&](int chunk) {
+        const int first = chunk * perChunk;
+        TrialStream stream(seed, static_cast<std::uint64_t>(chunk));
+        run(stream, cargoes.data() + first, std::min(perChunk, trials - first));
+    });
+    return cargoes;
+}
+
+// The shortest interval reads only the lowest and the highest values beyond the fraction it
+// holds: those two tails are put in order, the middle only split from them (linear, not a sort).
+void orderTails(std::vector<double>& cargoes, std::size_t tail)
+{
+    if (2 * tail + 2 >= cargoes.size()) {
+        std::sort(cargoes.begin(), cargoes.end());
+        return;
+    }
+    const auto lowEnd = cargoes.begin() + static_cast<std::ptrdiff_t>(tail + 1);
+    const auto highBegin = cargoes.end() - static_cast<std::ptrdiff_t>(tail + 1);
+    std::nth_element(cargoes.begin(), lowEnd, cargoes.end());
+    std::sort(cargoes.begin(), lowEnd);
+    std::nth_element(lowEnd, highBegin, cargoes.end());
+    std::sort(highBegin, cargoes.end());
+}
+
+MonteCarloCheck summarise(const std::vector<double>& trialCargoes)
+{
+    std::vector<double> cargoes;
+    cargoes.reserve(trialCargoes.size());
+    for (double cargo : trialCargoes) {
+        if (!std::isnan(cargo))
+            cargoes.push_back(cargo);
+    }
     MonteCarloCheck check;
     check.trials = static_cast<int>(cargoes.size());
-    check.failedTrials = failed;
+    check.failedTrials = static_cast<int>(trialCargoes.size() - cargoes.size());
     if (cargoes.size() < 2)
         return check;
     double mean = 0.0;
@@ -47,7 +81,7 @@ MonteCarloCheck summarise(std::vector<double>& cargoes, int failed)
     for (double cargo : cargoes)
         squares += (cargo - mean) * (cargo - mean);
     check.standard = std::sqrt(squares / static_cast<double>(cargoes.size() - 1));
-    std::sort(cargoes.begin(), cargoes.end());
+    orderTails(cargoes, cargoes.size() - shortestIntervalCount(cargoes.size(), 0.95));
     std::tie(check.low, check.high) = shortestInterval(cargoes, 0.95);
     return check;
 }
@@ -55,59 +89,41 @@ MonteCarloCheck summarise(std::vector<double>& cargoes, int failed)
 } // namespace
 
 MonteCarloCheck runMonteCarlo(const SurveySnapshot& snapshot, const std::vector<UncertainInput>& inputs, int fastTrials,
-    int slowTrials, std::uint64_t seed)
+    int slowTrials, std::uint64_t seed, int threads)
 {
-    ErrorDraw draw(seed);
-    std::vector<double> cargoes;
-    int failed = 0;
-
-    std::optional<FastJobCalculation> fast = FastJobCalculation::create(snapshot);
-    std::vector<std::vector<int>> parameters;
-    for (const UncertainInput& input : inputs) {
-        if (!fast)
-            break;
-        std::vector<int>& moved = parameters.emplace_back();
-        for (const InputTarget& target : input.targets) {
-            const int index = fast->parameterIndex(target);
-            if (index < 0) {
-                fast.reset();
-                break;
+    const std::optional<FastJobCalculation> fast = FastJobCalculation::create(snapshot);
+    const std::optional<std::vector<std::vector<int>>> parameters
+        = fast ? fast->parametersMovedBy(inputs) : std::nullopt;
+    if (parameters) {
+        const auto chunk = [&](TrialStream& stream, double* cargoes, int count) {
+            FastJobCalculation::Parameters drawn;
+            for (int trial = 0; trial < count; ++trial) {
+                drawn = fast->nominal(); // the same size each time: no allocation after the first
+                for (std::size_t i = 0; i < inputs.size(); ++i) {
+                    const double error = drawError(stream, inputs[i]);
+                    for (int index : (*parameters)[i])
+                        drawn[static_cast<std::size_t>(index)] += error;
+                }
+                if (const auto figures = fast->evaluate(drawn))
+                    cargoes[trial] = figures->cargo;
             }
-            moved.push_back(index);
-        }
-    }
-
-    if (fast) {
-        cargoes.reserve(static_cast<std::size_t>(fastTrials));
-        for (int trial = 0; trial < fastTrials; ++trial) {
-            FastJobCalculation::Parameters drawn = fast->nominal();
-            for (std::size_t i = 0; i < inputs.size(); ++i) {
-                const double error = draw(inputs[i]);
-                for (int index : parameters[i])
-                    drawn[static_cast<std::size_t>(index)] += error;
-            }
-            if (const auto figures = fast->evaluate(drawn))
-                cargoes.push_back(figures->cargo);
-            else
-                ++failed;
-        }
-        MonteCarloCheck check = summarise(cargoes, failed);
+        };
+        MonteCarloCheck check = summarise(runChunks(fastTrials, trialsPerChunk, seed, threads, chunk));
         check.fastPath = true;
         return check;
     }
 
-    cargoes.reserve(static_cast<std::size_t>(slowTrials));
-    for (int trial = 0; trial < slowTrials; ++trial) {
-        SurveySnapshot drawn = snapshot;
-        for (const UncertainInput& input : inputs)
-            shiftInput(drawn, input, draw(input));
-        const JobFigures figures = evaluateJob(std::move(drawn));
-        if (figures.succeeded())
-            cargoes.push_back(figures.cargo);
-        else
-            ++failed;
-    }
-    return summarise(cargoes, failed);
+    const auto chunk = [&](TrialStream& stream, double* cargoes, int count) {
+        for (int trial = 0; trial < count; ++trial) {
+            SurveySnapshot drawn = snapshot;
+            for (const UncertainInput& input : inputs)
+                shiftInput(drawn, input, drawError(stream, input));
+            const JobFigures figures = evaluateJob(std::move(drawn));
+            if (figures.succeeded())
+                cargoes[trial] = figures.cargo;
+        }
+    };
+    return summarise(runChunks(slowTrials, slowTrialsPerChunk, seed, threads, chunk));
 }
 
 } // namespace keltora

@@ -1,6 +1,7 @@
 #include "calculation/uncertainty.h"
 #include "calculation/uncertainty_evaluation.h"
 #include "calculation/uncertainty_fast_path.h"
+#include "calculation/uncertainty_monte_carlo.h"
 #include "common/decimal_parse.h"
 #include "common/number_format.h"
 #include "support/test_registry.h"
@@ -133,7 +134,9 @@ TrimmedHydroTables trimmedSetOf(const SurveySnapshot& snapshot)
 }
 
 // "worked example", "tank lines" (the example with twelve tanks), "trimmed tables", or
-// "trimmed tables and tank lines".
+// "fine table" (the worked example's table interpolated to 121 rows, 2.5 cm apart), or
+// "trimmed tables and tank lines"; "even keel beyond the trims": tables for 1 m by the head and
+// even keel only, both surveys (trimmed by the stern) worked by the even-keel method.
 void loadJob(SurveyModel& state, const QString& job)
 {
     if (job.contains(QStringLiteral("tank lines"))) {
@@ -145,6 +148,37 @@ void loadJob(SurveyModel& state, const QString& job)
     }
     if (job.contains(QStringLiteral("trimmed")))
         state.setTrimmedTables(trimmedSetOf(state.snapshot()));
+    if (job.contains(QStringLiteral("fine table"))) {
+        HydroTable& table = *state.table();
+        std::vector<std::array<std::optional<double>, 4>> columns;
+        for (HydroColumn column : allHydroColumns) {
+            std::array<std::optional<double>, 4>& rows = columns.emplace_back();
+            for (int row = 0; row < 4; ++row)
+                rows[static_cast<std::size_t>(row)] = parseFiniteDecimal(table.cell(column, row));
+        }
+        for (int fine = 0; fine <= 120; ++fine) {
+            const int below = std::min(fine / 40, 2);
+            const double fraction = (fine - 40 * below) / 40.0;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const auto& rows = columns[c];
+                const auto& a = rows[static_cast<std::size_t>(below)];
+                const auto& b = rows[static_cast<std::size_t>(below) + 1];
+                table.setCell(
+                    allHydroColumns[c], fine, a && b ? shortestDecimal(*a + (*b - *a) * fraction) : QString());
+            }
+        }
+    }
+    if (job.contains(QStringLiteral("even keel beyond"))) {
+        TrimmedHydroTable evenKeel {0.0, state.snapshot().tableTexts, {}};
+        TrimmedHydroTable byTheHead = evenKeel;
+        byTheHead.trim = -1.0;
+        state.setTrimmedTables(makeTrimmedTables({byTheHead, evenKeel}));
+        for (Survey survey : {Survey::initial, Survey::final}) {
+            QVERIFY(!state.calculate(survey).succeeded());
+            QVERIFY(state.calculate(survey, TrimBeyondTables::useEvenKeel).succeeded());
+            QCOMPARE(state.results(survey).method, SurveyResults::Method::evenKeelBeyondTrims);
+        }
+    }
     // The LCF cells left blank for the calculation to derive: from LCA (forward of the aft
     // perpendicular, the LBP being 180 m), or from LCB, every cell but the first.
     const bool fromLca = job.contains(QStringLiteral("LCA"));
@@ -160,6 +194,16 @@ void loadJob(SurveyModel& state, const QString& job)
             if (fromLca || row > 0)
                 table.setCell(HydroColumn::lcfs, row, QString());
         }
+    }
+}
+
+// A fifth row a metre below the worked example's last, without MTC (no draw of the example reads
+// it): the numeric path declines the table, the calculation takes it.
+void addRowWithoutMtc(SurveySnapshot& snapshot)
+{
+    for (HydroColumn column : {HydroColumn::drafts, HydroColumn::displacements, HydroColumn::tpcs, HydroColumn::lcfs}) {
+        const double last = *snapshot.table.value(column, 3);
+        snapshot.table.setValue(column, 4, last + (last - *snapshot.table.value(column, 2)));
     }
 }
 
@@ -295,11 +339,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("job");
         QTest::newRow("worked example") << QStringLiteral("worked example");
+        QTest::newRow("fine table") << QStringLiteral("worked example, fine table");
         QTest::newRow("tank lines") << QStringLiteral("tank lines");
         QTest::newRow("trimmed tables") << QStringLiteral("trimmed tables");
         QTest::newRow("trimmed tables and tank lines") << QStringLiteral("trimmed tables and tank lines");
         QTest::newRow("LCF derived from LCA") << QStringLiteral("LCF derived from LCA");
         QTest::newRow("LCF derived from LCB") << QStringLiteral("LCF derived from LCB");
+        QTest::newRow("even keel beyond the trims") << QStringLiteral("even keel beyond the trims");
     }
     void theNumericPathGivesTheCalculationsFigures()
     {
@@ -360,6 +406,16 @@ private Q_SLOTS:
             QVERIFY2(high && low, qPrintable(input.key));
             QVERIFY2(
                 closeTo((high->cargo - low->cargo) / (2.0 * line->step), line->sensitivity), qPrintable(input.key));
+            // The budget may itself run on the numeric path: its differences are the calculation's.
+            SurveySnapshot shiftedUp = snapshot;
+            SurveySnapshot shiftedDown = snapshot;
+            shiftInput(shiftedUp, input, line->step);
+            shiftInput(shiftedDown, input, -line->step);
+            const JobFigures slowHigh = evaluateJob(shiftedUp);
+            const JobFigures slowLow = evaluateJob(shiftedDown);
+            QVERIFY2(slowHigh.succeeded() && slowLow.succeeded(), qPrintable(input.key));
+            QVERIFY2(closeTo((slowHigh.cargo - slowLow.cargo) / (2.0 * line->step), line->sensitivity),
+                qPrintable(input.key));
         }
     }
 
@@ -377,6 +433,72 @@ private Q_SLOTS:
         QVERIFY(outcome.monteCarlo);
         QVERIFY(outcome.monteCarlo->fastPath);
         QCOMPARE(outcome.monteCarlo->trials + outcome.monteCarlo->failedTrials, options.trials);
+    }
+
+    // The trials are shared among threads in fixed chunks, each drawing its own stream: one
+    // thread or many give the very same figures, on the numeric path and the full calculation's,
+    // for a number of trials that is not a whole number of chunks.
+    void theFiguresDoNotDependOnTheThreads_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<int>("fastTrials");
+        QTest::addColumn<int>("slowTrials");
+        QTest::newRow("numeric path") << QStringLiteral("worked example") << 20001 << 0;
+        QTest::newRow("numeric path, tank lines") << QStringLiteral("tank lines") << 13000 << 0;
+        QTest::newRow("full calculation") << QStringLiteral("worked example") << 0 << 601;
+    }
+    void theFiguresDoNotDependOnTheThreads()
+    {
+        QFETCH(QString, job);
+        QFETCH(int, fastTrials);
+        QFETCH(int, slowTrials);
+        SurveyModel state;
+        loadJob(state, job);
+        SurveySnapshot snapshot = state.snapshot();
+        if (slowTrials > 0) {
+            addRowWithoutMtc(snapshot);
+            QVERIFY(!FastJobCalculation::create(snapshot));
+        }
+        const std::vector<UncertainInput> inputs = uncertainInputs(snapshot, UncertaintySettings());
+        const MonteCarloCheck one = runMonteCarlo(snapshot, inputs, fastTrials, slowTrials, 5, 1);
+        QCOMPARE(one.fastPath, fastTrials > 0);
+        QCOMPARE(one.trials + one.failedTrials, std::max(fastTrials, slowTrials));
+        QVERIFY(one.low < one.high);
+        for (int threads : {2, 3, 16}) {
+            const MonteCarloCheck many = runMonteCarlo(snapshot, inputs, fastTrials, slowTrials, 5, threads);
+            QCOMPARE(many.trials, one.trials);
+            QCOMPARE(many.failedTrials, one.failedTrials);
+            QVERIFY2(many.low == one.low && many.high == one.high && many.standard == one.standard,
+                qPrintable(QString::number(threads)));
+        }
+        const MonteCarloCheck otherSeed = runMonteCarlo(snapshot, inputs, fastTrials, slowTrials, 6, 1);
+        QVERIFY(otherSeed.low != one.low || otherSeed.high != one.high);
+    }
+
+    // The budget's evaluations by the calculation itself run on several threads; its lines, their
+    // order and the combined uncertainty are those of one thread.
+    void theBudgetDoesNotDependOnTheThreads()
+    {
+        SurveyModel state;
+        loadJob(state, QStringLiteral("tank lines"));
+        SurveySnapshot snapshot = state.snapshot();
+        addRowWithoutMtc(snapshot);
+        QVERIFY(!FastJobCalculation::create(snapshot));
+        UncertaintyOptions options;
+        options.trials = 0;
+        options.threads = 1;
+        const CargoUncertainty one = calculateUncertainty(snapshot, UncertaintySettings(), options);
+        QVERIFY2(one.succeeded(), qPrintable(one.failure));
+        QVERIFY(one.budget.size() > 20);
+        options.threads = 8;
+        const CargoUncertainty many = calculateUncertainty(snapshot, UncertaintySettings(), options);
+        QCOMPARE(many.budget.size(), one.budget.size());
+        for (std::size_t i = 0; i < one.budget.size(); ++i) {
+            QCOMPARE(many.budget[i].input, one.budget[i].input);
+            QVERIFY2(many.budget[i].sensitivity == one.budget[i].sensitivity, qPrintable(one.budget[i].input));
+        }
+        QVERIFY(many.cargo.standard == one.cargo.standard);
+        QVERIFY(many.displacements[1].standard == one.displacements[1].standard);
     }
 
     // What the numeric path cannot follow it declines: an LCF blank with neither LCA nor LCB to

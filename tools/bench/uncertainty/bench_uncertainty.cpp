@@ -1,9 +1,9 @@
 // Times the Monte Carlo check of the cargo, 100,000 trials on the numeric path, for the worked
-// example, the example with twelve tank lines, the worked example read from four trimmed tables
-// and the worked example whose LCF is derived from LCA; and the whole uncertainty (the budget's
-// central differences through calculateSurvey, then the trials). The program runs on one thread
-// (pin it with taskset -c 0 to keep it on one core). Each figure is the median of RUNS runs
-// (default 11).
+// example, the example with twelve tank lines, the worked example read from four trimmed tables,
+// the worked example whose LCF is derived from LCA and the worked example on a 121-row table; and
+// the whole uncertainty (the budget's central differences through calculateSurvey, then the
+// trials), each on one thread and on one a core (pinned with taskset -c 0, "one a core" is one
+// thread too). Each figure is the median of RUNS runs (default 11).
 #include "../median_time.h"
 #include "calculation/uncertainty.h"
 #include "calculation/uncertainty_monte_carlo.h"
@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -80,17 +81,45 @@ SurveySnapshot withLcfFromLca(SurveySnapshot snapshot)
     return snapshot;
 }
 
+// The worked example's table interpolated to 121 rows, 2.5 cm apart, as a vessel's booklet gives
+// it: each lookup of a trial searches the rows.
+SurveySnapshot withFineTable(SurveySnapshot snapshot)
+{
+    const HydroValues coarse = snapshot.table;
+    for (HydroColumn column : allHydroColumns) {
+        for (int fine = 0; fine <= 120; ++fine) {
+            const int below = std::min(fine / 40, 2);
+            const double fraction = (fine - 40 * below) / 40.0;
+            const std::optional<double> a = coarse.value(column, below);
+            const std::optional<double> b = coarse.value(column, below + 1);
+            const std::optional<double> value
+                = a && b ? std::optional<double>(*a + (*b - *a) * fraction) : std::nullopt;
+            snapshot.table.setValue(column, fine, value);
+            snapshot.tableTexts[static_cast<std::size_t>(column)][static_cast<std::size_t>(fine)]
+                = value ? shortestDecimal(*value) : QString();
+        }
+    }
+    return snapshot;
+}
+
 void timeJob(const char* name, const SurveySnapshot& snapshot, int runs)
 {
     const std::vector<UncertainInput> inputs = uncertainInputs(snapshot, UncertaintySettings());
     MonteCarloCheck check;
-    const double trialsMs = medianMs(runs, [&] { check = runMonteCarlo(snapshot, inputs, 100000, 0, 1); });
-    std::printf("Monte Carlo, 100,000 trials of %s: %.1f ms (%d trials, numeric path: %s)\n", name, trialsMs,
-        check.trials, check.fastPath ? "yes" : "no");
+    const double oneThreadMs = medianMs(runs, [&] { check = runMonteCarlo(snapshot, inputs, 100000, 0, 1, 1); });
+    const double everyCoreMs = medianMs(runs, [&] { check = runMonteCarlo(snapshot, inputs, 100000, 0, 1, 0); });
+    std::printf("Monte Carlo, 100,000 trials of %s: %.1f ms on one thread, %.1f ms on %d (%d trials, numeric path: "
+                "%s)\n",
+        name, oneThreadMs, everyCoreMs, QThread::idealThreadCount(), check.trials, check.fastPath ? "yes" : "no");
     CargoUncertainty outcome;
+    UncertaintyOptions oneThread;
+    oneThread.threads = 1;
+    const double wholeOneMs
+        = medianMs(runs, [&] { outcome = calculateUncertainty(snapshot, UncertaintySettings(), oneThread); });
     const double wholeMs = medianMs(runs, [&] { outcome = calculateUncertainty(snapshot, UncertaintySettings()); });
-    std::printf("  the whole uncertainty (budget and check): %.1f ms, cargo %.1f t \u00B1 %.1f t\n", wholeMs,
-        outcome.cargo.value, outcome.cargo.expanded);
+    std::printf("  the whole uncertainty (budget and check): %.1f ms on one thread, %.1f ms on every core, cargo %.1f "
+                "t \u00B1 %.1f t (%.2f to %.2f by Monte Carlo)\n",
+        wholeOneMs, wholeMs, outcome.cargo.value, outcome.cargo.expanded, check.low, check.high);
 }
 
 } // namespace
@@ -104,5 +133,6 @@ int main(int argc, char** argv)
     timeJob("the example with tank lines", exampleSnapshot("tank-survey.klt"), runs);
     timeJob("the worked example on trimmed tables", withTrimmedTables(worked), runs);
     timeJob("the worked example with its LCF derived from LCA", withLcfFromLca(worked), runs);
+    timeJob("the worked example on a 121-row table", withFineTable(worked), runs);
     return 0;
 }
