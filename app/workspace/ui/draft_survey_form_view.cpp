@@ -82,7 +82,9 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     style::ensureApplicationStyleSheet();
 
-    auto* host = new QWidget(this);
+    // Every widget is made inside its final parent, the scroll area's viewport at the root: moving
+    // a built subtree to another parent styles and polishes each of its widgets again.
+    auto* host = new QWidget(viewport());
     host->setObjectName(QStringLiteral("draftSurveyHost"));
     auto* centred = new DraftSurveyCentredLayout(maximumContentWidth, host);
     centred->setContentsMargins(24, 20, 24, 32);
@@ -96,15 +98,14 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
 
     column->addWidget(buildBanner());
 
-    column->addWidget(panelBox(QStringLiteral("Vessel & voyage particulars"), buildParticulars()));
+    column->addWidget(panelBox(
+        QStringLiteral("Vessel & voyage particulars"), [this](QWidget* panel) { return buildParticulars(panel); }));
 
     auto* cards = new QWidget(m_content);
     cards->setObjectName(QStringLiteral("surveyCards"));
     m_cardsLayout = new DraftSurveySplitLayout(cardsSideBySideFrom, cardGap, 0, true, cards);
-    m_initialCard = surveyCard(m_initialSurvey, m_finalSurvey, surveyTitle(Survey::initial), theme::lightBlue);
-    m_finalCard = surveyCard(m_finalSurvey, m_initialSurvey, surveyTitle(Survey::final), theme::cyan);
-    m_initialCard.card->setParent(cards);
-    m_finalCard.card->setParent(cards);
+    m_initialCard = surveyCard(m_initialSurvey, m_finalSurvey, surveyTitle(Survey::initial), theme::lightBlue, cards);
+    m_finalCard = surveyCard(m_finalSurvey, m_initialSurvey, surveyTitle(Survey::final), theme::cyan, cards);
     m_cardsLayout->addWidget(m_initialCard.card);
     m_cardsLayout->addWidget(m_finalCard.card);
     // The intermediate surveys stand between the two cards, in the order they were read; without
@@ -177,9 +178,9 @@ void DraftSurveyFormView::setTankEditor(TankEditor editor)
 
 // The eleven particulars, then the vessel's IMO number and call sign and the operation; what is
 // wrong with the IMO number is said under them.
-QWidget* DraftSurveyFormView::buildParticulars()
+QWidget* DraftSurveyFormView::buildParticulars(QWidget* panel)
 {
-    auto* body = new QWidget(m_content);
+    auto* body = new QWidget(panel);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -265,7 +266,17 @@ void DraftSurveyFormView::showTanksBar()
 
 QWidget* DraftSurveyFormView::buildDeductibles()
 {
-    auto* body = new QWidget(m_content);
+    QWidget* panel = panelBox(
+        QStringLiteral("Deductibles"), [this](QWidget* parent) { return buildDeductiblesBody(parent); }, Icon::box);
+    panel->setObjectName(QStringLiteral("draftSurveyPanel"));
+    panel->setAccessibleName(QStringLiteral("Deductibles"));
+    m_deductibles = panel;
+    return panel;
+}
+
+QWidget* DraftSurveyFormView::buildDeductiblesBody(QWidget* panel)
+{
+    auto* body = new QWidget(panel);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
@@ -308,12 +319,7 @@ QWidget* DraftSurveyFormView::buildDeductibles()
     m_tabChain.push_back(m_editTanks);
     m_tabChain.push_back(m_initialSheet->table());
     m_tabChain.push_back(m_finalSheet->table());
-
-    QWidget* panel = panelBox(QStringLiteral("Deductibles"), body, Icon::box);
-    panel->setObjectName(QStringLiteral("draftSurveyPanel"));
-    panel->setAccessibleName(QStringLiteral("Deductibles"));
-    m_deductibles = panel;
-    return panel;
+    return body;
 }
 
 void DraftSurveyFormView::refreshTanks()
@@ -421,7 +427,8 @@ QWidget* DraftSurveyFormView::buildBanner()
     return banner;
 }
 
-QWidget* DraftSurveyFormView::panelBox(const QString& title, QWidget* body, Icon icon)
+QWidget* DraftSurveyFormView::panelBox(
+    const QString& title, const std::function<QWidget*(QWidget*)>& buildBody, Icon icon)
 {
     auto* panel = new QFrame(m_content);
     panel->setObjectName(QStringLiteral("draftSurveyPanel"));
@@ -429,8 +436,7 @@ QWidget* DraftSurveyFormView::panelBox(const QString& title, QWidget* body, Icon
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(14);
     layout->addWidget(heading(icon, title, theme::lightBlue, 17, panel));
-    body->setParent(panel);
-    layout->addWidget(body);
+    layout->addWidget(buildBody(panel));
     return panel;
 }
 
@@ -470,11 +476,11 @@ QWidget* DraftSurveyFormView::heading(
     return row;
 }
 
-DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
-    const SurveyFormData& survey, const SurveyFormData& other, const QString& title, const QColor& accent)
+DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(const SurveyFormData& survey,
+    const SurveyFormData& other, const QString& title, const QColor& accent, QWidget* parent)
 {
     CardParts parts;
-    auto* card = new QFrame(m_content);
+    auto* card = new QFrame(parent);
     card->setObjectName(
         survey.survey == Survey::initial ? QStringLiteral("initialSurveyCard") : QStringLiteral("finalSurveyCard"));
     card->setAccessibleName(title);
