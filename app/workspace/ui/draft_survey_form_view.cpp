@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace keltora {
 
 namespace {
@@ -310,31 +312,64 @@ QWidget* DraftSurveyFormView::buildDeductiblesBody(QWidget* panel)
     // The panel's own margins (20 each side) taken off: the worksheets stand side by side exactly
     // when the survey cards above them do.
     m_sheetsLayout = new DraftSurveySplitLayout(cardsSideBySideFrom - 40, cardGap, 0, true, m_sheets);
+    layout->addWidget(m_sheets);
+    // The worksheets themselves are built once the vessel has tanks or lines (buildWorksheets).
+    m_tabChain.push_back(m_editTanks);
+    return body;
+}
+
+// A survey without tanks and tank lines shows no worksheet and takes no deduction from one, so the
+// two worksheets (a seventh of the form's building) wait until there is something to show in them.
+void DraftSurveyFormView::buildWorksheets()
+{
+    if (m_initialSheet)
+        return;
     m_initialSheet = new DeductiblesWorksheet(*m_state, Survey::initial, theme::lightBlue, m_sheets);
     m_finalSheet = new DeductiblesWorksheet(*m_state, Survey::final, theme::cyan, m_sheets);
     m_sheetsLayout->addWidget(m_initialSheet);
     m_sheetsLayout->addWidget(m_finalSheet);
-    layout->addWidget(m_sheets);
+    if (m_sheets->isVisible()) {
+        m_initialSheet->show();
+        m_finalSheet->show();
+    }
+    // In the tab order right after "Edit tanks".
+    const auto editTanks = std::find(m_tabChain.begin(), m_tabChain.end(), m_editTanks);
+    m_tabChain.insert(
+        editTanks == m_tabChain.end() ? editTanks : editTanks + 1, {m_initialSheet->table(), m_finalSheet->table()});
+    setTabChain();
+}
 
-    m_tabChain.push_back(m_editTanks);
-    m_tabChain.push_back(m_initialSheet->table());
-    m_tabChain.push_back(m_finalSheet->table());
-    return body;
+DeductiblesWorksheet* DraftSurveyFormView::deductiblesWorksheet(Survey survey) const
+{
+    // Built on first need; building them changes nothing the form shows.
+    const_cast<DraftSurveyFormView*>(this)->buildWorksheets();
+    return survey == Survey::initial ? m_initialSheet : m_finalSheet;
 }
 
 void DraftSurveyFormView::refreshTanks()
 {
     m_tankRefresh->stop();
     showTanksBar();
+    const bool hasLines = !m_state->tankLines(Survey::initial).empty() || !m_state->tankLines(Survey::final).empty();
+    if (!m_state->tanks().empty() || hasLines)
+        buildWorksheets();
     m_sheets->setVisible(!m_state->tanks().empty());
-    m_initialSheet->refresh();
-    m_finalSheet->refresh();
+    if (m_initialSheet) {
+        m_initialSheet->refresh();
+        m_finalSheet->refresh();
+    }
     showDeductionsFromTanks();
 }
 
 void DraftSurveyFormView::showDeductionsFromTanks()
 {
     for (Survey survey : {Survey::initial, Survey::final}) {
+        if (!m_initialSheet) {
+            // No worksheet yet: no tank lines, so every deduction is typed.
+            for (SurveyRole role : deductionRoles)
+                deductionField(survey, role)->clearComputed();
+            continue;
+        }
         const TankWorksheetPreview& preview = deductiblesWorksheet(survey)->model()->preview();
         const QString description = QStringLiteral("Computed from the tank lines of the ") + surveyTitle(survey)
             + QStringLiteral(" deductibles worksheet, not typed. Activate to go to the worksheet.");

@@ -94,10 +94,7 @@ public:
     QWidget* deductiblesSection() const { return m_deductibles; }
     QLabel* noTanksNote() const { return m_noTanks; }
     QPushButton* editTanksButton() const { return m_editTanks; }
-    DeductiblesWorksheet* deductiblesWorksheet(Survey survey) const
-    {
-        return survey == Survey::initial ? m_initialSheet : m_finalSheet;
-    }
+    DeductiblesWorksheet* deductiblesWorksheet(Survey survey) const;
     bool worksheetsSideBySide() const;
     // A survey's deduction input (fuel oil, diesel oil, fresh water, ballast water or others).
     FloatingLabelField* deductionField(Survey survey, SurveyRole role) const;
@@ -142,6 +139,7 @@ private:
         const QString& title, const std::function<QWidget*(QWidget* panel)>& buildBody, Icon icon = Icon::ship);
     QWidget* buildDeductibles();
     QWidget* buildDeductiblesBody(QWidget* panel);
+    void buildWorksheets();
     // Works the worksheets out again and shows the deductions their lines give.
     void refreshTanks();
     void showDeductionsFromTanks();
