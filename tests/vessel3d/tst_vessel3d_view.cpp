@@ -581,8 +581,11 @@ void Vessel3DViewTest::homeHasThe3DTab()
         if (tabs->tabText(i) == QStringLiteral("3D Vessel"))
             index = i;
     QVERIFY(index >= 0);
-    auto* screen = qobject_cast<ShipDraft3DScreen*>(tabs->widget(index));
+    // Built when its tab is first shown, or when asked for.
+    QVERIFY(!home.screen(index));
+    auto* screen = qobject_cast<ShipDraft3DScreen*>(home.builtScreen(index));
     QVERIFY(screen);
+    QCOMPARE(home.screen(index), screen);
     QVERIFY(screen->widgetResizable());
     QCOMPARE(screen->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(screen->widget(), screen->view());
@@ -636,9 +639,11 @@ void Vessel3DViewTest::theTabTakesTheWindowHeight()
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
     QTabWidget* tabs = home.tabs();
-    auto* screen = qobject_cast<ShipDraft3DScreen*>(tabs->widget(3));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("3D Vessel"));
+    tabs->setCurrentIndex(3);
+    auto* screen = qobject_cast<ShipDraft3DScreen*>(home.screen(3));
     QVERIFY(screen);
-    tabs->setCurrentWidget(screen);
+    QVERIFY(screen->isVisible());
     ShipDraft3DView* view = screen->view();
     QSignalSpy loaded(view, &ShipDraft3DView::modelLoaded);
     QTRY_VERIFY_WITH_TIMEOUT(loaded.count() == 1, 20000);
@@ -676,27 +681,24 @@ void Vessel3DViewTest::noOpenGLUntilThe3DTabIsShown()
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
     QTabWidget* tabs = home.tabs();
-    ShipDraft3DScreen* screen = nullptr;
     int index = -1;
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (auto* found = qobject_cast<ShipDraft3DScreen*>(tabs->widget(i))) {
-            screen = found;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("3D Vessel"))
             index = i;
-        }
-    }
-    QVERIFY(screen);
-    // The form with its two plan previews is up, their stored choice read: no OpenGL widget and
-    // no OpenGL context anywhere in the window.
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->view()->isLoading(), 10000);
+    QVERIFY(index >= 0);
+    // The 3D screen waits for its tab; the form with its two plan previews is up, their stored
+    // choice read: no OpenGL widget and no OpenGL context anywhere in the window.
+    QVERIFY(!home.screen(index));
     const auto previews = home.findChildren<ShipPlanPreview*>();
     QCOMPARE(previews.size(), 2);
     for (ShipPlanPreview* preview : previews)
         QTRY_VERIFY_WITH_TIMEOUT(preview->scene() != nullptr, 10000);
     QTest::qWait(50);
     QVERIFY(home.findChildren<QOpenGLWidget*>().isEmpty());
-    QVERIFY(!screen->view()->sceneView());
-    // The first show of the 3D tab makes the OpenGL view.
+    // The first show of the 3D tab makes the screen and its OpenGL view.
     tabs->setCurrentIndex(index);
+    auto* screen = qobject_cast<ShipDraft3DScreen*>(home.screen(index));
+    QVERIFY(screen);
     QTRY_VERIFY_WITH_TIMEOUT(screen->view()->sceneView() != nullptr, 10000);
     QCOMPARE(home.findChildren<QOpenGLWidget*>().size(), 1);
 }

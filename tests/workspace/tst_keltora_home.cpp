@@ -119,8 +119,8 @@ void KeltoraHomeTest::startShowsTitleAndSixTabs()
     QVERIFY(image.pixelColor(21, 21).alpha() > 0);
     QCOMPARE(QFontInfo(name->font()).family(), QStringLiteral("Inter"));
 
-    // The Report, Final Trimming and Information screens are built when their tab is first shown.
-    for (int index : {2, 4, 5})
+    // Every screen but the Draft Survey form is built when its tab is first shown.
+    for (int index : {1, 2, 3, 4, 5})
         QVERIFY2(!w.home()->screen(index), qPrintable(tabs->tabText(index)));
     QVERIFY(w.home()->screen(0));
 

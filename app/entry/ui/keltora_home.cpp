@@ -129,11 +129,12 @@ QWidget* scrolledWhenShort(QWidget* pages, const std::function<QWidget*(QWidget*
 } // namespace
 
 // The page of a tab whose screen is built the first time the tab is shown: a start-up does not
-// pay for pages the user has not opened yet.
+// pay for pages the user has not opened yet. The screen is made inside the page, so it is styled
+// once.
 class LazyScreen : public QWidget
 {
 public:
-    LazyScreen(std::function<QWidget*()> build, QWidget* parent)
+    LazyScreen(std::function<QWidget*(QWidget* page)> build, QWidget* parent)
         : QWidget(parent)
         , m_build(std::move(build))
     {
@@ -144,21 +145,28 @@ public:
 
     QWidget* screen() const { return m_screen; }
 
+    QWidget* build()
+    {
+        if (!m_screen && m_build) {
+            m_screen = std::exchange(m_build, nullptr)(this);
+            m_screen->setAccessibleName(accessibleName());
+            layout()->addWidget(m_screen);
+            // A page already shown has shown its children; the new screen is shown with them.
+            if (isVisible())
+                m_screen->show();
+        }
+        return m_screen;
+    }
+
 protected:
     void showEvent(QShowEvent* event) override
     {
-        if (!m_screen && m_build) {
-            m_screen = std::exchange(m_build, nullptr)();
-            m_screen->setAccessibleName(accessibleName());
-            layout()->addWidget(m_screen);
-            // The page's children were shown before this event; the new screen is shown with them.
-            m_screen->show();
-        }
+        build();
         QWidget::showEvent(event);
     }
 
 private:
-    std::function<QWidget*()> m_build;
+    std::function<QWidget*(QWidget* page)> m_build;
     QWidget* m_screen = nullptr;
 };
 
@@ -193,17 +201,21 @@ KeltoraHome::KeltoraHome(SurveyDocument& document, QWidget* parent)
     form->setImoCheck([](const QString& text) { return checkImoNumber(text).failure; });
 #endif
     addScreen(QStringLiteral("Draft Survey"), form);
-    addScreen(QStringLiteral("Hydrostatic"),
-        scrolledWhenShort(pages, [this](QWidget* parent) { return new HydrostaticDataView(m_document, parent); }));
-    addLazyScreen(QStringLiteral("Report"), [this]() {
-        auto* report = new DraftReportView(m_document);
+    // The other screens are built when their tab is first shown.
+    addLazyScreen(QStringLiteral("Hydrostatic"), [this](QWidget* page) {
+        return scrolledWhenShort(page, [this](QWidget* parent) { return new HydrostaticDataView(m_document, parent); });
+    });
+    addLazyScreen(QStringLiteral("Report"), [this](QWidget* page) {
+        auto* report = new DraftReportView(m_document, page);
         if (m_prepareReport)
             m_prepareReport(report);
         return report;
     });
-    addScreen(QStringLiteral("3D Vessel"), new ShipDraft3DScreen(*m_document, pages));
-    addLazyScreen(QStringLiteral("Final Trimming"), [this]() { return new FinalTrimmingView(m_document); });
-    addLazyScreen(QStringLiteral("Information"), [this]() { return new InformationPage(m_state); });
+    addLazyScreen(
+        QStringLiteral("3D Vessel"), [this](QWidget* page) { return new ShipDraft3DScreen(*m_document, page); });
+    addLazyScreen(
+        QStringLiteral("Final Trimming"), [this](QWidget* page) { return new FinalTrimmingView(m_document, page); });
+    addLazyScreen(QStringLiteral("Information"), [this](QWidget* page) { return new InformationPage(m_state, page); });
     m_tabs->setCurrentIndex(0);
     layout->addWidget(m_tabs, 1);
 
@@ -231,7 +243,7 @@ void KeltoraHome::addScreen(const QString& label, QWidget* screen)
     m_tabs->addTab(screen, label);
 }
 
-void KeltoraHome::addLazyScreen(const QString& label, std::function<QWidget*()> build)
+void KeltoraHome::addLazyScreen(const QString& label, std::function<QWidget*(QWidget* page)> build)
 {
     addScreen(label, new LazyScreen(std::move(build), pageStack(m_tabs)));
 }
@@ -266,7 +278,7 @@ void KeltoraHome::setVesselLibrary(LibraryDesk* desk)
         }
     };
     // Before the Information tab, which stays last.
-    auto* page = new LazyScreen([desk]() { return new VesselsPage(*desk); }, pageStack(m_tabs));
+    auto* page = new LazyScreen([desk](QWidget* parent) { return new VesselsPage(*desk, parent); }, pageStack(m_tabs));
     const QString label = QStringLiteral("Vessels");
     page->setAccessibleName(label);
     m_tabs->insertTab(m_tabs->count() - 1, page, label);
@@ -280,6 +292,14 @@ QWidget* KeltoraHome::screen(int index) const
     QWidget* page = m_tabs->widget(index);
     if (auto* lazy = dynamic_cast<LazyScreen*>(page))
         return lazy->screen();
+    return page;
+}
+
+QWidget* KeltoraHome::builtScreen(int index)
+{
+    QWidget* page = m_tabs->widget(index);
+    if (auto* lazy = dynamic_cast<LazyScreen*>(page))
+        return lazy->build();
     return page;
 }
 

@@ -30,9 +30,11 @@ public:
     MessageBar* messageBar() const { return m_messageBar; }
     QToolButton* informationButton() const { return m_informationButton; }
 
-    // The screen of a tab: the Report, Final Trimming and Information screens are built the
-    // first time their tab is shown, and until then this is nullptr for them.
+    // The screen of a tab: every screen but the Draft Survey form is built the first time its
+    // tab is shown, and until then this is nullptr for it.
     QWidget* screen(int index) const;
+    // The screen of a tab, built now if its tab has not been shown yet.
+    QWidget* builtScreen(int index);
 
     DraftSurveyFormView* form() const { return m_form; }
     // Adds the "Vessels" tab (built when first shown), "Save to library" beside "Save" and the
@@ -42,8 +44,8 @@ public:
 private:
     QWidget* buildTitleBar();
     void addScreen(const QString& label, QWidget* screen);
-    // A tab whose screen `build` makes when the tab is first shown.
-    void addLazyScreen(const QString& label, std::function<QWidget*()> build);
+    // A tab whose screen `build` makes inside the tab's page when the tab is first shown.
+    void addLazyScreen(const QString& label, std::function<QWidget*(QWidget* page)> build);
     void showDetails(const QString& details);
 
     SurveyDocument* m_document;

@@ -596,7 +596,8 @@ void ShipDraft3DView::refresh()
 
 ShipDraft3DScreen::ShipDraft3DScreen(SurveyDocument& document, QWidget* parent)
     : QScrollArea(parent)
-    , m_view(new ShipDraft3DView(document))
+    // Made in the viewport it is shown in: moving it there later would style it all again.
+    , m_view(new ShipDraft3DView(document, viewport()))
 {
     setObjectName(QStringLiteral("shipDraft3DScreen"));
     setWidgetResizable(true);

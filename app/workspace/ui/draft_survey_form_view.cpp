@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace keltora {
 
 namespace {
@@ -84,7 +86,9 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     style::ensureApplicationStyleSheet();
 
-    auto* host = new QWidget(this);
+    // Every widget is made inside its final parent, the scroll area's viewport at the root: moving
+    // a built subtree to another parent styles and polishes each of its widgets again.
+    auto* host = new QWidget(viewport());
     host->setObjectName(QStringLiteral("draftSurveyHost"));
     auto* centred = new DraftSurveyCentredLayout(maximumContentWidth, host);
     centred->setContentsMargins(24, 20, 24, 32);
@@ -98,15 +102,14 @@ DraftSurveyFormView::DraftSurveyFormView(SurveyDocument* document, PlanPreviewFa
 
     column->addWidget(buildBanner());
 
-    column->addWidget(panelBox(QStringLiteral("Vessel & voyage particulars"), buildParticulars()));
+    column->addWidget(panelBox(
+        QStringLiteral("Vessel & voyage particulars"), [this](QWidget* panel) { return buildParticulars(panel); }));
 
     auto* cards = new QWidget(m_content);
     cards->setObjectName(QStringLiteral("surveyCards"));
     m_cardsLayout = new DraftSurveySplitLayout(cardsSideBySideFrom, cardGap, 0, true, cards);
-    m_initialCard = surveyCard(m_initialSurvey, m_finalSurvey, surveyTitle(Survey::initial), theme::lightBlue);
-    m_finalCard = surveyCard(m_finalSurvey, m_initialSurvey, surveyTitle(Survey::final), theme::cyan);
-    m_initialCard.card->setParent(cards);
-    m_finalCard.card->setParent(cards);
+    m_initialCard = surveyCard(m_initialSurvey, m_finalSurvey, surveyTitle(Survey::initial), theme::lightBlue, cards);
+    m_finalCard = surveyCard(m_finalSurvey, m_initialSurvey, surveyTitle(Survey::final), theme::cyan, cards);
     m_cardsLayout->addWidget(m_initialCard.card);
     m_cardsLayout->addWidget(m_finalCard.card);
     // The intermediate surveys stand between the two cards, in the order they were read; without
@@ -187,9 +190,9 @@ void DraftSurveyFormView::setTankEditor(TankEditor editor)
 
 // The eleven particulars, then the vessel's IMO number and call sign and the operation; what is
 // wrong with the IMO number is said under them.
-QWidget* DraftSurveyFormView::buildParticulars()
+QWidget* DraftSurveyFormView::buildParticulars(QWidget* panel)
 {
-    auto* body = new QWidget(m_content);
+    auto* body = new QWidget(panel);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -272,7 +275,17 @@ void DraftSurveyFormView::showTanksBar()
 
 QWidget* DraftSurveyFormView::buildDeductibles()
 {
-    auto* body = new QWidget(m_content);
+    QWidget* panel = panelBox(
+        QStringLiteral("Deductibles"), [this](QWidget* parent) { return buildDeductiblesBody(parent); }, Icon::box);
+    panel->setObjectName(QStringLiteral("draftSurveyPanel"));
+    panel->setAccessibleName(QStringLiteral("Deductibles"));
+    m_deductibles = panel;
+    return panel;
+}
+
+QWidget* DraftSurveyFormView::buildDeductiblesBody(QWidget* panel)
+{
+    auto* body = new QWidget(panel);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
@@ -306,36 +319,64 @@ QWidget* DraftSurveyFormView::buildDeductibles()
     // The panel's own margins (20 each side) taken off: the worksheets stand side by side exactly
     // when the survey cards above them do.
     m_sheetsLayout = new DraftSurveySplitLayout(cardsSideBySideFrom - 40, cardGap, 0, true, m_sheets);
+    layout->addWidget(m_sheets);
+    // The worksheets themselves are built once the vessel has tanks or lines (buildWorksheets).
+    m_tabChain.push_back(m_editTanks);
+    return body;
+}
+
+// A survey without tanks and tank lines shows no worksheet and takes no deduction from one, so the
+// two worksheets (a seventh of the form's building) wait until there is something to show in them.
+void DraftSurveyFormView::buildWorksheets()
+{
+    if (m_initialSheet)
+        return;
     m_initialSheet = new DeductiblesWorksheet(*m_state, Survey::initial, theme::lightBlue, m_sheets);
     m_finalSheet = new DeductiblesWorksheet(*m_state, Survey::final, theme::cyan, m_sheets);
     m_sheetsLayout->addWidget(m_initialSheet);
     m_sheetsLayout->addWidget(m_finalSheet);
-    layout->addWidget(m_sheets);
+    if (m_sheets->isVisible()) {
+        m_initialSheet->show();
+        m_finalSheet->show();
+    }
+    // In the tab order right after "Edit tanks".
+    const auto editTanks = std::find(m_tabChain.begin(), m_tabChain.end(), m_editTanks);
+    m_tabChain.insert(
+        editTanks == m_tabChain.end() ? editTanks : editTanks + 1, {m_initialSheet->table(), m_finalSheet->table()});
+    setTabChain();
+}
 
-    m_tabChain.push_back(m_editTanks);
-    m_tabChain.push_back(m_initialSheet->table());
-    m_tabChain.push_back(m_finalSheet->table());
-
-    QWidget* panel = panelBox(QStringLiteral("Deductibles"), body, Icon::box);
-    panel->setObjectName(QStringLiteral("draftSurveyPanel"));
-    panel->setAccessibleName(QStringLiteral("Deductibles"));
-    m_deductibles = panel;
-    return panel;
+DeductiblesWorksheet* DraftSurveyFormView::deductiblesWorksheet(Survey survey) const
+{
+    // Built on first need; building them changes nothing the form shows.
+    const_cast<DraftSurveyFormView*>(this)->buildWorksheets();
+    return survey == Survey::initial ? m_initialSheet : m_finalSheet;
 }
 
 void DraftSurveyFormView::refreshTanks()
 {
     m_tankRefresh->stop();
     showTanksBar();
+    const bool hasLines = !m_state->tankLines(Survey::initial).empty() || !m_state->tankLines(Survey::final).empty();
+    if (!m_state->tanks().empty() || hasLines)
+        buildWorksheets();
     m_sheets->setVisible(!m_state->tanks().empty());
-    m_initialSheet->refresh();
-    m_finalSheet->refresh();
+    if (m_initialSheet) {
+        m_initialSheet->refresh();
+        m_finalSheet->refresh();
+    }
     showDeductionsFromTanks();
 }
 
 void DraftSurveyFormView::showDeductionsFromTanks()
 {
     for (Survey survey : {Survey::initial, Survey::final}) {
+        if (!m_initialSheet) {
+            // No worksheet yet: no tank lines, so every deduction is typed.
+            for (SurveyRole role : deductionRoles)
+                deductionField(survey, role)->clearComputed();
+            continue;
+        }
         const TankWorksheetPreview& preview = deductiblesWorksheet(survey)->model()->preview();
         const QString description = QStringLiteral("Computed from the tank lines of the ") + surveyTitle(survey)
             + QStringLiteral(" deductibles worksheet, not typed. Activate to go to the worksheet.");
@@ -428,7 +469,8 @@ QWidget* DraftSurveyFormView::buildBanner()
     return banner;
 }
 
-QWidget* DraftSurveyFormView::panelBox(const QString& title, QWidget* body, Icon icon)
+QWidget* DraftSurveyFormView::panelBox(
+    const QString& title, const std::function<QWidget*(QWidget*)>& buildBody, Icon icon)
 {
     auto* panel = new QFrame(m_content);
     panel->setObjectName(QStringLiteral("draftSurveyPanel"));
@@ -436,8 +478,7 @@ QWidget* DraftSurveyFormView::panelBox(const QString& title, QWidget* body, Icon
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(14);
     layout->addWidget(heading(icon, title, theme::lightBlue, 17, panel));
-    body->setParent(panel);
-    layout->addWidget(body);
+    layout->addWidget(buildBody(panel));
     return panel;
 }
 
@@ -477,11 +518,11 @@ QWidget* DraftSurveyFormView::heading(
     return row;
 }
 
-DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(
-    const SurveyFormData& survey, const SurveyFormData& other, const QString& title, const QColor& accent)
+DraftSurveyFormView::CardParts DraftSurveyFormView::surveyCard(const SurveyFormData& survey,
+    const SurveyFormData& other, const QString& title, const QColor& accent, QWidget* parent)
 {
     CardParts parts;
-    auto* card = new QFrame(m_content);
+    auto* card = new QFrame(parent);
     card->setObjectName(
         survey.survey == Survey::initial ? QStringLiteral("initialSurveyCard") : QStringLiteral("finalSurveyCard"));
     card->setAccessibleName(title);

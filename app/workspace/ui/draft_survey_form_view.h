@@ -95,10 +95,7 @@ public:
     QWidget* deductiblesSection() const { return m_deductibles; }
     QLabel* noTanksNote() const { return m_noTanks; }
     QPushButton* editTanksButton() const { return m_editTanks; }
-    DeductiblesWorksheet* deductiblesWorksheet(Survey survey) const
-    {
-        return survey == Survey::initial ? m_initialSheet : m_finalSheet;
-    }
+    DeductiblesWorksheet* deductiblesWorksheet(Survey survey) const;
     bool worksheetsSideBySide() const;
     // A survey's deduction input (fuel oil, diesel oil, fresh water, ballast water or others).
     FloatingLabelField* deductionField(Survey survey, SurveyRole role) const;
@@ -138,8 +135,12 @@ private:
 
     void rebuildFormData();
     QWidget* buildBanner();
-    QWidget* panelBox(const QString& title, QWidget* body, Icon icon = Icon::ship);
+    // A titled panel whose body `buildBody` makes inside it.
+    QWidget* panelBox(
+        const QString& title, const std::function<QWidget*(QWidget* panel)>& buildBody, Icon icon = Icon::ship);
     QWidget* buildDeductibles();
+    QWidget* buildDeductiblesBody(QWidget* panel);
+    void buildWorksheets();
     // Works the worksheets out again and shows the deductions their lines give.
     void refreshTanks();
     void showDeductionsFromTanks();
@@ -152,13 +153,13 @@ private:
     FloatingLabelField* field(
         const DraftFormField& record, const QColor& accent, const QString& accessibleName, QWidget* parent);
     QWidget* heading(Icon icon, const QString& title, const QColor& accent, int pixelSize, QWidget* parent);
-    CardParts surveyCard(
-        const SurveyFormData& survey, const SurveyFormData& other, const QString& title, const QColor& accent);
+    CardParts surveyCard(const SurveyFormData& survey, const SurveyFormData& other, const QString& title,
+        const QColor& accent, QWidget* parent);
     QWidget* buildReadings(const SurveyFormData& survey, const QString& title, CardParts& parts, QWidget* parent);
     DraftSurveyOffsetWarnings* offsetWarnings(
         const SurveyFormData& survey, const SurveyFormData& other, QWidget* parent);
     void setTabChain();
-    QWidget* buildParticulars();
+    QWidget* buildParticulars(QWidget* panel);
     void showOperation();
     void checkImo();
 

@@ -389,6 +389,26 @@ private Q_SLOTS:
         QVERIFY(form.view.editTanksButton()->isVisible());
     }
 
+    // A vessel without tanks has no worksheets to build; the first tanks build them, shown, and
+    // in the Tab order right after "Edit tanks".
+    void worksheetsAreBuiltWhenTanksArrive()
+    {
+        Form form(std::vector<Tank> {});
+        form.view.setTankEditor([](QWidget*) {});
+        QVERIFY(form.view.findChildren<DeductiblesWorksheet*>().isEmpty());
+        QVERIFY(!form.view.deductionField(Survey::initial, SurveyRole::ballastWater)->isComputed());
+
+        QVERIFY(form.state.setTanks({test::soundedTank(QStringLiteral("DB1"))}).isEmpty());
+        const auto sheets = form.view.findChildren<DeductiblesWorksheet*>();
+        QCOMPARE(sheets.size(), 2);
+        for (DeductiblesWorksheet* sheet : sheets)
+            QVERIFY(sheet->isVisible());
+        QCOMPARE(form.sheet(Survey::initial)->model()->rowCount(), 1);
+        form.view.editTanksButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.sheet(Survey::initial)->table());
+    }
+
     // The worksheets stand side by side exactly when the survey cards do.
     void worksheetsFollowTheCards_data()
     {
