@@ -200,7 +200,7 @@ std::vector<double> numberList(const Json& list, const char* key, std::size_t in
     return numbers;
 }
 
-Tank tankFromJson(const Json& entry, std::size_t index)
+Tank tankFromJson(const Json& entry, std::size_t index, ParsedSurveyJson& parsed)
 {
     if (!entry.is_object())
         throw badTank(index, QStringLiteral("it is not an object"));
@@ -226,15 +226,20 @@ Tank tankFromJson(const Json& entry, std::size_t index)
     if (const auto trims = entry.find("trims"); trims != entry.end() && !trims->is_null())
         tank.trims = numberList(*trims, "trims", index);
     if (const auto rows = entry.find("rows"); rows != entry.end() && !rows->is_null()) {
-        if (!rows->is_array())
+        // A list of rows was read into numbers as the file was parsed.
+        TankRowsRead* read = tankRowsOf(parsed, *rows);
+        if (!read)
             throw badTank(index, QStringLiteral("%1 is not a list of rows").arg(quoted("rows")));
-        for (const Json& row : *rows) {
-            std::vector<double> cells = numberList(row, "rows", index);
-            if (cells.empty())
-                throw badTank(index, QStringLiteral("a row of %1 is empty").arg(quoted("rows")));
-            tank.soundings.push_back(cells.front());
-            tank.volumes.emplace_back(cells.begin() + 1, cells.end());
+        switch (read->problem) {
+        case TankRowsRead::Problem::none:
+            break;
+        case TankRowsRead::Problem::notNumbers:
+            throw badTank(index, QStringLiteral("%1 is not a list of numbers").arg(quoted("rows")));
+        case TankRowsRead::Problem::emptyRow:
+            throw badTank(index, QStringLiteral("a row of %1 is empty").arg(quoted("rows")));
         }
+        tank.soundings = std::move(read->soundings);
+        tank.volumes = std::move(read->volumes);
     }
     if (const QString failure = tankFailure(tank); !failure.isEmpty())
         throw badTank(index, failure);
@@ -243,7 +248,7 @@ Tank tankFromJson(const Json& entry, std::size_t index)
 
 // Reads "tanks" and "tankLines" into the content; changes nothing else and throws OperationError
 // for a member the job could not keep.
-void readTanks(const Json& file, SurveyFileContent& content)
+void readTanks(const Json& file, ParsedSurveyJson& parsed, SurveyFileContent& content)
 {
     if (const auto tanks = file.find("tanks"); tanks != file.end() && !tanks->is_null()) {
         if (!tanks->is_array())
@@ -253,7 +258,7 @@ void readTanks(const Json& file, SurveyFileContent& content)
                                      .arg(quoted("tanks"), QLocale(QLocale::English).toString(maxSurveyFileTanks)));
         }
         for (std::size_t i = 0; i < tanks->size(); ++i)
-            content.tanks.push_back(tankFromJson(tanks->at(i), i));
+            content.tanks.push_back(tankFromJson(tanks->at(i), i, parsed));
         if (const QString failure = tankListFailure(content.tanks); !failure.isEmpty())
             throw OperationError(QStringLiteral("the member %1 cannot be read: %2").arg(quoted("tanks"), failure));
     }
@@ -476,7 +481,8 @@ SurveyFileContent parseSurveyFile(const QByteArray& bytes)
         = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
     if (!isUtf8(data))
         throw OperationError(QStringLiteral("the file is not UTF-8 text."));
-    const Json file = parseSurveyJson(QByteArray::fromRawData(data.data(), data.size()));
+    ParsedSurveyJson parsed = parseSurveyJson(QByteArray::fromRawData(data.data(), data.size()));
+    const Json& file = parsed.root;
     if (!file.is_object())
         throw OperationError(QStringLiteral("the file does not hold a survey (its top level is not a JSON object)."));
 
@@ -512,7 +518,7 @@ SurveyFileContent parseSurveyFile(const QByteArray& bytes)
         content.finalTrimming = *trimming;
     if (const auto set = file.find(trimmedTablesKey); set != file.end() && !set->is_null())
         content.trimmedTables = trimmedTablesOf(*set);
-    readTanks(file, content);
+    readTanks(file, parsed, content);
     if (const auto uncertainty = file.find("uncertainty"); uncertainty != file.end())
         content.uncertainty = uncertaintySettingsFromJson(*uncertainty);
     readStages(file, content);
@@ -573,17 +579,19 @@ QString writeSurveyFile(const QString& path, const QByteArray& bytes)
 namespace {
 
 // The file's tanks and lines replace those of the survey before: a file without tanks leaves none.
-void applyTanks(SurveyModel& state, const SurveyFileContent& content)
+// Moved from a content the caller gives up: a large vessel's tank tables are not copied.
+template<typename Content>
+void applyTanks(SurveyModel& state, Content&& content)
 {
     // Read whole and checked by parseSurveyFile, so neither call refuses them.
-    state.setTanks(content.tanks);
+    state.setTanks(std::forward<Content>(content).tanks);
     for (Survey survey : {Survey::initial, Survey::final})
-        state.setTankLines(survey, content.tankLines[static_cast<std::size_t>(survey)]);
+        state.setTankLines(survey, std::forward<Content>(content).tankLines[static_cast<std::size_t>(survey)]);
 }
 
-} // namespace
-
-void applySurveyFile(SurveyModel& state, const SurveyFileContent& content)
+template<typename Content>
+// Of a content given up, only the tanks and their lines are moved (applyTanks); the rest is read.
+void applySurveyFileContent(SurveyModel& state, Content&& content)
 {
     // The whole survey changes at once: the screens hear it once, when everything is in place.
     const SurveyModel::ChangeBatch batch(state);
@@ -612,10 +620,22 @@ void applySurveyFile(SurveyModel& state, const SurveyFileContent& content)
     state.restoreCalculations({}, {}, 0.0);
     state.setTrimmedTables(content.trimmedTables.empty() ? nullptr : makeTrimmedTables(content.trimmedTables));
     applyColumns([](HydroColumn column) { return column == HydroColumn::lcas; });
-    applyTanks(state, content);
+    applyTanks(state, std::forward<Content>(content));
     state.setUncertaintySettings(content.uncertainty);
     state.setStages(content.stages);
     state.noteChange(SurveyChanges(SurveyChange::replaced) | SurveyChange::rebuild);
+}
+
+} // namespace
+
+void applySurveyFile(SurveyModel& state, const SurveyFileContent& content)
+{
+    applySurveyFileContent(state, content);
+}
+
+void applySurveyFile(SurveyModel& state, SurveyFileContent&& content)
+{
+    applySurveyFileContent(state, std::move(content));
 }
 
 std::vector<std::pair<QString, QString>> storeRecord(const SurveyModel& state)

@@ -105,6 +105,8 @@ void ignoreFileSizeSignal();
 // not give become blank) and the planner's settings; the results of earlier calculations go
 // back to their start values. Raises trimmingViewGeneration and makes both surveys not current.
 void applySurveyFile(SurveyModel& state, const SurveyFileContent& content);
+// The same, taking the tanks and lines of a content the caller no longer needs instead of copying them.
+void applySurveyFile(SurveyModel& state, SurveyFileContent&& content);
 
 // The sixteen particulars copied into the store on every save, in the order they are put.
 std::vector<std::pair<QString, QString>> storeRecord(const SurveyModel& state);

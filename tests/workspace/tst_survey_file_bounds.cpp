@@ -87,6 +87,31 @@ private Q_SLOTS:
                                                << "the file holds more than 1,000,000 texts, far more than any survey.";
         QTest::newRow("8,000,001 numbers") << membersOfLists(80, "0", 100'000).replace("]}", ",0]}")
                                            << "the file holds more than 8,000,000 values, far more than any survey.";
+        // A tank's rows are read as numbers while the file is parsed, under the same bounds, and a
+        // fault of the text is found before a row that is not numbers.
+        const auto tankWithRows = [](const QByteArray& rows) {
+            QByteArray file = R"({"tanks":[{"name":"T","kind":"ballast","rows":)";
+            file += rows;
+            file += "}]}";
+            return file;
+        };
+        QTest::newRow("a tank of 100,001 rows") << tankWithRows(
+            listOf("[0,0]", 100'001)) << "a list of the file has more than 100,000 elements, far more than any survey.";
+        QTest::newRow("a row of 100,001 numbers")
+            << tankWithRows('[' + listOf("0", 100'001) + ']')
+            << "a list of the file has more than 100,000 elements, far more than any survey.";
+        QTest::newRow("8,000,001 numbers in rows") << tankWithRows(listOf(listOf("0", 100'000), 80))
+                                                   << "the file holds more than 8,000,000 values, far more than any "
+                                                      "survey.";
+        QTest::newRow("1,000,001 texts in rows")
+            << tankWithRows(listOf(listOf("\"\"", 100'000), 10).replace("]]", "],[\"\"]]"))
+            << "the file holds more than 1,000,000 texts, far more than any survey.";
+        QTest::newRow("a member twice after a row of texts")
+            << tankWithRows(R"([["x"],[{"b":1,"b":2}]])") << QStringLiteral("the member \u201Cb\u201D is given twice.");
+        QTest::newRow("rows nested 70 deep") << tankWithRows("[[0," + QByteArray(70, '[') + QByteArray(70, ']') + "]]")
+                                             << "the file nests deeper than 64 levels.";
+        QTest::newRow("not JSON after a row of texts") << QByteArray(tankWithRows(R"([["x"]])")).replace("}]}", "},]}")
+                                                       << "the file is not valid JSON (error near byte 56).";
         QTest::newRow("2,001 tanks") << R"({"tanks":)" + tanks(2'001) + "}"
                                      << QStringLiteral("the member \u201Ctanks\u201D holds more than 2,000 tanks, far "
                                                        "more than any vessel has.");

@@ -149,6 +149,26 @@ private Q_SLOTS:
                                        << R"([{"name":"DB1","kind":"ballast","rows":[[0,0],["1",5]]}])"
                                        << tanks
                 + " holds a tank that cannot be read (tank 1: \u201Crows\u201D is not a list of numbers).";
+        QTest::newRow("empty row") << "tanks"
+                                   << R"([{"name":"DB1","kind":"ballast","rows":[[0,0],[]]}])"
+                                   << tanks
+                + " holds a tank that cannot be read (tank 1: a row of \u201Crows\u201D is empty).";
+        QTest::newRow("number for a row")
+            << "tanks"
+            << R"([{"name":"DB1","kind":"ballast","rows":[[0,0],5]}])"
+            << tanks + " holds a tank that cannot be read (tank 1: \u201Crows\u201D is not a list of numbers).";
+        QTest::newRow("list in a row, then an empty row")
+            << "tanks"
+            << R"([{"name":"DB1","kind":"ballast","rows":[[0,[1]],[]]}])"
+            << tanks + " holds a tank that cannot be read (tank 1: \u201Crows\u201D is not a list of numbers).";
+        QTest::newRow("rows an object") << "tanks"
+                                        << R"([{"name":"DB1","kind":"ballast","rows":{"a":1}}])"
+                                        << tanks
+                + " holds a tank that cannot be read (tank 1: \u201Crows\u201D is not a list of rows).";
+        QTest::newRow("no name before an empty row")
+            << "tanks"
+            << R"([{"kind":"ballast","rows":[[]]}])"
+            << tanks + " holds a tank that cannot be read (tank 1: it has no \u201Cname\u201D).";
         QTest::newRow("soundings that fall") << "tanks"
                                              << R"([{"name":"DB1","kind":"ballast","rows":[[1,5],[0.5,2]]}])"
                                              << tanks
