@@ -12,9 +12,9 @@
 #include "support/test_registry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace keltora;
@@ -387,6 +387,9 @@ private Q_SLOTS:
         QFETCH(QString, surveyFile);
         QFETCH(QString, vessel);
         QFETCH(QString, expected);
+        // Beside a survey file the path is absolute: on Windows "/surveys" is on the current drive.
+        if (!surveyFile.isEmpty())
+            expected = QFileInfo(expected).absoluteFilePath();
         QCOMPARE(suggestedReportPath(surveyFile, vessel), expected);
     }
 
