@@ -56,6 +56,87 @@ def frame(key, value):
     return head + struct.pack("<I", zlib.crc32(head) & 0xFFFFFFFF)
 
 
+def pdf(path, objects):
+    """A PDF of the given objects, numbered from 1 (the first is the catalogue), with its
+    cross-reference table. An object is bytes, or (dictionary, stream data) for a stream."""
+    with open(path, "wb") as f:
+        f.write(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+        offsets = []
+        for number, body in enumerate(objects, 1):
+            offsets.append(f.tell())
+            f.write(b"%d 0 obj\n" % number)
+            if isinstance(body, tuple):
+                dictionary, data = body
+                f.write(b"<<%s /Length %d>>\nstream\n" % (dictionary, len(data)))
+                f.write(data)
+                f.write(b"\nendstream")
+            else:
+                f.write(body)
+            f.write(b"\nendobj\n")
+        start = f.tell()
+        f.write(b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1))
+        f.write(b"".join(b"%010d 00000 n \n" % o for o in offsets))
+        f.write(b"trailer\n<</Size %d /Root 1 0 R>>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, start))
+
+
+FONT = b"<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>"
+TEXT = b"BT /F1 10 Tf 72 720 Td (Draft Trim) Tj ET\n"
+
+
+def one_page_pdf(path, content, dictionary=b"", resources=b"", more=()):
+    """A PDF of one page whose content stream is `content` (stored with the filters of
+    `dictionary`), with Helvetica as /F1 and the further objects `more` from number 5 on."""
+    pdf(path, [b"<</Type /Catalog /Pages 2 0 R>>",
+               b"<</Type /Pages /Kids [3 0 R] /Count 1>>",
+               b"<</Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
+               b" /Resources <</Font <</F1 %d 0 R>> %s>>>>" % (5 + len(more), resources),
+               (dictionary, content)] + list(more) + [FONT])
+
+
+def flate_bomb(path, inflated_mb):
+    """One page whose content stream inflates to `inflated_mb` MB of blanks after a line of text."""
+    packer = zlib.compressobj(9)
+    chunk = b" " * (1 << 20)
+    pieces = [packer.compress(TEXT)]
+    for _ in range(inflated_mb):
+        pieces.append(packer.compress(chunk))
+    pieces.append(packer.flush())
+    one_page_pdf(path, b"".join(pieces), b"/Filter /FlateDecode")
+
+
+def pdf_inputs(p):
+    # A page tree 1,100 levels deep: each Pages node has one Pages node below it, the last one page.
+    depth = 1100
+    nodes = []
+    for level in range(depth):
+        number = 2 + level
+        parent = b" /Parent %d 0 R" % (number - 1) if level else b""
+        nodes.append(b"<</Type /Pages /Kids [%d 0 R] /Count 1%s>>" % (number + 1, parent))
+    page, content, font = 2 + depth, 3 + depth, 4 + depth
+    pdf(p("page_tree_1100.pdf"), [b"<</Type /Catalog /Pages 2 0 R>>"] + nodes +
+        [b"<</Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Contents %d 0 R"
+         b" /Resources <</Font <</F1 %d 0 R>>>>>>" % (page - 1, content, font),
+         (b"", TEXT), FONT])
+    # Forms drawing each other: the page draws form 0 ten times, form k draws form k+1 ten times,
+    # the tenth draws a word: 10^10 words from a few kB.
+    forms = []
+    font = 5 + 10
+    for k in range(10):
+        if k < 9:
+            draw = b"".join(b"q 1 0 0 1 %d 0 cm /X Do Q\n" % i for i in range(10))
+            resources = b"<</XObject <</X %d 0 R>>>>" % (6 + k)
+        else:
+            draw, resources = TEXT, b"<</Font <</F1 %d 0 R>>>>" % font
+        forms.append((b"/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources %s" % resources, draw))
+    one_page_pdf(p("forms_10x10.pdf"), b"".join(b"q /X Do Q\n" for _ in range(10)),
+                 resources=b"/XObject <</X 5 0 R>>", more=forms)
+    flate_bomb(p("flate_1gb.pdf"), 1024)
+    flate_bomb(p("flate_4gb.pdf"), 4096)
+    # 4,000,000 runs of one letter each on one page, in one compressed stream.
+    runs = zlib.compress(b"BT /F1 1 Tf 10 10 Td\n" + b"(a) Tj\n" * 4000000 + b"ET\n", 9)
+    one_page_pdf(p("runs_4m.pdf"), runs, b"/Filter /FlateDecode")
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     p = lambda name: os.path.join(folder, name)
@@ -98,6 +179,7 @@ def main(folder):
     for name in ("huge.xlsx", "huge.pdf"):
         with open(p(name), "wb") as f:
             f.truncate(1536 * 1024 * 1024)
+    pdf_inputs(p)
     # Models.
     # One convex face of 999,000 corners on a circle.
     corners = 999000
