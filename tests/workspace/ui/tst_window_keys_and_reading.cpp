@@ -77,7 +77,8 @@ struct Window
         // The 3D page's OpenGL view, made on its first showing, can take the window's activation.
         window.activateWindow();
         QApplication::setActiveWindow(&window);
-        QTest::qWaitForWindowActive(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the window did not become active again");
         return tabs()->widget(index);
     }
 
