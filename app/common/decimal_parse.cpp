@@ -1,6 +1,7 @@
 #include "decimal_parse.h"
 
 #include <QRegularExpression>
+#include <QStringView>
 
 #include <clocale>
 #include <cmath>
@@ -32,12 +33,53 @@ locale_t cLocale()
 }
 #endif
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A sign, digits with at most one decimal point among or after them (at least one digit), then
+// an exponent of its own digits: "-7.12", ".5", "5.", "1.5e3". Checked by hand, not by a regular
+// expression: it runs for every figure of every trial, on threads of its own.
+bool isNumeral(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        qsizetype exponent = 0;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++exponent;
+        }
+        if (exponent == 0)
+            return false;
+    }
+    return i == n;
+}
+
 } // namespace
 
 std::optional<double> parseDecimal(const QString& text)
 {
-    static const QRegularExpression numeral(
-        QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
     const QString trimmed = text.trimmed();
     if (trimmed == QLatin1String("NaN"))
         return std::numeric_limits<double>::quiet_NaN();
@@ -45,7 +87,7 @@ std::optional<double> parseDecimal(const QString& text)
         return std::numeric_limits<double>::infinity();
     if (trimmed == QLatin1String("-Infinity"))
         return -std::numeric_limits<double>::infinity();
-    if (!numeral.match(trimmed).hasMatch())
+    if (!isNumeral(trimmed))
         return std::nullopt;
     const QByteArray latin = trimmed.toLatin1();
     return strtod_l(latin.constData(), nullptr, cLocale());

@@ -1,6 +1,5 @@
 #include "errors.h"
 
-#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <new>
@@ -24,6 +23,33 @@ OperationError::OperationError(const QString& message)
 {
 }
 
+namespace {
+
+// "[json.exception.type_error.302] type must be string" without its leading tag. Read by hand:
+// failures are described on the calculation's own threads too.
+QString withoutTypeTag(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(u'['))
+        return text;
+    const qsizetype close = trimmed.indexOf(u']');
+    const qsizetype dot = trimmed.lastIndexOf(u'.', close);
+    if (close < 0 || dot <= 1 || dot + 1 >= close)
+        return text;
+    for (qsizetype i = 1; i < dot; ++i) {
+        const QChar c = trimmed[i];
+        if (!(c.isLetter() && c.unicode() < 128) && c != u'_' && c != u'.')
+            return text;
+    }
+    for (qsizetype i = dot + 1; i < close; ++i) {
+        if (trimmed[i] < u'0' || trimmed[i] > u'9')
+            return text;
+    }
+    return trimmed.mid(close + 1).trimmed();
+}
+
+} // namespace
+
 QString errorDescription(const std::exception& error)
 {
     if (const auto* format = dynamic_cast<const FormatError*>(&error))
@@ -34,9 +60,7 @@ QString errorDescription(const std::exception& error)
     // nothing to the person reading the message.
     if (dynamic_cast<const std::bad_alloc*>(&error))
         return QStringLiteral("There is not enough memory to finish this.");
-    static const QRegularExpression typeTag(QStringLiteral(R"(^\s*\[[A-Za-z_.]+\.\d+\]\s*)"));
-    QString text = QString::fromUtf8(error.what());
-    text.remove(typeTag);
+    QString text = withoutTypeTag(QString::fromUtf8(error.what()));
     if (text.isEmpty() || text.contains(QLatin1String("::"))) {
         // The library's text stays on standard error for whoever looks into it.
         qWarning("Unexpected error: %s", error.what());

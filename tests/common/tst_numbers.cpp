@@ -55,6 +55,13 @@ void NumbersTest::parseDecimal_data()
     QTest::newRow("hex") << "0x10" << false << 0.0;
     QTest::newRow("lower-case nan") << "nan" << false << 0.0;
     QTest::newRow("inf") << "inf" << false << 0.0;
+    QTest::newRow("signed exponent") << "-1.5E+3" << true << -1500.0;
+    QTest::newRow("exponent without digits") << "1e" << false << 0.0;
+    QTest::newRow("exponent alone") << "e5" << false << 0.0;
+    QTest::newRow("point before the exponent only") << ".e1" << false << 0.0;
+    QTest::newRow("two points") << "1.2.3" << false << 0.0;
+    QTest::newRow("two signs") << "--1" << false << 0.0;
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0662") << false << 0.0;
     QTest::newRow("Infinity") << "Infinity" << true << std::numeric_limits<double>::infinity();
     QTest::newRow("-Infinity") << " -Infinity " << true << -std::numeric_limits<double>::infinity();
 }
@@ -181,6 +188,8 @@ void NumbersTest::errorDescriptions_data()
     QTest::newRow("library tag") << std::shared_ptr<std::exception>(
         new std::runtime_error("[json.exception.type_error.302] type must be string, but is number"))
                                  << "type must be string, but is number";
+    QTest::newRow("brackets that are not a tag")
+        << std::shared_ptr<std::exception>(new std::runtime_error("[draft] is blank")) << "[draft] is blank";
     QTest::newRow("library internals") << std::shared_ptr<std::exception>(new std::length_error(
         "basic_string::_M_create")) << "An unexpected error stopped this.";
 }
