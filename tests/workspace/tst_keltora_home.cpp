@@ -2,6 +2,7 @@
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
+#include "support/app_window.h"
 #include "support/fake_file_dialogs.h"
 #include "support/model_actions.h"
 #include "support/test_document.h"
@@ -33,23 +34,7 @@ using namespace keltora;
 
 namespace {
 
-// The application built into a window the way the host does it.
-struct Window
-{
-    QTemporaryDir documents;
-    QWidget window;
-    KeltoraApp* app;
-
-    Window()
-    {
-        window.resize(1280, 720);
-        app = new KeltoraApp(ParticularsStore::open(documents.path()), &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-    KeltoraHome* home() const { return app->home(); }
-    SurveyModel* state() const { return app->home()->state(); }
-};
+using Window = test::AppWindow;
 
 // Runs `check` on the next modal dialog that opens, then closes it with its "Close" button.
 void onNextDialog(std::function<void(QDialog*)> check, bool* seen)

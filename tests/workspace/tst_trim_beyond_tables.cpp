@@ -4,6 +4,7 @@
 #include "common/ui/message_bar.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
+#include "support/app_window.h"
 #include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
@@ -21,22 +22,7 @@ using namespace keltora;
 
 namespace {
 
-struct Window
-{
-    QTemporaryDir documents;
-    QWidget window;
-    KeltoraApp* app;
-
-    Window()
-    {
-        window.resize(1280, 720);
-        app = new KeltoraApp(ParticularsStore::open(documents.path()), &window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-    KeltoraHome* home() const { return app->home(); }
-    SurveyModel* state() const { return app->home()->state(); }
-};
+using Window = test::AppWindow;
 
 QPushButton* messageAction(MessageBar* bar)
 {

@@ -5,6 +5,7 @@
 #include "common/ui/floating_label_field.h"
 #include "entry/ui/keltora_app.h"
 #include "entry/ui/keltora_home.h"
+#include "support/app_window.h"
 #include "support/screenshot.h"
 #include "support/test_document.h"
 #include "support/test_registry.h"
@@ -27,25 +28,15 @@ using namespace keltora;
 namespace {
 
 // The application in a window of the size it opens at, with the worked example open.
-struct Window
+struct Window : test::AppWindow
 {
-    QTemporaryDir documents;
-    QWidget window;
-    KeltoraApp* app;
-
     Window()
     {
-        window.resize(1280, 720);
-        app = new KeltoraApp(ParticularsStore::open(documents.path()), &window);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qWarning("the window was not exposed");
         QSignalSpy finished(&documentOf(*state()), &SurveyDocument::surveyFileFinished);
         documentOf(*state()).openSurveyPath(QStringLiteral(KELTORA_SOURCE_DIR "/examples/worked-example.klt"));
         if (!finished.wait(5000))
             qWarning("the worked example did not open");
     }
-    SurveyModel* state() const { return app->home()->state(); }
     DraftSurveyFormView* form() const { return app->home()->form(); }
     SurveyResultFigures* figures(Survey survey) const { return form()->resultFigures(survey); }
     QString cargo() const { return form()->cargoResultStrip()->headline()->text(); }
