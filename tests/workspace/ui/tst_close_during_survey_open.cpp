@@ -43,7 +43,9 @@ private Q_SLOTS:
         // The window closes while the file is read.
         delete w.app;
         w.app = nullptr;
-        QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 0, 20000);
+        // The read ends on its own (a sanitizer build on a busy machine takes far longer than a
+        // user's build): the wait only bounds a read that would never end.
+        QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 0, 240000);
         // The read's result, had it been kept, is handed over now.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
