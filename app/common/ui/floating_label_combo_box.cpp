@@ -1,5 +1,6 @@
 #include "floating_label_combo_box.h"
 
+#include "common/ui/floating_label_box.h"
 #include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 #include "common/ui/widget_kit.h"
@@ -12,19 +13,9 @@ namespace keltora {
 
 namespace {
 
-// The floating-label field's measures, so the two stand level in one row.
-constexpr int boxHeight = 52;
-constexpr int horizontalPadding = 12;
-constexpr int labelTop = 7;
+using floatingBox::horizontalPadding;
 constexpr int textTop = 19;
-constexpr qreal cornerRadius = 9.0;
 constexpr int chevronWidth = 10;
-
-QColor withAlpha(QColor color, int alpha)
-{
-    color.setAlpha(alpha);
-    return color;
-}
 
 } // namespace
 
@@ -53,12 +44,12 @@ void FloatingLabelComboBox::setAccent(const QColor& accent)
 
 QSize FloatingLabelComboBox::sizeHint() const
 {
-    return {200, boxHeight};
+    return {200, floatingBox::height};
 }
 
 QSize FloatingLabelComboBox::minimumSizeHint() const
 {
-    return {64, boxHeight};
+    return {64, floatingBox::height};
 }
 
 void FloatingLabelComboBox::paintEvent(QPaintEvent*)
@@ -66,19 +57,9 @@ void FloatingLabelComboBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool focused = hasFocus();
-    const qreal penWidth = focused ? 2.0 : 1.0;
-    const QRectF box = QRectF(rect()).adjusted(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
-    painter.setPen(QPen(focused ? m_accent : withAlpha(m_accent, 128), penWidth));
-    painter.setBrush(isEnabled() ? theme::fieldFill : theme::surface);
-    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
-
+    floatingBox::paintOutline(painter, *this, m_accent, isEnabled());
     const int available = width() - 3 * horizontalPadding - chevronWidth;
-    const QFont small = theme::font(12, true);
-    const QFontMetrics smallMetrics(small);
-    painter.setFont(small);
-    painter.setPen(focused ? m_accent : withAlpha(m_accent, 210));
-    painter.drawText(QRect(horizontalPadding, labelTop, available, smallMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, smallMetrics.elidedText(m_label, Qt::ElideRight, available));
+    floatingBox::paintLabel(painter, *this, m_label, m_accent, available);
 
     const QFontMetrics metrics(font());
     painter.setFont(font());

@@ -1,6 +1,7 @@
 #include "floating_label_field.h"
 
 #include "common/text_field.h"
+#include "common/ui/floating_label_box.h"
 #include "common/ui/style_sheet.h"
 #include "common/ui/theme.h"
 
@@ -14,22 +15,14 @@ namespace keltora {
 
 namespace {
 
-constexpr int fieldHeight = 52;
-constexpr int horizontalPadding = 12;
-constexpr int floatingLabelTop = 7;
-constexpr qreal cornerRadius = 9.0;
+using floatingBox::horizontalPadding;
+using floatingBox::withAlpha;
 constexpr int tagPadding = 7;
 constexpr int tagGap = 6;
 
 QFont tagFont()
 {
     return theme::font(11, true);
-}
-
-QColor withAlpha(QColor color, int alpha)
-{
-    color.setAlpha(alpha);
-    return color;
 }
 
 } // namespace
@@ -169,12 +162,12 @@ bool FloatingLabelField::labelFloats() const
 
 QSize FloatingLabelField::sizeHint() const
 {
-    return {200, fieldHeight};
+    return {200, floatingBox::height};
 }
 
 QSize FloatingLabelField::minimumSizeHint() const
 {
-    return {64, fieldHeight};
+    return {64, floatingBox::height};
 }
 
 void FloatingLabelField::paintEvent(QPaintEvent* event)
@@ -182,12 +175,7 @@ void FloatingLabelField::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const bool focused = hasFocus();
-        const qreal penWidth = focused ? 2.0 : 1.0;
-        const QRectF box = QRectF(rect()).adjusted(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
-        painter.setPen(QPen(focused ? m_accent : withAlpha(m_accent, 128), penWidth));
-        painter.setBrush(isEnabled() && !m_computed ? theme::fieldFill : theme::surface);
-        painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+        floatingBox::paintOutline(painter, *this, m_accent, isEnabled() && !m_computed);
         if (const int tag = tagWidth(); tag > 0) {
             // The tag: a small rounded pill in the accent colour, centred on the text's line.
             const QFont font = tagFont();
@@ -212,12 +200,7 @@ void FloatingLabelField::paintEvent(QPaintEvent* event)
     const int available = width() - 2 * horizontalPadding;
     const int tag = tagWidth();
     if (labelFloats()) {
-        const QFont small = theme::font(12, true);
-        painter.setFont(small);
-        painter.setPen(hasFocus() ? m_accent : withAlpha(m_accent, 210));
-        const QFontMetrics metrics(small);
-        painter.drawText(QRect(horizontalPadding, floatingLabelTop, available, metrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(m_label, Qt::ElideRight, available));
+        floatingBox::paintLabel(painter, *this, m_label, m_accent, available);
     } else {
         const QFont restingFont = theme::font(15);
         painter.setFont(restingFont);
