@@ -121,8 +121,9 @@ private Q_SLOTS:
         // not at the end of the document.
         QVERIFY2(furthest <= atCancel + 200,
             qPrintable(QStringLiteral("read on to %1 of 1000 after Cancel at %2").arg(furthest).arg(atCancel)));
-        // The import has ended with its read, not beside a read still running.
-        QCOMPARE(readPool()->activeThreadCount(), 0);
+        // The import has ended with its read, not beside a read still running: the read's thread
+        // is back in its pool a moment after the result was handed over.
+        QTRY_COMPARE_WITH_TIMEOUT(readPool()->activeThreadCount(), 0, 20000);
     }
 };
 
