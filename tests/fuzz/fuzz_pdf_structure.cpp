@@ -5,6 +5,7 @@
 // operators, drawings (form XObjects) and graphics state, so the fuzzer works on the text layer.
 // Never a crash or a hang; a refusal has a plain reason; the text read is laid out as the row
 // splitter expects; reading the same document twice gives the same text.
+#include "fuzz_pdf_checks.h"
 #include "fuzz_support.h"
 
 #include "formats/pdf/pdf_document_text.h"
@@ -402,26 +403,6 @@ private:
     std::vector<int> m_forms;
 };
 
-// The pages' text, or the refusal's reason after "refused: ".
-QStringList readText(const QByteArray& bytes)
-{
-    try {
-        const QStringList pages = pdf::documentPageTexts(bytes, 5000);
-        for (const QString& page : pages) {
-            check(!page.trimmed().isEmpty(), "only pages with text are returned");
-            check(page.endsWith(QLatin1Char('\n')), "every line of a page ends", page.right(40));
-            check(!page.contains(QStringLiteral("\t\t")) && !page.contains(QStringLiteral("\n\t"))
-                    && !page.contains(QStringLiteral("\t\n")),
-                "no cell is empty", page.left(200));
-        }
-        return pages;
-    } catch (const pdf::ReadFailure& failure) {
-        check(!failure.reason.isEmpty() && failure.reason.endsWith(QLatin1Char('.')), "a refusal says why",
-            failure.reason);
-        return {QStringLiteral("refused: ") + failure.reason};
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -435,7 +416,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzedDataProvider input(data, size);
     const std::string document = PdfGenerator(input).document();
     const QByteArray bytes(document.data(), qsizetype(document.size()));
-    const QStringList first = readText(bytes);
-    check(readText(bytes) == first, "the same document reads the same twice", first.join(QLatin1Char('|')).left(200));
+    const QStringList first = readCheckedPdfText(bytes);
+    check(readCheckedPdfText(bytes) == first, "the same document reads the same twice",
+        first.join(QLatin1Char('|')).left(200));
     return 0;
 }

@@ -5,6 +5,7 @@
 // bytes choose, so that qpdf reads it without repair and our text layer does the work. The reader
 // refuses with a plain reason or gives pages laid out as the row splitter expects.
 #include "fuzz_byte_source.h"
+#include "fuzz_pdf_checks.h"
 #include "fuzz_support.h"
 
 #include "formats/pdf/pdf_document_text.h"
@@ -254,18 +255,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ByteSource bytes(data, size);
     const QByteArray document = generatedPdf(bytes);
-    try {
-        const QStringList pages = pdf::documentPageTexts(document, 5000);
-        for (const QString& page : pages) {
-            check(!page.trimmed().isEmpty(), "only pages with text are returned");
-            check(page.endsWith(QLatin1Char('\n')), "every line of a page ends", page.right(40));
-            check(!page.contains(QStringLiteral("\t\t")) && !page.contains(QStringLiteral("\n\t"))
-                    && !page.contains(QStringLiteral("\t\n")),
-                "no cell is empty", page.left(200));
-        }
-    } catch (const pdf::ReadFailure& failure) {
-        check(!failure.reason.isEmpty() && failure.reason.endsWith(QLatin1Char('.')), "a refusal says why",
-            failure.reason);
-    }
+    readCheckedPdfText(document);
     return 0;
 }

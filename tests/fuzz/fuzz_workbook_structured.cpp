@@ -13,6 +13,7 @@
 #include "common/errors.h"
 #include "formats/hydro_vocabulary.h"
 #include "formats/xlsx_reader.h"
+#include "fuzz_xlsx_limits.h"
 #include "tanks/tank_table.h"
 #include "tanks/tank_table_import.h"
 
@@ -20,16 +21,6 @@ using namespace keltora;
 using namespace keltora::fuzz;
 
 namespace {
-
-XlsxLimits limits()
-{
-    XlsxLimits limits;
-    limits.maxRows = 400;
-    limits.maxColumns = 64;
-    limits.maxPartBytes = 4 << 20;
-    limits.numberPrefix = hydroNumericMarker;
-    return limits;
-}
 
 constexpr std::initializer_list<const char*> headings = {"Draft", "Draught (m)", "Displacement (t)", "Disp. SW", "TPC",
     "T/cm", "MTC", "MCT 1 cm", "LCF", "LCF (m)", "LCB", "KMT", "Trim", "m", "t", "Sounding", "Ullage", "Volume (m³)",
@@ -145,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ByteSource bytes(data, size);
     const QByteArray package = generatedWorkbook(bytes);
-    const XlsxLimits bounds = limits();
+    const XlsxLimits bounds = smallXlsxLimits();
     std::vector<XlsxSheet> workbook;
     try {
         workbook = readXlsx(package, bounds);

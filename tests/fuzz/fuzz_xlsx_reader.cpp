@@ -8,24 +8,10 @@
 #include "common/errors.h"
 #include "formats/hydro_vocabulary.h"
 #include "formats/xlsx_reader.h"
+#include "fuzz_xlsx_limits.h"
 
 using namespace keltora;
 using namespace keltora::fuzz;
-
-namespace {
-
-// Small limits, so that the fuzzer reaches them with small inputs as well.
-XlsxLimits limits()
-{
-    XlsxLimits limits;
-    limits.maxRows = 400;
-    limits.maxColumns = 64;
-    limits.maxPartBytes = 4 << 20;
-    limits.numberPrefix = hydroNumericMarker;
-    return limits;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -36,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<XlsxSheet> workbook;
-    const XlsxLimits bounds = limits();
+    const XlsxLimits bounds = smallXlsxLimits();
     try {
         workbook = readXlsx(bytesOf(data, size), bounds);
     } catch (const OperationError& refused) {
